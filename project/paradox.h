@@ -1,0 +1,102 @@
+// Reading and writing Paradox table (.db) files.
+//
+// A table is kept as its field list and its records as raw record bytes, exactly as they sit in the file,
+// so that columns of types this program does not use survive a rewrite unchanged. Numeric fields are read
+// and written through readNumber/writeNumber. The decoder treats every file as untrusted input: every size
+// and offset read from the file is checked before use, and a damaged, truncated, encrypted or foreign file
+// raises FormatError; it never crashes, hangs or allocates more than the file's own size warrants.
+#pragma once
+
+#include "errors.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jaravel::paradox {
+
+// Field type codes as stored in the field descriptors.
+enum FieldType : std::uint8_t {
+    Alpha = 0x01,
+    Date = 0x02,
+    Short = 0x03,
+    LongInt = 0x04,
+    Money = 0x05,
+    Number = 0x06,
+    Logical = 0x09,
+    Memo = 0x0C,
+    Blob = 0x0D,
+    FmtMemo = 0x0E,
+    Ole = 0x0F,
+    Graphic = 0x10,
+    Time = 0x14,
+    Timestamp = 0x15,
+    AutoInc = 0x16,
+    Bcd = 0x17,
+    Bytes = 0x18,
+};
+
+class FormatError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+struct Field {
+    std::string name;   // as stored (code page bytes; our own names are ASCII)
+    std::uint8_t type;  // FieldType code
+    std::uint8_t size;  // descriptor size byte (for Bcd: the number of decimals)
+};
+
+struct Table {
+    std::vector<Field> fields;
+    std::vector<QByteArray> records; // each exactly recordSize(fields) bytes
+    std::uint8_t version = 0x0C;     // file version byte of the file read; encode always writes 0x0C
+    std::uint16_t codePage = 1252;
+    std::string sortOrder = "ANSIINTL";
+};
+
+// Bytes one field takes in a record (Bcd: 17).
+int fieldWidth(const Field& field);
+int recordSize(const std::vector<Field>& fields);
+// Byte offset of field `index` inside a record.
+int fieldOffset(const std::vector<Field>& fields, int index);
+
+// True for Short, LongInt, Money, Number and AutoInc: the types readNumber/writeNumber understand.
+bool isNumeric(std::uint8_t type);
+
+// A record with every field blank (all zero bytes).
+QByteArray blankRecord(const std::vector<Field>& fields);
+
+// Value of a numeric field of a record; nullopt when the field is blank. Throws FormatError when the field
+// is not numeric.
+std::optional<double> readNumber(const std::vector<Field>& fields, const QByteArray& record, int index);
+// Writes a numeric field; nullopt writes blank. Short/LongInt/AutoInc take whole numbers in their range
+// (the most negative value is the blank marker and is refused); Number/Money take any finite double.
+// Throws DatabaseError for a value the field cannot hold (NaN, infinity, fraction or range).
+void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index, std::optional<double> value);
+
+// Parses a whole file image. Throws FormatError.
+Table decode(QByteArrayView bytes);
+// Produces a whole file image: Paradox 7 (0x0C) unkeyed table, 2048-byte header (more when the field list
+// needs it), 2 KiB blocks (larger for wide records), records in order. Throws DatabaseError when the field
+// list cannot be written (no fields, more than 255, names too long, record too wide).
+QByteArray encode(const Table& table);
+
+// Largest file readTableFile accepts; anything larger is refused before it is read.
+constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+
+// Reads and decodes a table file. Throws FormatError (also for a missing or unreadable file).
+Table readTableFile(const QString& path);
+
+// Replaces the file at `path` with `bytes` so that a crash at any instant leaves either the old or the new
+// file: writes a temporary file in the same directory, flushes it to disk, renames it over the old one and
+// flushes the directory. Throws StorageError with a Portuguese message when any step fails; the old file
+// is then untouched.
+void storeFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace jaravel::paradox

@@ -1,0 +1,167 @@
+// Storing a table file: all or nothing, also when the writer dies mid-store.
+#include "paradox.h"
+#include "paradoxfixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <random>
+
+#include <unistd.h>
+
+using namespace jaravel;
+using namespace jaravel::paradox;
+using namespace jaravel::paradox::testing;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Two different valid images of the main table: one row, and thirty rows over four blocks.
+QByteArray imageA() { return encode(fixtureTable(mainTableFields(), 1)); }
+QByteArray imageB() { return encode(fixtureTable(mainTableFields(), 30)); }
+
+TEST(StoreFile, CreatesAndReplacesAFileLeavingNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("campo.jv2");
+    storeFileAtomically(path, imageA());
+    EXPECT_EQ(fileBytes(path), imageA());
+    storeFileAtomically(path, imageB());
+    EXPECT_EQ(fileBytes(path), imageB());
+    storeFileAtomically(path, imageA()); // shrinking leaves no tail of the longer file
+    EXPECT_EQ(fileBytes(path), imageA());
+    EXPECT_EQ(entries(dir.path()), QStringList{"campo.jv2"});
+}
+
+struct StoreFailure {
+    const char* name;
+    // Prepares the situation inside `dir`; returns the path to store to.
+    std::function<QString(const QString& dir)> prepare;
+};
+
+class StoreFileFailure : public ::testing::TestWithParam<StoreFailure> {};
+
+TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = GetParam().prepare(dir.path());
+    if (path.isEmpty())
+        GTEST_SKIP() << "permissions do not stop this user from writing";
+    const QStringList before = entries(dir.path());
+    const QByteArray old = fileBytes(path);
+    try {
+        storeFileAtomically(path, imageB());
+        FAIL() << "stored to " << path.toStdString();
+    } catch (const StorageError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Não foi possível gravar o arquivo " + QDir::toNativeSeparators(path).toStdString() + ": ", 0), 0u)
+            << message;
+    }
+    EXPECT_EQ(fileBytes(path), old) << "the old file changed";
+    QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(entries(dir.path()), before) << "a file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradox, StoreFileFailure,
+    ::testing::Values(
+        StoreFailure{"DirectoryMissing", [](const QString& dir) { return dir + "/falta/campo.jrv"; }},
+        StoreFailure{"TargetIsADirectory",
+                     [](const QString& dir) {
+                         QDir(dir).mkdir("campo.jrv");
+                         return dir + "/campo.jrv";
+                     }},
+        StoreFailure{"ReadOnlyDirectory",
+                     [](const QString& dir) {
+                         if (::geteuid() == 0)
+                             return QString();
+                         QDir(dir).mkdir("protegido");
+                         const QString path = dir + "/protegido/campo.jrv";
+                         QFile f(path);
+                         if (f.open(QIODevice::WriteOnly))
+                             f.write(imageA());
+                         f.close();
+                         QFile::setPermissions(dir + "/protegido", QFile::ReadOwner | QFile::ExeOwner);
+                         return path;
+                     }}),
+    [](const ::testing::TestParamInfo<StoreFailure>& info) { return std::string(info.param.name); });
+
+// A writer process stores image A and image B over one file, alternately, as fast as it can; it is killed
+// at random moments. After every kill the file must hold one of the two images, whole, and the next store
+// must work.
+TEST(StoreFile, SurvivesTheWriterBeingKilledMidStore) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString images = work.filePath("images");
+    const QString store = work.filePath("store");
+    ASSERT_TRUE(QDir().mkpath(images));
+    ASSERT_TRUE(QDir().mkpath(store));
+    const QByteArray a = imageA();
+    const QByteArray b = imageB();
+    writeBytes(images + "/a.db", a);
+    writeBytes(images + "/b.db", b);
+    const QString target = store + "/campo.jrv";
+    storeFileAtomically(target, a);
+
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    int sawA = 0;
+    int sawB = 0;
+    int leftovers = 0;
+    for (int round = 0; round < 40; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(JARAVEL_STORE_WRITER), {target, images + "/a.db", images + "/b.db"});
+        ASSERT_TRUE(writer.waitForStarted()) << writer.errorString().toStdString();
+        ASSERT_TRUE(writer.waitForReadyRead(10000)) << "the writer never stored: "
+                                                    << writer.readAllStandardError().toStdString();
+        QThread::usleep(static_cast<unsigned long>(delayMicroseconds(random)));
+        writer.kill(); // SIGKILL
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer stopped by itself: "
+                                                            << writer.readAllStandardError().toStdString();
+
+        const QByteArray now = fileBytes(target);
+        ASSERT_TRUE(now == a || now == b) << "round " << round << ": the file holds neither image ("
+                                          << now.size() << " bytes)";
+        (now == a ? sawA : sawB)++;
+        ASSERT_NO_THROW(decode(now));
+
+        // A kill between the temporary file getting its name and the rename can strand that name; it
+        // must not stop the next store, and nothing but the table and such strays may appear.
+        for (const QString& name : entries(store)) {
+            if (name == "campo.jrv")
+                continue;
+            ASSERT_TRUE(name.startsWith("campo.jrv.")) << "unexpected file " << name.toStdString();
+            ++leftovers;
+            QFile::remove(store + "/" + name);
+        }
+    }
+    // The kills landed mid-loop, so both images were seen in place.
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+    storeFileAtomically(target, b);
+    EXPECT_EQ(fileBytes(target), b);
+    RecordProperty("stranded_temporary_files", leftovers);
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+#include "appstate.h"
+
+namespace jaravel {
+
+bool ExitRequested = false;
+FactorChoiceSource* factorChoice = nullptr;
+QWidget* mainWindow = nullptr;
+
+} // namespace jaravel
