@@ -1,0 +1,120 @@
+// What the file commands and the table stores cost, on a real directory.
+#include "container.h"
+#include "projectfiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+using namespace jaravel;
+
+namespace {
+
+struct SilentUi : ProjectUi {
+    QString name;
+    std::optional<QString> askNewFileName() override { return name; }
+    std::optional<QString> askOpenFileName() override { return name; }
+    std::optional<QString> askDeleteFileName() override { return name; }
+    void showMessage(const QString&) override {}
+    bool confirm(const QString&) override { return true; }
+    void showError(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+    void projectCreated() override {}
+    void projectOpened() override {}
+};
+
+// A project directory beside the build (not a RAM disk), so that the flushes cost what they cost for a user.
+QString benchDirectory() { return QStringLiteral("."); }
+
+void BM_NewProject(benchmark::State& state) {
+    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
+    TFContainer c;
+    SilentUi ui;
+    ui.name = dir.filePath("fazenda.jrv");
+    ProjectFiles files(c, ui);
+    for (auto _ : state)
+        files.Novo1Click();
+}
+BENCHMARK(BM_NewProject)->Unit(benchmark::kMillisecond);
+
+void BM_OpenProject(benchmark::State& state) {
+    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
+    TFContainer c;
+    SilentUi ui;
+    ui.name = dir.filePath("fazenda.jrv");
+    ProjectFiles files(c, ui);
+    files.Novo1Click();
+    for (auto _ : state)
+        files.Abrir1Click();
+}
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+
+// One store of the main record, as leaving an edit box does.
+void BM_StoreMainRecord(benchmark::State& state) {
+    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
+    TFContainer c;
+    SilentUi ui;
+    ui.name = dir.filePath("fazenda.jrv");
+    ProjectFiles files(c, ui);
+    files.Novo1Click();
+    double v = 0;
+    for (auto _ : state) {
+        c.Table1.setFloat("PRODMI", ++v);
+        c.Table1.post();
+        c.Table1.edit();
+    }
+}
+BENCHMARK(BM_StoreMainRecord)->Unit(benchmark::kMillisecond);
+
+// Walking the eight level rows of a factor table and storing each, as a sweep does.
+void BM_WalkAndStoreEightRows(benchmark::State& state) {
+    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
+    TFContainer c;
+    SilentUi ui;
+    ui.name = dir.filePath("fazenda.jrv");
+    ProjectFiles files(c, ui);
+    files.Novo1Click();
+    Table& t = c.Table2;
+    for (int n = 1; n <= 8; ++n) {
+        t.append();
+        t.setFloat("FATOR", n);
+    }
+    t.first();
+    double v = 0;
+    for (auto _ : state) {
+        t.first();
+        for (int n = 0; n < 8; ++n) {
+            t.edit();
+            t.setFloat("CTOTAL", ++v);
+            if (!t.eof())
+                t.next();
+        }
+    }
+}
+BENCHMARK(BM_WalkAndStoreEightRows)->Unit(benchmark::kMillisecond);
+
+// The floor a store is measured against: one write of a main-table file's bytes and one flush, in place.
+void BM_FloorOneWriteOneFlush(benchmark::State& state) {
+    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
+    TFContainer c;
+    SilentUi ui;
+    ui.name = dir.filePath("fazenda.jrv");
+    ProjectFiles files(c, ui);
+    files.Novo1Click();
+    c.Table1.post();
+    QFile f(ui.name);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    const int fd = ::open(QFile::encodeName(dir.filePath("floor.db")).constData(), O_WRONLY | O_CREAT, 0644);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), 0));
+        ::fdatasync(fd);
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_FloorOneWriteOneFlush)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,283 @@
+#include "sweeps.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace jaravel {
+
+namespace {
+
+struct Write {
+    const char* column;
+    Term term;
+};
+
+// One sweep case: the terms that do not depend on the level (evaluated once before the walk, in this order),
+// the terms evaluated for every level (in this order), and the columns written per level (in this order).
+struct SweepCase {
+    std::vector<Term> once;
+    std::vector<Term> perLevel;
+    std::vector<Write> writes;
+};
+
+using T = Term;
+
+// MESESDEM, HEQUIV and FRCREDE are intermediate terms: each sits just before the first term that needs it.
+const std::array<SweepCase, FactorCount>& electricCases() {
+    static const std::array<SweepCase, FactorCount> cases = {{
+        // 0 ETC
+        {{T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::FRCREDE, T::CREDEELETRICA,
+          T::FRC, T::CFIXO},
+         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
+         {{"CUSTOAGUA", T::CUSTOAGUA}, {"CVARIAVEL", T::CVARIAVEL}, {"CTOTAL", T::CTOTAL}}},
+        // 1 MESESOP: the months table names the water cost CAGUA
+        {{T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CFIXO, T::HEQUIV},
+         {T::MESESDEM, T::DANUAL, T::CANUAL, T::CENERGIA, T::CMANUT, T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
+         {{"DANUAL", T::DANUAL},
+          {"CANUAL", T::CANUAL},
+          {"CENERGIA", T::CENERGIA},
+          {"CMANUT", T::CMANUT},
+          {"CAGUA", T::CUSTOAGUA},
+          {"CVARIAVEL", T::CVARIAVEL},
+          {"CTOTAL", T::CTOTAL}}},
+        // 2 VUTIL: the network cost does not depend on the level but is written in every row
+        {{T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL},
+         {T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CFIXO, T::CTOTAL},
+         {{"CREDEELETRICA", T::CREDEELETRICA}, {"FRC", T::FRC}, {"CFIXO", T::CFIXO}, {"CTOTAL", T::CTOTAL}}},
+        // 3 POTENCIA
+        {{T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CUSTOAGUA, T::CFIXO, T::MESESDEM, T::HEQUIV},
+         {T::DANUAL, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
+         {{"DANUAL", T::DANUAL},
+          {"CANUAL", T::CANUAL},
+          {"CENERGIA", T::CENERGIA},
+          {"CMANUT", T::CMANUT},
+          {"CVARIAVEL", T::CVARIAVEL},
+          {"CTOTAL", T::CTOTAL}}},
+        // 4 PSISTEMA
+        {{T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL,
+          T::CENERGIA, T::CMANUT, T::CVARIAVEL},
+         {T::CFIXO, T::CTOTAL},
+         {{"CFIXO", T::CFIXO}, {"CTOTAL", T::CTOTAL}}},
+        // 5 JUROS
+        {{T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL},
+         {T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CFIXO, T::CTOTAL},
+         {{"FRC", T::FRC}, {"CFIXO", T::CFIXO}, {"CREDEELETRICA", T::CREDEELETRICA}, {"CTOTAL", T::CTOTAL}}},
+        // 6 PAGUA
+        {{T::FRCREDE, T::CREDEELETRICA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT,
+          T::FRC, T::CFIXO},
+         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
+         {{"CUSTOAGUA", T::CUSTOAGUA}, {"CVARIAVEL", T::CVARIAVEL}, {"CTOTAL", T::CTOTAL}}},
+        // 7 AREA: the table's MOBRA column is never written
+        {{T::FRC, T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT,
+          T::CVARIAVEL},
+         {T::FRCREDE, T::CREDEELETRICA, T::CFIXO, T::CTOTAL},
+         {{"CREDEELETRICA", T::CREDEELETRICA}, {"CFIXO", T::CFIXO}, {"CTOTAL", T::CTOTAL}}},
+        // 8 HDIA
+        {{T::FRCREDE, T::CREDEELETRICA, T::MESESDEM, T::DANUAL, T::FRC, T::CUSTOAGUA, T::CFIXO},
+         {T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
+         {{"CANUAL", T::CANUAL},
+          {"CENERGIA", T::CENERGIA},
+          {"CMANUT", T::CMANUT},
+          {"CVARIAVEL", T::CVARIAVEL},
+          {"CTOTAL", T::CTOTAL}}},
+    }};
+    return cases;
+}
+
+// The diesel model has no demand, consumption or network terms: DANUAL, CANUAL and CREDEELETRICA are never
+// written.
+const std::array<SweepCase, FactorCount>& dieselCases() {
+    static const std::array<SweepCase, FactorCount> cases = {{
+        // 0 ETC
+        {{T::DieselCENERGIA, T::CMANUT, T::FRC, T::DieselCFIXO},
+         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
+         {{"CUSTOAGUA", T::CUSTOAGUA}, {"CVARIAVEL", T::CVARIAVEL}, {"CTOTAL", T::CTOTAL}}},
+        // 1 MESESOP: the level enters both the fuel and the water cost
+        {{T::FRC, T::DieselCFIXO},
+         {T::DieselCENERGIA, T::CMANUT, T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
+         {{"CENERGIA", T::DieselCENERGIA},
+          {"CMANUT", T::CMANUT},
+          {"CAGUA", T::CUSTOAGUA},
+          {"CVARIAVEL", T::CVARIAVEL},
+          {"CTOTAL", T::CTOTAL}}},
+        // 2 VUTIL
+        {{T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
+         {T::FRC, T::DieselCFIXO, T::CTOTAL},
+         {{"FRC", T::FRC}, {"CFIXO", T::DieselCFIXO}, {"CTOTAL", T::CTOTAL}}},
+        // 3 POTENCIA
+        {{T::FRC, T::CUSTOAGUA, T::DieselCFIXO},
+         {T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
+         {{"CENERGIA", T::DieselCENERGIA},
+          {"CMANUT", T::CMANUT},
+          {"CVARIAVEL", T::CVARIAVEL},
+          {"CTOTAL", T::CTOTAL}}},
+        // 4 PSISTEMA
+        {{T::FRC, T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
+         {T::DieselCFIXO, T::CTOTAL},
+         {{"CFIXO", T::DieselCFIXO}, {"CTOTAL", T::CTOTAL}}},
+        // 5 JUROS
+        {{T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
+         {T::FRC, T::DieselCFIXO, T::CTOTAL},
+         {{"FRC", T::FRC}, {"CFIXO", T::DieselCFIXO}, {"CTOTAL", T::CTOTAL}}},
+        // 6 PAGUA
+        {{T::DieselCENERGIA, T::CMANUT, T::FRC, T::DieselCFIXO},
+         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
+         {{"CUSTOAGUA", T::CUSTOAGUA}, {"CVARIAVEL", T::CVARIAVEL}, {"CTOTAL", T::CTOTAL}}},
+        // 7 AREA: nothing depends on the level, every row gets the same fixed and total cost
+        {{T::FRC, T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
+         {T::DieselCFIXO, T::CTOTAL},
+         {{"CFIXO", T::DieselCFIXO}, {"CTOTAL", T::CTOTAL}}},
+        // 8 HDIA
+        {{T::FRC, T::CUSTOAGUA, T::DieselCFIXO},
+         {T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
+         {{"CENERGIA", T::DieselCENERGIA},
+          {"CMANUT", T::CMANUT},
+          {"CVARIAVEL", T::CVARIAVEL},
+          {"CTOTAL", T::CTOTAL}}},
+    }};
+    return cases;
+}
+
+// The input field that holds factor k's value, indexed by FactorKind.
+constexpr std::array<double CostInputs::*, FactorCount> factorField = {
+    &CostInputs::ETC,      &CostInputs::MESESOP,  &CostInputs::VUTIL,
+    &CostInputs::POTENCIA, &CostInputs::PSISTEMA, &CostInputs::JUROS,
+    &CostInputs::PAGUA,    &CostInputs::AREA,     &CostInputs::HDIA,
+};
+
+// The level-dependent terms of one level, from the terms evaluated once.
+CostTerms evaluateLevel(const SweepCase& c, FactorKind k, CostInputs& in, double level,
+                        const CostTerms& once) {
+    in.*factorField[static_cast<std::size_t>(k)] = level;
+    CostTerms row = once;
+    for (Term t : c.perLevel)
+        evaluateTerm(t, in, row);
+    return row;
+}
+
+std::string valueColumn(FactorKind k) {
+    return std::string(factorInfo(k).valueColumn);
+}
+
+// The walk shared by both motors. A level's terms are all evaluated before any of its columns is set, so a
+// level that fails leaves its row as it was; the levels before it keep their new results (each was stored
+// by the move to the next row).
+SweepResult walk(TFContainer& project, FactorKind k, int levelCount, const SweepCase& sweepCase,
+                 CostInputs in, CostTerms terms) {
+    for (Term t : sweepCase.once)
+        evaluateTerm(t, in, terms);
+
+    Table& table = project.factorTable(k);
+    const std::string levelColumn = valueColumn(k);
+    table.first();
+    // Going to the first row stored any record that opening the project started to insert; a table that
+    // still has no rows has no level to compute, and the sweep adds none.
+    if (table.recordCount() == 0)
+        return {SweepStatus::Completed, {}};
+    for (int level = 0; level < levelCount; ++level) {
+        table.edit();
+        const CostTerms row = evaluateLevel(sweepCase, k, in, table.asFloat(levelColumn), terms);
+        for (const Write& w : sweepCase.writes)
+            table.setFloat(w.column, termValue(row, w.term));
+        // When the table has fewer rows than levels, the remaining levels compute the last row again.
+        if (!table.eof())
+            table.next();
+    }
+    return {SweepStatus::Completed, {}};
+}
+
+template <typename Body> SweepResult guarded(Body body) {
+    try {
+        return body();
+    } catch (const ArithmeticError& e) {
+        return {SweepStatus::Failed, QString::fromUtf8(e.what())};
+    } catch (const DatabaseError& e) {
+        return {SweepStatus::Failed, QString::fromUtf8(e.what())};
+    }
+}
+
+const SweepCase& sweepCase(MotorKind motor, FactorKind k) {
+    return (motor == MotorKind::Electric ? electricCases() : dieselCases())[static_cast<std::size_t>(k)];
+}
+
+// The terms every case evaluates before the case is chosen.
+CostTerms commonTerms(MotorKind motor, const CostInputs& in) {
+    CostTerms terms;
+    evaluateTerm(Term::MOBRA, in, terms);
+    if (motor == MotorKind::Electric)
+        evaluateTerm(Term::TCONSUMO, in, terms);
+    return terms;
+}
+
+} // namespace
+
+std::vector<CostTerms> evaluateLevels(MotorKind motor, FactorKind k, const CostInputs& base,
+                                      const std::vector<double>& levels) {
+    const SweepCase& c = sweepCase(motor, k);
+    CostInputs in = base;
+    CostTerms terms = commonTerms(motor, in);
+    for (Term t : c.once)
+        evaluateTerm(t, in, terms);
+    std::vector<CostTerms> out;
+    out.reserve(levels.size());
+    for (double level : levels)
+        out.push_back(evaluateLevel(c, k, in, level, terms));
+    return out;
+}
+
+CostInputs readCostInputs(TFContainer& project) {
+    const Table& m = project.Table1;
+    CostInputs in;
+    in.MANUT = m.asFloat("MANUT");
+    in.SALARIO = m.asFloat("SALARIO");
+    in.NFUN = m.asFloat("NFUN");
+    in.INSS = m.asFloat("INSS");
+    in.FERIAS = m.asFloat("FERIAS");
+    in.SAL13 = m.asFloat("SAL13");
+    in.INSS13 = m.asFloat("INSS13");
+    in.DIASMES = m.asFloat("DIASMES");
+    in.TCONSUMOV = m.asFloat("TCONSUMOV");
+    in.TCONSUMOA = m.asFloat("TCONSUMOA");
+    in.TDEMANDAA = m.asFloat("TDEMANDAA");
+    in.DESC = m.asFloat("DESC");
+    in.HDESC = m.asFloat("HDESC");
+    in.ICMS = m.asFloat("ICMS");
+    in.FPOTENCIA = m.asFloat("FPOTENCIA");
+    in.DISRELETRICA = m.asFloat("DISRELETRICA");
+    in.PREDEELET = m.asFloat("PREDEELET");
+    in.VURED = m.asFloat("VURED");
+    in.MOTOR = m.asInteger("MOTOR");
+    in.POLEO = m.asFloat("POLEO");
+    in.CONSESPEC = m.asFloat("CONSESPEC");
+    for (FactorKind k = 0; k < FactorCount; ++k)
+        in.*factorField[static_cast<std::size_t>(k)] = project.factorTable(k).asFloat(valueColumn(k));
+    return in;
+}
+
+SweepResult ElectricSweep(TFContainer& project, FactorKind k, int levelCount, bool tariffChosen) {
+    if (!tariffChosen)
+        return {SweepStatus::Refused, QString::fromUtf8(msgEscolhaTarifa)};
+    return guarded([&]() -> SweepResult {
+        const Table& m = project.Table1;
+        if (m.asFloat("FPOTENCIA") == 0 || m.asFloat("PREDEELET") == 0 || m.asFloat("ICMS") == 0)
+            return {SweepStatus::Refused, QString::fromUtf8(msgValoresIncompletos)};
+        const CostInputs in = readCostInputs(project);
+        const CostTerms terms = commonTerms(MotorKind::Electric, in);
+        if (!isFactor(k))
+            return {SweepStatus::NoFactor, {}};
+        return walk(project, k, levelCount, sweepCase(MotorKind::Electric, k), in, terms);
+    });
+}
+
+SweepResult DieselSweep(TFContainer& project, FactorKind k, int levelCount) {
+    return guarded([&]() -> SweepResult {
+        const CostInputs in = readCostInputs(project);
+        const CostTerms terms = commonTerms(MotorKind::Diesel, in);
+        if (!isFactor(k))
+            return {SweepStatus::NoFactor, {}};
+        return walk(project, k, levelCount, sweepCase(MotorKind::Diesel, k), in, terms);
+    });
+}
+
+} // namespace jaravel

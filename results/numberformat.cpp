@@ -1,0 +1,197 @@
+#include "numberformat.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace jaravel {
+
+namespace {
+
+constexpr int significantDigits = 15;
+
+// |value| as 15 significant decimal digits and the number of them before the decimal point (may be <= 0 or
+// above 15). Going through 15 digits first makes a value typed as 2.675 round like the decimal a person
+// reads, not like its binary neighbour 2.67499999...
+struct Decimal {
+    std::string digits;
+    int pointPos = 0;
+};
+
+Decimal toDecimal(double magnitude) {
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significantDigits - 1);
+    const std::string s(buf, r.ptr);
+    const std::size_t e = s.find('e');
+    Decimal d;
+    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
+    d.pointPos = std::stoi(s.substr(e + 1)) + 1;
+    return d;
+}
+
+// Rounds to `decimals` places, halves away from zero; the digits may gain one place by the carry.
+Decimal roundTo(Decimal d, int decimals) {
+    const int kept = d.pointPos + decimals;
+    if (kept >= static_cast<int>(d.digits.size()))
+        return d;
+    if (kept < 0)
+        return Decimal{"", d.pointPos};
+    const bool up = d.digits[static_cast<std::size_t>(kept)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(kept));
+    if (up) {
+        int i = kept - 1;
+        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+            d.digits[static_cast<std::size_t>(i)] = '0';
+            --i;
+        }
+        if (i >= 0) {
+            ++d.digits[static_cast<std::size_t>(i)];
+        } else {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.pointPos;
+        }
+    }
+    return d;
+}
+
+bool isPlaceholder(char c) {
+    return c == '#' || c == '0';
+}
+
+QString nonFinite(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+} // namespace
+
+QString formatPicture(double value, std::string_view picture, QChar decimalSeparator) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    const std::size_t dot = picture.find('.');
+    const std::string_view intPicture = picture.substr(0, dot);
+    const std::string_view fracPicture =
+        dot == std::string_view::npos ? std::string_view{} : picture.substr(dot + 1);
+
+    // Integer digits from the first '0' on are required; fraction digits up to the last '0' are required.
+    int minInt = 0;
+    bool required = false;
+    for (char c : intPicture) {
+        required = required || c == '0';
+        if (required && isPlaceholder(c))
+            ++minInt;
+    }
+    int maxFrac = 0;
+    int minFrac = 0;
+    for (char c : fracPicture) {
+        if (!isPlaceholder(c))
+            continue;
+        ++maxFrac;
+        if (c == '0')
+            minFrac = maxFrac;
+    }
+
+    const Decimal d = roundTo(toDecimal(std::fabs(value)), maxFrac);
+    const int len = static_cast<int>(d.digits.size());
+    auto digitAt = [&](int pos) {
+        return pos >= 0 && pos < len ? d.digits[static_cast<std::size_t>(pos)] : '0';
+    };
+
+    std::string intDigits;
+    for (int pos = 0; pos < d.pointPos; ++pos)
+        intDigits += digitAt(pos);
+    const std::size_t firstNonZero = intDigits.find_first_not_of('0');
+    intDigits = firstNonZero == std::string::npos ? std::string() : intDigits.substr(firstNonZero);
+    if (static_cast<int>(intDigits.size()) < minInt)
+        intDigits.insert(0, static_cast<std::size_t>(minInt) - intDigits.size(), '0');
+
+    std::string fracDigits;
+    for (int place = 0; place < maxFrac; ++place)
+        fracDigits += digitAt(d.pointPos + place);
+    while (static_cast<int>(fracDigits.size()) > minFrac && fracDigits.back() == '0')
+        fracDigits.pop_back();
+
+    const bool anyDigit = (intDigits + fracDigits).find_first_not_of('0') != std::string::npos;
+    QString out;
+    if (value < 0 && anyDigit)
+        out += QLatin1Char('-');
+    out += QString::fromLatin1(intDigits);
+    if (!fracDigits.empty())
+        out += decimalSeparator + QString::fromLatin1(fracDigits);
+    return out;
+}
+
+QString formatGeneral(double value, QChar decimalSeparator) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    Decimal d = toDecimal(std::fabs(value));
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    const int exponent = d.pointPos - 1;
+    QString out = value < 0 ? QStringLiteral("-") : QString();
+    const QString digits = QString::fromLatin1(d.digits);
+    if (exponent >= significantDigits || exponent < -5) {
+        // Scientific: 1,5E-7, 1E20.
+        out += digits.left(1);
+        if (digits.size() > 1)
+            out += decimalSeparator + digits.mid(1);
+        return out + QLatin1Char('E') + QString::number(exponent);
+    }
+    if (d.pointPos <= 0)
+        return out + QLatin1Char('0') + decimalSeparator + QString(-d.pointPos, QLatin1Char('0')) + digits;
+    if (digits.size() <= d.pointPos)
+        return out + digits + QString(d.pointPos - digits.size(), QLatin1Char('0'));
+    return out + digits.left(d.pointPos) + decimalSeparator + digits.mid(d.pointPos);
+}
+
+std::optional<double> parseNumber(const QString& text, QChar decimalSeparator) {
+    const QString t = text.trimmed();
+    std::string ascii;
+    int i = 0;
+    const int n = static_cast<int>(t.size());
+    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+        if (t[i] == QLatin1Char('-'))
+            ascii += '-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    bool separatorSeen = false;
+    for (; i < n; ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ascii += static_cast<char>(c.unicode());
+            ++mantissaDigits;
+        } else if (c == decimalSeparator && !separatorSeen) {
+            ascii += '.';
+            separatorSeen = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ascii += 'e';
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+            ascii += static_cast<char>(t[i++].unicode());
+        int exponentDigits = 0;
+        for (; i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i, ++exponentDigits)
+            ascii += static_cast<char>(t[i].unicode());
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace jaravel

@@ -1,0 +1,498 @@
+#include "projectfixture.h"
+#include "sweeps.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace jaravel;
+using namespace jaravel::testing;
+
+namespace {
+
+enum class Motor { Electric, Diesel };
+
+SweepResult runSweep(OpenProject& p, Motor motor, FactorKind k, int n, bool tariffChosen = true) {
+    return motor == Motor::Electric ? ElectricSweep(p.container, k, n, tariffChosen)
+                                    : DieselSweep(p.container, k, n);
+}
+
+CostInputs workedInputs() {
+    CostInputs in;
+    const Row m = workedMainRecord();
+    in.MANUT = m.at("MANUT");
+    in.SALARIO = m.at("SALARIO");
+    in.NFUN = m.at("NFUN");
+    in.INSS = m.at("INSS");
+    in.FERIAS = m.at("FERIAS");
+    in.SAL13 = m.at("SAL13");
+    in.INSS13 = m.at("INSS13");
+    in.DIASMES = m.at("DIASMES");
+    in.TCONSUMOV = m.at("TCONSUMOV");
+    in.TCONSUMOA = m.at("TCONSUMOA");
+    in.TDEMANDAA = m.at("TDEMANDAA");
+    in.DESC = m.at("DESC");
+    in.HDESC = m.at("HDESC");
+    in.ICMS = m.at("ICMS");
+    in.FPOTENCIA = m.at("FPOTENCIA");
+    in.DISRELETRICA = m.at("DISRELETRICA");
+    in.PREDEELET = m.at("PREDEELET");
+    in.VURED = m.at("VURED");
+    in.MOTOR = static_cast<int>(m.at("MOTOR"));
+    in.POLEO = m.at("POLEO");
+    in.CONSESPEC = m.at("CONSESPEC");
+    in.ETC = workedFactorValues[0];
+    in.MESESOP = workedFactorValues[1];
+    in.VUTIL = workedFactorValues[2];
+    in.POTENCIA = workedFactorValues[3];
+    in.PSISTEMA = workedFactorValues[4];
+    in.JUROS = workedFactorValues[5];
+    in.PAGUA = workedFactorValues[6];
+    in.AREA = workedFactorValues[7];
+    in.HDIA = workedFactorValues[8];
+    return in;
+}
+
+void setFactor(CostInputs& in, FactorKind k, double v) {
+    double CostInputs::*fields[] = {&CostInputs::ETC,      &CostInputs::MESESOP,  &CostInputs::VUTIL,
+                                    &CostInputs::POTENCIA, &CostInputs::PSISTEMA, &CostInputs::JUROS,
+                                    &CostInputs::PAGUA,    &CostInputs::AREA,     &CostInputs::HDIA};
+    in.*fields[k] = v;
+}
+
+// The term a result column holds (the months table calls the water cost CAGUA).
+double termOf(const CostTerms& t, const std::string& column) {
+    if (column == "DANUAL")
+        return t.DANUAL;
+    if (column == "CANUAL")
+        return t.CANUAL;
+    if (column == "CENERGIA")
+        return t.CENERGIA;
+    if (column == "CMANUT")
+        return t.CMANUT;
+    if (column == "CAGUA" || column == "CUSTOAGUA")
+        return t.CUSTOAGUA;
+    if (column == "CVARIAVEL")
+        return t.CVARIAVEL;
+    if (column == "FRC")
+        return t.FRC;
+    if (column == "CREDEELETRICA")
+        return t.CREDEELETRICA;
+    if (column == "CFIXO")
+        return t.CFIXO;
+    if (column == "CTOTAL")
+        return t.CTOTAL;
+    ADD_FAILURE() << "unexpected column " << column;
+    return 0;
+}
+
+// The result columns of a stored row that hold a value.
+std::set<std::string> filledResults(const StoredRow& row, FactorKind k) {
+    std::set<std::string> out;
+    for (const auto& [column, value] : row)
+        if (value && column != "FATOR" && column != factorInfo(k).valueColumn)
+            out.insert(column);
+    return out;
+}
+
+// Every table of the project as stored.
+struct Snapshot {
+    std::vector<StoredRow> main;
+    std::array<std::vector<StoredRow>, FactorCount> factors;
+};
+
+Snapshot snapshot(const QString& mainFile) {
+    Snapshot s;
+    s.main = readTable(mainFile, mainTableColumns());
+    for (FactorKind k = 0; k < FactorCount; ++k)
+        s.factors[static_cast<std::size_t>(k)] = readFactorTable(mainFile, k);
+    return s;
+}
+
+// Each of the eighteen cases: which columns a level receives. The values are checked against the whole
+// model evaluated with the level's value.
+struct CaseColumns {
+    Motor motor;
+    FactorKind k;
+    std::set<std::string> written;
+};
+
+void PrintTo(const CaseColumns& c, std::ostream* os) {
+    *os << (c.motor == Motor::Electric ? "Electric" : "Diesel") << c.k;
+}
+
+constexpr std::array<double, FactorCount> secondLevel = {4, 8, 15, 3, 5000, 10, 0.08, 20, 10};
+
+const std::vector<CaseColumns> caseColumns = {
+    {Motor::Electric, 0, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, 1, {"DANUAL", "CANUAL", "CENERGIA", "CMANUT", "CAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, 2, {"CREDEELETRICA", "FRC", "CFIXO", "CTOTAL"}},
+    {Motor::Electric, 3, {"DANUAL", "CANUAL", "CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, 4, {"CFIXO", "CTOTAL"}},
+    {Motor::Electric, 5, {"FRC", "CFIXO", "CREDEELETRICA", "CTOTAL"}},
+    {Motor::Electric, 6, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, 7, {"CREDEELETRICA", "CFIXO", "CTOTAL"}},
+    {Motor::Electric, 8, {"CANUAL", "CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, 0, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, 1, {"CENERGIA", "CMANUT", "CAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, 2, {"FRC", "CFIXO", "CTOTAL"}},
+    {Motor::Diesel, 3, {"CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, 4, {"CFIXO", "CTOTAL"}},
+    {Motor::Diesel, 5, {"FRC", "CFIXO", "CTOTAL"}},
+    {Motor::Diesel, 6, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, 7, {"CFIXO", "CTOTAL"}},
+    {Motor::Diesel, 8, {"CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+};
+
+class SweepCases : public ::testing::TestWithParam<CaseColumns> {};
+
+TEST_P(SweepCases, WriteTheListedColumnsOfTheChosenTableOnly) {
+    const auto& c = GetParam();
+    const std::vector<double> levels = {workedFactorValues[static_cast<std::size_t>(c.k)],
+                                        secondLevel[static_cast<std::size_t>(c.k)]};
+    ProjectSpec spec;
+    spec.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, levels);
+    OpenProject p(spec);
+    const Snapshot before = snapshot(p.mainFile);
+
+    const SweepResult r = runSweep(p, c.motor, c.k, 2);
+    ASSERT_EQ(r.status, SweepStatus::Completed) << r.message.toStdString();
+    p.close();
+
+    const Snapshot after = snapshot(p.mainFile);
+    EXPECT_EQ(after.main, before.main);
+    for (FactorKind other = 0; other < FactorCount; ++other) {
+        if (other != c.k) {
+            EXPECT_EQ(after.factors[static_cast<std::size_t>(other)],
+                      before.factors[static_cast<std::size_t>(other)])
+                << "table of factor " << other << " changed";
+        }
+    }
+
+    const auto& rows = after.factors[static_cast<std::size_t>(c.k)];
+    ASSERT_EQ(rows.size(), 2u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(filledResults(rows[i], c.k), c.written) << "row " << i;
+        EXPECT_EQ(rows[i].at("FATOR"), double(i + 1));
+        CostInputs in = workedInputs();
+        setFactor(in, c.k, levels[i]);
+        const CostTerms expected = c.motor == Motor::Electric ? evaluateCosts(in) : evaluateDieselCosts(in);
+        for (const std::string& column : c.written)
+            EXPECT_NEAR(*rows[i].at(column), termOf(expected, column), 1e-9) << column << " row " << i;
+    }
+}
+
+TEST_P(SweepCases, EvaluateLevelsWithoutTablesGivesTheWholeModel) {
+    const auto& c = GetParam();
+    const std::vector<double> levels = {secondLevel[static_cast<std::size_t>(c.k)], 1.5};
+    const MotorKind motor = c.motor == Motor::Electric ? MotorKind::Electric : MotorKind::Diesel;
+    const std::vector<CostTerms> terms = evaluateLevels(motor, c.k, workedInputs(), levels);
+    ASSERT_EQ(terms.size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        CostInputs in = workedInputs();
+        setFactor(in, c.k, levels[i]);
+        const CostTerms expected = c.motor == Motor::Electric ? evaluateCosts(in) : evaluateDieselCosts(in);
+        for (const std::string& column : c.written)
+            EXPECT_NEAR(termOf(terms[i], column), termOf(expected, column), 1e-9) << column << " level " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, SweepCases, ::testing::ValuesIn(caseColumns), [](const auto& info) {
+    return std::string(info.param.motor == Motor::Electric ? "Electric" : "Diesel") +
+           std::to_string(info.param.k);
+});
+
+// The worked examples of the sweeps, to the printed decimals.
+struct WorkedSweep {
+    const char* name;
+    Motor motor;
+    int tariff; // MOTOR of the main record
+    FactorKind k;
+    std::vector<double> levels;
+    std::string column;
+    std::vector<double> expected;
+    double tolerance;
+};
+
+void PrintTo(const WorkedSweep& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<WorkedSweep> workedSweeps = {
+    {"EtcWater", Motor::Electric, 0, 0, {4, 5, 6}, "CUSTOAGUA", {240, 300, 360}, 5e-3},
+    {"EtcVariable", Motor::Electric, 0, 0, {4, 5, 6}, "CVARIAVEL", {440.3209, 500.3209, 560.3209}, 5e-5},
+    {"EtcTotal", Motor::Electric, 0, 0, {4, 5, 6}, "CTOTAL", {1239.0310, 1299.0310, 1359.0310}, 5e-5},
+    {"AreaNetwork",
+     Motor::Electric,
+     0,
+     7,
+     {5, 10, 20},
+     "CREDEELETRICA",
+     {535.5151, 267.7576, 133.8788},
+     5e-5},
+    {"AreaFixed", Motor::Electric, 0, 7, {5, 10, 20}, "CFIXO", {1066.4676, 798.7101, 664.8313}, 5e-5},
+    {"AreaTotal", Motor::Electric, 0, 7, {5, 10, 20}, "CTOTAL", {1566.7885, 1299.0310, 1165.1522}, 5e-5},
+    {"MonthsTotal", Motor::Electric, 0, 1, {4, 6, 12}, "CTOTAL", {1149.6393, 1299.0310, 1747.2060}, 5e-5},
+    {"NoTariffYetUsesTariffA",
+     Motor::Electric,
+     100,
+     0,
+     {4, 5, 6},
+     "CTOTAL",
+     {1257.6447, 1317.6447, 1377.6447},
+     5e-5},
+    {"TariffA", Motor::Electric, 1, 0, {5}, "CTOTAL", {1317.6447}, 5e-5},
+    {"DieselMonthsEnergy", Motor::Diesel, 0, 1, {4, 6, 8}, "CENERGIA", {160, 240, 320}, 5e-3},
+    {"DieselMonthsMaintenance", Motor::Diesel, 0, 1, {4, 6, 8}, "CMANUT", {16, 24, 32}, 5e-3},
+    {"DieselMonthsWater", Motor::Diesel, 0, 1, {4, 6, 8}, "CAGUA", {200, 300, 400}, 5e-3},
+    {"DieselMonthsVariable", Motor::Diesel, 0, 1, {4, 6, 8}, "CVARIAVEL", {415.90, 603.90, 791.90}, 5e-3},
+    {"DieselMonthsTotal", Motor::Diesel, 0, 1, {4, 6, 8}, "CTOTAL", {946.85, 1134.85, 1322.85}, 5e-3},
+};
+
+class WorkedSweeps : public ::testing::TestWithParam<WorkedSweep> {};
+
+TEST_P(WorkedSweeps, StoreThePrintedValues) {
+    const auto& c = GetParam();
+    ProjectSpec spec;
+    spec.main["MOTOR"] = c.tariff;
+    spec.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    OpenProject p(spec);
+    ASSERT_EQ(runSweep(p, c.motor, c.k, static_cast<int>(c.levels.size())).status, SweepStatus::Completed);
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, c.k);
+    ASSERT_EQ(rows.size(), c.expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_NEAR(rows[i].at(c.column).value_or(-1), c.expected[i], c.tolerance) << "row " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, WorkedSweeps, ::testing::ValuesIn(workedSweeps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Refusals of the electric sweep: nothing is written. The inputs are changed in the open record without
+// storing it, since the sweep reads the current record as it stands.
+struct Refusal {
+    const char* name;
+    const char* column; // main-record column set to 0, or null
+    bool tariffChosen;
+    const char* message;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, WriteNothing) {
+    const auto& c = GetParam();
+    ProjectSpec spec;
+    spec.rows[0] = levelRows(0, {4, 5});
+    OpenProject p(spec);
+    if (c.column)
+        p.container.Table1.setFloat(c.column, 0);
+    const SweepResult r = ElectricSweep(p.container, 0, 2, c.tariffChosen);
+    EXPECT_EQ(r.status, SweepStatus::Refused);
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    p.container.Table1.cancel();
+    p.close();
+    for (const StoredRow& row : readFactorTable(p.mainFile, 0))
+        EXPECT_TRUE(filledResults(row, 0).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, Refusals,
+                         ::testing::Values(Refusal{"NoTariffButton", nullptr, false, msgEscolhaTarifa},
+                                           Refusal{"NoPowerFactor", "FPOTENCIA", true, msgValoresIncompletos},
+                                           Refusal{"NoNetworkCost", "PREDEELET", true, msgValoresIncompletos},
+                                           Refusal{"NoIcms", "ICMS", true, msgValoresIncompletos}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Sweeps, PendingEditsOfTheMainRecordAreUsed) {
+    ProjectSpec spec;
+    spec.rows[0] = levelRows(0, {5});
+    OpenProject p(spec);
+    p.container.Table1.setInteger("MOTOR", 1); // typed, not stored
+    ASSERT_EQ(ElectricSweep(p.container, 0, 1, true).status, SweepStatus::Completed);
+    p.container.Table1.cancel();
+    p.close();
+    EXPECT_NEAR(*readFactorTable(p.mainFile, 0).at(0).at("CTOTAL"), 1317.6447, 5e-5);
+}
+
+class NoFactorChosen : public ::testing::TestWithParam<Motor> {};
+
+TEST_P(NoFactorChosen, ComputesAndWritesNothing) {
+    OpenProject p(ProjectSpec{});
+    const Snapshot before = snapshot(p.mainFile);
+    EXPECT_EQ(runSweep(p, GetParam(), NoFactor, 3).status, SweepStatus::NoFactor);
+    p.close();
+    const Snapshot after = snapshot(p.mainFile);
+    EXPECT_EQ(after.main, before.main);
+    EXPECT_EQ(after.factors, before.factors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, NoFactorChosen, ::testing::Values(Motor::Electric, Motor::Diesel));
+
+// The walk over the rows: fewer or more rows than levels, and no levels.
+struct Walk {
+    const char* name;
+    Motor motor;
+    int rows;
+    int n;
+    int computed; // rows that receive results, from the first
+};
+
+void PrintTo(const Walk& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Walks : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(Walks, ComputeTheFirstRowsAndAddNone) {
+    const auto& c = GetParam();
+    std::vector<double> levels;
+    for (int i = 0; i < c.rows; ++i)
+        levels.push_back(3 + i);
+    ProjectSpec spec;
+    spec.rows[0] = levelRows(0, levels);
+    OpenProject p(spec);
+    ASSERT_EQ(runSweep(p, c.motor, 0, c.n).status, SweepStatus::Completed);
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, 0);
+    ASSERT_EQ(static_cast<int>(rows.size()), c.rows);
+    for (int i = 0; i < c.rows; ++i) {
+        if (i < c.computed)
+            EXPECT_NEAR(rows[static_cast<std::size_t>(i)].at("CUSTOAGUA").value_or(-1),
+                        levels[static_cast<std::size_t>(i)] * 60, 1e-9)
+                << "row " << i;
+        else
+            EXPECT_TRUE(filledResults(rows[static_cast<std::size_t>(i)], 0).empty()) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, Walks,
+                         ::testing::Values(Walk{"OneLevelOneRow", Motor::Electric, 1, 1, 1},
+                                           Walk{"FewerRowsThanLevels", Motor::Electric, 2, 5, 2},
+                                           Walk{"DieselFewerRowsThanLevels", Motor::Diesel, 3, 8, 3},
+                                           Walk{"MoreRowsThanLevels", Motor::Electric, 4, 2, 2},
+                                           Walk{"DieselMoreRowsThanLevels", Motor::Diesel, 4, 3, 3},
+                                           Walk{"ZeroLevels", Motor::Electric, 2, 0, 0},
+                                           Walk{"NegativeLevels", Motor::Diesel, 2, -1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A level that makes the model fail stops the sweep there; earlier levels keep their results and the
+// failing level and those after it are left as they were.
+struct ZeroLevel {
+    const char* name;
+    Motor motor;
+    FactorKind k;
+    std::vector<double> levels;
+    int failingRow;
+    const char* messagePart;
+};
+
+void PrintTo(const ZeroLevel& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZeroLevels : public ::testing::TestWithParam<ZeroLevel> {};
+
+TEST_P(ZeroLevels, FailAtThatLevel) {
+    const auto& c = GetParam();
+    ProjectSpec spec;
+    spec.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    OpenProject p(spec);
+    const SweepResult r = runSweep(p, c.motor, c.k, static_cast<int>(c.levels.size()));
+    EXPECT_EQ(r.status, SweepStatus::Failed);
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.messagePart))) << r.message.toStdString();
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, c.k);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)].at("CTOTAL").has_value(), i < c.failingRow)
+            << "row " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, ZeroLevels,
+    ::testing::Values(ZeroLevel{"ElectricArea", Motor::Electric, 7, {5, 0, 20}, 1, "área igual a 0"},
+                      ZeroLevel{"ElectricRate", Motor::Electric, 5, {12, 10, 0}, 2, "divisão por zero"},
+                      ZeroLevel{"ElectricLife", Motor::Electric, 2, {0, 10}, 0, "do sistema"},
+                      ZeroLevel{"DieselLife", Motor::Diesel, 2, {10, 0, 5}, 1, "do sistema"},
+                      ZeroLevel{"DieselRate", Motor::Diesel, 5, {12, 0}, 1, "divisão por zero"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Opening a project starts inserting a record in an empty table; going to the first row stores it, so the
+// sweep computes that one blank row (level 0) and adds no other.
+TEST(Sweeps, EmptyTableGetsTheRecordOpeningStartedToInsert) {
+    ProjectSpec spec;
+    spec.rows[0] = std::vector<Row>{};
+    OpenProject p(spec);
+    ASSERT_EQ(ElectricSweep(p.container, 0, 3, true).status, SweepStatus::Completed);
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("CUSTOAGUA"), 0.0);
+    EXPECT_NEAR(*rows[0].at("CTOTAL"), 999.0310, 5e-5);
+}
+
+TEST(Sweeps, ZeroSingleValueFailsBeforeAnyRowIsWritten) {
+    ProjectSpec spec;
+    spec.rows[5] = levelRows(5, {0}); // JUROS
+    spec.rows[0] = levelRows(0, {4, 5});
+    OpenProject p(spec);
+    EXPECT_EQ(DieselSweep(p.container, 0, 2).status, SweepStatus::Failed);
+    p.close();
+    for (const StoredRow& row : readFactorTable(p.mainFile, 0))
+        EXPECT_TRUE(filledResults(row, 0).empty());
+}
+
+TEST(Sweeps, AreaLeavesTheLabourColumnAlone) {
+    ProjectSpec spec;
+    spec.rows[7] = {{{"FATOR", 1}, {"AREA", 5}, {"MOBRA", 77}}, {{"FATOR", 2}, {"AREA", 10}}};
+    OpenProject p(spec);
+    ASSERT_EQ(ElectricSweep(p.container, 7, 2, true).status, SweepStatus::Completed);
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, 7);
+    EXPECT_EQ(rows[0].at("MOBRA"), 77.0);
+    EXPECT_FALSE(rows[1].at("MOBRA").has_value());
+}
+
+TEST(Sweeps, LifeLevelsShareTheNetworkCost) {
+    ProjectSpec spec;
+    spec.rows[2] = levelRows(2, {5, 10, 20});
+    OpenProject p(spec);
+    ASSERT_EQ(ElectricSweep(p.container, 2, 3, true).status, SweepStatus::Completed);
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, 2);
+    for (const StoredRow& row : rows)
+        EXPECT_NEAR(*row.at("CREDEELETRICA"), 267.7576, 5e-5);
+    EXPECT_NE(rows[0].at("FRC"), rows[1].at("FRC"));
+    EXPECT_NE(rows[1].at("CFIXO"), rows[2].at("CFIXO"));
+}
+
+TEST(Sweeps, DieselKeepsWhatAnElectricSweepWroteInColumnsItDoesNotWrite) {
+    ProjectSpec spec;
+    spec.rows[1] = {{{"FATOR", 1}, {"MESESOP", 4}, {"DANUAL", 11}, {"CANUAL", 22}}};
+    OpenProject p(spec);
+    ASSERT_EQ(DieselSweep(p.container, 1, 1).status, SweepStatus::Completed);
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, 1);
+    EXPECT_EQ(rows[0].at("DANUAL"), 11.0);
+    EXPECT_EQ(rows[0].at("CANUAL"), 22.0);
+    EXPECT_NEAR(*rows[0].at("CTOTAL"), 946.85, 5e-3);
+}
+
+TEST(Sweeps, DieselAreaLevelsChangeNothing) {
+    ProjectSpec spec;
+    spec.rows[7] = levelRows(7, {5, 10, 0});
+    OpenProject p(spec);
+    ASSERT_EQ(DieselSweep(p.container, 7, 3).status, SweepStatus::Completed);
+    p.close();
+    const auto rows = readFactorTable(p.mainFile, 7);
+    for (const StoredRow& row : rows) {
+        EXPECT_NEAR(*row.at("CFIXO"), 530.95, 5e-3);
+        EXPECT_NEAR(*row.at("CTOTAL"), 1134.85, 5e-3);
+    }
+}
+
+} // namespace
