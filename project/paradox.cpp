@@ -70,7 +70,9 @@ constexpr int maxBlocks = 65535;
 // rows.
 constexpr std::size_t maxRecords = 1'000'000;
 
-[[noreturn]] void damaged(const std::string& why) { throw FormatError("Tabela Paradox inválida: " + why + "."); }
+[[noreturn]] void damaged(const std::string& why) {
+    throw FormatError("Tabela Paradox inválida: " + why + ".");
+}
 
 // Bounds-checked little-endian reads; `limit` is the end of the region that may be read.
 class ByteReader {
@@ -118,7 +120,9 @@ private:
     qsizetype limit_;
 };
 
-void put8(QByteArray& out, qsizetype at, unsigned v) { out[at] = static_cast<char>(v & 0xFF); }
+void put8(QByteArray& out, qsizetype at, unsigned v) {
+    out[at] = static_cast<char>(v & 0xFF);
+}
 void put16(QByteArray& out, qsizetype at, unsigned v) {
     put8(out, at, v);
     put8(out, at + 1, v >> 8);
@@ -237,20 +241,23 @@ int numericFieldAt(const std::vector<Field>& fields, const QByteArray& record, i
     if (!isNumeric(f.type))
         throw FormatError("O campo " + f.name + " não é numérico.");
     if (record.size() != recordSize(fields))
-        throw FormatError("Registro de tamanho " + std::to_string(record.size()) + " não confere com a tabela (" +
-                          std::to_string(recordSize(fields)) + " bytes).");
+        throw FormatError("Registro de tamanho " + std::to_string(record.size()) +
+                          " não confere com a tabela (" + std::to_string(recordSize(fields)) + " bytes).");
     return fieldOffset(fields, index);
 }
 
 QString storeMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 [[noreturn]] void storeFailed(const QString& path, const QString& reason) {
     throw StorageError(storeMessage(path, reason).toStdString());
 }
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString errnoText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
@@ -275,9 +282,13 @@ int fieldOffset(const std::vector<Field>& fields, int index) {
     return offset;
 }
 
-bool isNumeric(std::uint8_t type) { return numericWidth(type) != 0; }
+bool isNumeric(std::uint8_t type) {
+    return numericWidth(type) != 0;
+}
 
-QByteArray blankRecord(const std::vector<Field>& fields) { return QByteArray(recordSize(fields), '\0'); }
+QByteArray blankRecord(const std::vector<Field>& fields) {
+    return QByteArray(recordSize(fields), '\0');
+}
 
 std::optional<double> readNumber(const std::vector<Field>& fields, const QByteArray& record, int index) {
     const int offset = numericFieldAt(fields, record, index);
@@ -305,7 +316,8 @@ std::optional<double> readNumber(const std::vector<Field>& fields, const QByteAr
     return static_cast<double>(value);
 }
 
-void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index, std::optional<double> value) {
+void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index,
+                 std::optional<double> value) {
     const int offset = numericFieldAt(fields, record, index);
     const Field& f = fields[static_cast<std::size_t>(index)];
     const int width = numericWidth(f.type);
@@ -335,7 +347,7 @@ void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index
     if (v < -limit || v > limit)
         throw DatabaseError("O valor está fora do intervalo do campo " + f.name + ".");
     const auto whole = static_cast<std::int64_t>(v);
-    const std::uint64_t mask = (bits == 64) ? ~std::uint64_t{0} : ((std::uint64_t{1} << bits) - 1);
+    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1; // two's complement of the field's width
     const std::uint64_t raw = (static_cast<std::uint64_t>(whole) & mask) ^ (std::uint64_t{1} << (bits - 1));
     writeBigEndian(p, width, raw);
 }
@@ -364,9 +376,9 @@ Table decode(QByteArrayView bytes) {
     const ByteReader header(bytes, headerSize);
 
     const std::uint32_t encryption1 = header.u32(offEncryption1);
-    const bool encrypted = level4 ? (header.u32(offEncryption2) != 0 ||
-                                     (encryption1 != 0 && encryption1 != level4Encryption1))
-                                  : encryption1 != 0;
+    const bool encrypted =
+        level4 ? (header.u32(offEncryption2) != 0 || (encryption1 != 0 && encryption1 != level4Encryption1))
+               : encryption1 != 0;
     if (encrypted)
         throw FormatError("A tabela é protegida por senha e não pode ser lida.");
 
@@ -443,9 +455,12 @@ Table decode(QByteArrayView bytes) {
         if (table.records.size() + static_cast<std::size_t>(count) > maxRecords)
             damaged("registros demais");
         for (int r = 0; r < count; ++r)
-            table.records.push_back(bytes.sliced(offset + blockHeaderSize + static_cast<qint64>(r) * rs, rs).toByteArray());
+            table.records.push_back(
+                bytes.sliced(offset + blockHeaderSize + static_cast<qint64>(r) * rs, rs).toByteArray());
         block = next;
     }
+    // A count that disagrees with the chain means a damaged table: reading on would silently drop rows or
+    // bring back deleted ones.
     if (table.records.size() != numRecords)
         damaged("o número de registros não confere com o cabeçalho");
     return table;
@@ -478,17 +493,19 @@ QByteArray encode(const Table& table) {
         }
     }
     if (blockCode == 0)
-        throw DatabaseError("Registro largo demais para uma tabela Paradox (" + std::to_string(rs) + " bytes).");
+        throw DatabaseError("Registro largo demais para uma tabela Paradox (" + std::to_string(rs) +
+                            " bytes).");
     const int blockSize = blockCode * 1024;
     const int perBlock = (blockSize - blockHeaderSize) / rs;
     const std::size_t n = table.records.size();
-    const std::size_t blocks = (n + static_cast<std::size_t>(perBlock) - 1) / static_cast<std::size_t>(perBlock);
+    const std::size_t blocks =
+        (n + static_cast<std::size_t>(perBlock) - 1) / static_cast<std::size_t>(perBlock);
     if (blocks > maxBlocks)
         throw DatabaseError("Registros demais para uma tabela Paradox.");
     for (const QByteArray& r : table.records)
         if (r.size() != rs)
-            throw DatabaseError("Registro de tamanho " + std::to_string(r.size()) + " não confere com a tabela (" +
-                                std::to_string(rs) + " bytes).");
+            throw DatabaseError("Registro de tamanho " + std::to_string(r.size()) +
+                                " não confere com a tabela (" + std::to_string(rs) + " bytes).");
 
     const qsizetype fields = static_cast<qsizetype>(nf);
     const qsizetype fieldNumbersAt = level4VariablePart + 2 * fields + 4 + 4 * fields + 261 + namesLength;
@@ -578,13 +595,15 @@ Table readTableFile(const QString& path) {
     if (!QFileInfo::exists(path))
         throw FormatError("O arquivo " + shown + " não existe.");
     if (!file.open(QIODevice::ReadOnly))
-        throw FormatError("Não foi possível ler o arquivo " + shown + ": " + file.errorString().toStdString());
+        throw FormatError("Não foi possível ler o arquivo " + shown + ": " +
+                          file.errorString().toStdString());
     if (file.size() > maxFileSize)
         throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
     // Read at most one byte past the limit, so a file that grows while it is read is caught too.
     const QByteArray bytes = file.read(maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw FormatError("Não foi possível ler o arquivo " + shown + ": " + file.errorString().toStdString());
+        throw FormatError("Não foi possível ler o arquivo " + shown + ": " +
+                          file.errorString().toStdString());
     if (bytes.size() > maxFileSize)
         throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
     try {

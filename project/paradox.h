@@ -47,9 +47,9 @@ public:
 };
 
 struct Field {
-    std::string name;   // as stored (code page bytes; our own names are ASCII)
-    std::uint8_t type;  // FieldType code
-    std::uint8_t size;  // descriptor size byte (for Bcd: the number of decimals)
+    std::string name;  // as stored (code page bytes; our own names are ASCII)
+    std::uint8_t type; // FieldType code
+    std::uint8_t size; // descriptor size byte (for Bcd: the number of decimals)
 };
 
 struct Table {
@@ -63,7 +63,7 @@ struct Table {
 // Bytes one field takes in a record (Bcd: 17).
 int fieldWidth(const Field& field);
 int recordSize(const std::vector<Field>& fields);
-// Byte offset of field `index` inside a record.
+// Byte offset of field `index` inside a record. Throws FormatError for an index outside the field list.
 int fieldOffset(const std::vector<Field>& fields, int index);
 
 // True for Short, LongInt, Money, Number and AutoInc: the types readNumber/writeNumber understand.
@@ -73,14 +73,19 @@ bool isNumeric(std::uint8_t type);
 QByteArray blankRecord(const std::vector<Field>& fields);
 
 // Value of a numeric field of a record; nullopt when the field is blank. Throws FormatError when the field
-// is not numeric.
+// is not numeric, the index or the record size does not fit the field list, or the stored value is not a
+// finite number.
 std::optional<double> readNumber(const std::vector<Field>& fields, const QByteArray& record, int index);
 // Writes a numeric field; nullopt writes blank. Short/LongInt/AutoInc take whole numbers in their range
 // (the most negative value is the blank marker and is refused); Number/Money take any finite double.
 // Throws DatabaseError for a value the field cannot hold (NaN, infinity, fraction or range).
-void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index, std::optional<double> value);
+void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index,
+                 std::optional<double> value);
 
-// Parses a whole file image. Throws FormatError.
+// Parses a whole file image: versions 3.0 to 7, any header size, block sizes of 1 to 32 KiB, records in
+// block-chain order. Columns of types this program does not use are kept as raw bytes. Throws FormatError
+// for a damaged, truncated, encrypted or foreign file, and when the header's record count disagrees with
+// the records in the block chain.
 Table decode(QByteArrayView bytes);
 // Produces a whole file image: Paradox 7 (0x0C) unkeyed table, 2048-byte header (more when the field list
 // needs it), 2 KiB blocks (larger for wide records), records in order. Throws DatabaseError when the field

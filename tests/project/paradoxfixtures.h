@@ -13,12 +13,17 @@
 namespace jaravel::paradox::testing {
 
 // "80 00 05 dc" -> bytes.
-inline QByteArray fromHex(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+inline QByteArray fromHex(const char* hex) {
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
 
-inline std::string toHex(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
+inline std::string toHex(const QByteArray& bytes) {
+    return bytes.toHex(' ').toStdString();
+}
 
 inline std::uint16_t le16(const QByteArray& b, qsizetype at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 inline std::uint32_t le32(const QByteArray& b, qsizetype at) {
     return le16(b, at) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
@@ -34,11 +39,11 @@ inline void setLe32(QByteArray& b, qsizetype at, std::uint32_t v) {
 
 // The main project table's shape: Float columns stored as Number, MOTOR as Long Integer, 220-byte records.
 inline std::vector<Field> mainTableFields() {
-    const char* names[] = {"PRODMI",    "PRODMA",    "PPAL",   "MANUT",     "SALARIO",      "INSS",
-                           "NFUN",      "FERIAS",    "SAL13",  "INSS13",    "DIASMES",      "TPUMIDO",
-                           "TPSECO",    "TCONSUMOV", "DESC",   "TCONSUMOA", "TDEMANDAA",    "ICMS",
+    const char* names[] = {"PRODMI",    "PRODMA",       "PPAL",  "MANUT",     "SALARIO",   "INSS",
+                           "NFUN",      "FERIAS",       "SAL13", "INSS13",    "DIASMES",   "TPUMIDO",
+                           "TPSECO",    "TCONSUMOV",    "DESC",  "TCONSUMOA", "TDEMANDAA", "ICMS",
                            "FPOTENCIA", "DISRELETRICA", "POLEO", "CONSESPEC", "PREDEELET", "HDESC",
-                           "MOTOR",     "LUC",       "VURED",  "CTOTAL"};
+                           "MOTOR",     "LUC",          "VURED", "CTOTAL"};
     std::vector<Field> fields;
     for (const char* n : names)
         fields.push_back(std::string(n) == "MOTOR" ? Field{n, LongInt, 4} : Field{n, Number, 8});

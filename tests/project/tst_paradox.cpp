@@ -38,7 +38,9 @@ QByteArray readSample(const char* name) {
 }
 
 // File offset of block n of a table with a 2 KiB header and 2 KiB blocks.
-constexpr qsizetype block(int n) { return 2048 + (n - 1) * 2048; }
+constexpr qsizetype block(int n) {
+    return 2048 + (n - 1) * 2048;
+}
 
 // A layout that puts the field under test at a non-zero offset, with a neighbour behind it.
 std::vector<Field> probeFields(std::uint8_t type) {
@@ -57,6 +59,10 @@ struct NumberCase {
     double readBack; // what reading the bytes gives (differs from value only for -0.0)
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NumberCodec : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberCodec, WritesAndReadsTheStoredBytes) {
@@ -69,7 +75,8 @@ TEST_P(NumberCodec, WritesAndReadsTheStoredBytes) {
     const QByteArray expected = fromHex(c.bytes);
     EXPECT_EQ(toHex(record.mid(3, expected.size())), toHex(expected));
     EXPECT_EQ(record.left(3), before.left(3)) << "the field before was touched";
-    EXPECT_EQ(record.mid(3 + expected.size()), before.mid(3 + expected.size())) << "the field after was touched";
+    EXPECT_EQ(record.mid(3 + expected.size()), before.mid(3 + expected.size()))
+        << "the field after was touched";
 
     const std::optional<double> read = readNumber(fields, record, 1);
     if (!c.value) {
@@ -83,41 +90,40 @@ TEST_P(NumberCodec, WritesAndReadsTheStoredBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paradox, NumberCodec,
-    ::testing::Values(
-        NumberCase{"NumberZero", Number, 0.0, "80 00 00 00 00 00 00 00", 0.0},
-        NumberCase{"NumberNegativeZero", Number, -0.0, "80 00 00 00 00 00 00 00", 0.0},
-        NumberCase{"NumberBlank", Number, std::nullopt, "00 00 00 00 00 00 00 00", 0.0},
-        NumberCase{"NumberOne", Number, 1.0, "bf f0 00 00 00 00 00 00", 1.0},
-        NumberCase{"NumberMinusOne", Number, -1.0, "40 0f ff ff ff ff ff ff", -1.0},
-        NumberCase{"Number3_5", Number, 3.5, "c0 0c 00 00 00 00 00 00", 3.5},
-        NumberCase{"NumberMinus3_5", Number, -3.5, "3f f3 ff ff ff ff ff ff", -3.5},
-        NumberCase{"NumberMinus1_25", Number, -1.25, "40 0b ff ff ff ff ff ff", -1.25},
-        NumberCase{"NumberMinus200", Number, -200.0, "3f 96 ff ff ff ff ff ff", -200.0},
-        NumberCase{"NumberTiny", Number, 5e-324, "80 00 00 00 00 00 00 01", 5e-324},
-        NumberCase{"NumberLargest", Number, std::numeric_limits<double>::max(), "ff ef ff ff ff ff ff ff",
-                   std::numeric_limits<double>::max()},
-        NumberCase{"Money100", Money, 100.0, "c0 59 00 00 00 00 00 00", 100.0},
-        NumberCase{"MoneyBlank", Money, std::nullopt, "00 00 00 00 00 00 00 00", 0.0},
-        NumberCase{"ShortZero", Short, 0.0, "80 00", 0.0},
-        NumberCase{"ShortNegativeZero", Short, -0.0, "80 00", 0.0},
-        NumberCase{"ShortOne", Short, 1.0, "80 01", 1.0},
-        NumberCase{"ShortThree", Short, 3.0, "80 03", 3.0},
-        NumberCase{"ShortMinusOne", Short, -1.0, "7f ff", -1.0},
-        NumberCase{"ShortMinusTwo", Short, -2.0, "7f fe", -2.0},
-        NumberCase{"Short256", Short, 256.0, "81 00", 256.0},
-        NumberCase{"ShortMax", Short, 32767.0, "ff ff", 32767.0},
-        NumberCase{"ShortMin", Short, -32767.0, "00 01", -32767.0},
-        NumberCase{"ShortBlank", Short, std::nullopt, "00 00", 0.0},
-        NumberCase{"LongZero", LongInt, 0.0, "80 00 00 00", 0.0},
-        NumberCase{"LongOne", LongInt, 1.0, "80 00 00 01", 1.0},
-        NumberCase{"Long100", LongInt, 100.0, "80 00 00 64", 100.0},
-        NumberCase{"Long1500", LongInt, 1500.0, "80 00 05 dc", 1500.0},
-        NumberCase{"LongMinusOne", LongInt, -1.0, "7f ff ff ff", -1.0},
-        NumberCase{"LongMinusSeven", LongInt, -7.0, "7f ff ff f9", -7.0},
-        NumberCase{"LongMax", LongInt, 2147483647.0, "ff ff ff ff", 2147483647.0},
-        NumberCase{"LongMin", LongInt, -2147483647.0, "00 00 00 01", -2147483647.0},
-        NumberCase{"LongBlank", LongInt, std::nullopt, "00 00 00 00", 0.0},
-        NumberCase{"AutoIncThree", AutoInc, 3.0, "80 00 00 03", 3.0}),
+    ::testing::Values(NumberCase{"NumberZero", Number, 0.0, "80 00 00 00 00 00 00 00", 0.0},
+                      NumberCase{"NumberNegativeZero", Number, -0.0, "80 00 00 00 00 00 00 00", 0.0},
+                      NumberCase{"NumberBlank", Number, std::nullopt, "00 00 00 00 00 00 00 00", 0.0},
+                      NumberCase{"NumberOne", Number, 1.0, "bf f0 00 00 00 00 00 00", 1.0},
+                      NumberCase{"NumberMinusOne", Number, -1.0, "40 0f ff ff ff ff ff ff", -1.0},
+                      NumberCase{"Number3_5", Number, 3.5, "c0 0c 00 00 00 00 00 00", 3.5},
+                      NumberCase{"NumberMinus3_5", Number, -3.5, "3f f3 ff ff ff ff ff ff", -3.5},
+                      NumberCase{"NumberMinus1_25", Number, -1.25, "40 0b ff ff ff ff ff ff", -1.25},
+                      NumberCase{"NumberMinus200", Number, -200.0, "3f 96 ff ff ff ff ff ff", -200.0},
+                      NumberCase{"NumberTiny", Number, 5e-324, "80 00 00 00 00 00 00 01", 5e-324},
+                      NumberCase{"NumberLargest", Number, std::numeric_limits<double>::max(),
+                                 "ff ef ff ff ff ff ff ff", std::numeric_limits<double>::max()},
+                      NumberCase{"Money100", Money, 100.0, "c0 59 00 00 00 00 00 00", 100.0},
+                      NumberCase{"MoneyBlank", Money, std::nullopt, "00 00 00 00 00 00 00 00", 0.0},
+                      NumberCase{"ShortZero", Short, 0.0, "80 00", 0.0},
+                      NumberCase{"ShortNegativeZero", Short, -0.0, "80 00", 0.0},
+                      NumberCase{"ShortOne", Short, 1.0, "80 01", 1.0},
+                      NumberCase{"ShortThree", Short, 3.0, "80 03", 3.0},
+                      NumberCase{"ShortMinusOne", Short, -1.0, "7f ff", -1.0},
+                      NumberCase{"ShortMinusTwo", Short, -2.0, "7f fe", -2.0},
+                      NumberCase{"Short256", Short, 256.0, "81 00", 256.0},
+                      NumberCase{"ShortMax", Short, 32767.0, "ff ff", 32767.0},
+                      NumberCase{"ShortMin", Short, -32767.0, "00 01", -32767.0},
+                      NumberCase{"ShortBlank", Short, std::nullopt, "00 00", 0.0},
+                      NumberCase{"LongZero", LongInt, 0.0, "80 00 00 00", 0.0},
+                      NumberCase{"LongOne", LongInt, 1.0, "80 00 00 01", 1.0},
+                      NumberCase{"Long100", LongInt, 100.0, "80 00 00 64", 100.0},
+                      NumberCase{"Long1500", LongInt, 1500.0, "80 00 05 dc", 1500.0},
+                      NumberCase{"LongMinusOne", LongInt, -1.0, "7f ff ff ff", -1.0},
+                      NumberCase{"LongMinusSeven", LongInt, -7.0, "7f ff ff f9", -7.0},
+                      NumberCase{"LongMax", LongInt, 2147483647.0, "ff ff ff ff", 2147483647.0},
+                      NumberCase{"LongMin", LongInt, -2147483647.0, "00 00 00 01", -2147483647.0},
+                      NumberCase{"LongBlank", LongInt, std::nullopt, "00 00 00 00", 0.0},
+                      NumberCase{"AutoIncThree", AutoInc, 3.0, "80 00 00 03", 3.0}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -125,6 +131,10 @@ struct RefusedCase {
     std::uint8_t type;
     double value;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedNumber : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -138,22 +148,17 @@ TEST_P(RefusedNumber, ThrowsAndLeavesTheRecordAlone) {
     EXPECT_EQ(toHex(record), toHex(before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paradox, RefusedNumber,
-                         ::testing::Values(RefusedCase{"NumberNaN", Number, nan},
-                                           RefusedCase{"NumberInfinity", Number, inf},
-                                           RefusedCase{"NumberMinusInfinity", Number, -inf},
-                                           RefusedCase{"MoneyNaN", Money, nan},
-                                           RefusedCase{"ShortFraction", Short, 1.5},
-                                           RefusedCase{"ShortAboveRange", Short, 32768.0},
-                                           RefusedCase{"ShortBlankMarker", Short, -32768.0},
-                                           RefusedCase{"ShortNaN", Short, nan},
-                                           RefusedCase{"LongFraction", LongInt, -0.25},
-                                           RefusedCase{"LongAboveRange", LongInt, 2147483648.0},
-                                           RefusedCase{"LongBlankMarker", LongInt, -2147483648.0},
-                                           RefusedCase{"LongHuge", LongInt, 1e300},
-                                           RefusedCase{"LongInfinity", LongInt, inf},
-                                           RefusedCase{"AutoIncAboveRange", AutoInc, 1e10}),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paradox, RefusedNumber,
+    ::testing::Values(
+        RefusedCase{"NumberNaN", Number, nan}, RefusedCase{"NumberInfinity", Number, inf},
+        RefusedCase{"NumberMinusInfinity", Number, -inf}, RefusedCase{"MoneyNaN", Money, nan},
+        RefusedCase{"ShortFraction", Short, 1.5}, RefusedCase{"ShortAboveRange", Short, 32768.0},
+        RefusedCase{"ShortBlankMarker", Short, -32768.0}, RefusedCase{"ShortNaN", Short, nan},
+        RefusedCase{"LongFraction", LongInt, -0.25}, RefusedCase{"LongAboveRange", LongInt, 2147483648.0},
+        RefusedCase{"LongBlankMarker", LongInt, -2147483648.0}, RefusedCase{"LongHuge", LongInt, 1e300},
+        RefusedCase{"LongInfinity", LongInt, inf}, RefusedCase{"AutoIncAboveRange", AutoInc, 1e10}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(ParadoxNumbers, MisuseIsAFormatError) {
     const std::vector<Field> fields = probeFields(Number);
@@ -170,7 +175,8 @@ TEST(ParadoxNumbers, MisuseIsAFormatError) {
 
 TEST(ParadoxNumbers, StoredNonFiniteValuesAreRefusedOnRead) {
     const std::vector<Field> fields = probeFields(Number);
-    for (const char* hex : {"ff f8 00 00 00 00 00 00", "ff f0 00 00 00 00 00 00", "00 0f ff ff ff ff ff ff"}) {
+    for (const char* hex :
+         {"ff f8 00 00 00 00 00 00", "ff f0 00 00 00 00 00 00", "00 0f ff ff ff ff ff ff"}) {
         QByteArray record = blankRecord(fields);
         record.replace(3, 8, fromHex(hex));
         EXPECT_THROW(readNumber(fields, record, 1), FormatError) << hex;
@@ -189,10 +195,10 @@ struct WidthCase {
 
 TEST(ParadoxLayout, FieldWidthsOffsetsAndBlankRecords) {
     const WidthCase cases[] = {
-        {Alpha, 20, 20, false},    {Date, 4, 4, false},    {Short, 2, 2, true},     {LongInt, 4, 4, true},
-        {Money, 8, 8, true},       {Number, 8, 8, true},   {Logical, 1, 1, false},  {Memo, 11, 11, false},
-        {Blob, 10, 10, false},     {Time, 4, 4, false},    {Timestamp, 8, 8, false}, {AutoInc, 4, 4, true},
-        {Bcd, 2, 17, false},       {Bytes, 5, 5, false},   {0x30, 7, 7, false},
+        {Alpha, 20, 20, false}, {Date, 4, 4, false},  {Short, 2, 2, true},      {LongInt, 4, 4, true},
+        {Money, 8, 8, true},    {Number, 8, 8, true}, {Logical, 1, 1, false},   {Memo, 11, 11, false},
+        {Blob, 10, 10, false},  {Time, 4, 4, false},  {Timestamp, 8, 8, false}, {AutoInc, 4, 4, true},
+        {Bcd, 2, 17, false},    {Bytes, 5, 5, false}, {0x30, 7, 7, false},
     };
     std::vector<Field> fields;
     int expectedOffset = 0;
@@ -235,13 +241,13 @@ TEST(ParadoxEncode, HeaderMatchesTheDocumentedLayout) {
         std::uint32_t value;
     };
     const Expect header[] = {
-        {0x00, 2, 30},     {0x02, 2, 0x800},    {0x04, 1, 2},       {0x05, 1, 2},       {0x06, 4, 1},
-        {0x0A, 2, 1},      {0x0C, 2, 1},        {0x0E, 2, 1},       {0x10, 2, 1},       {0x14, 1, 0},
-        {0x21, 2, 3},      {0x23, 2, 0},        {0x25, 4, 0xFF00FF00}, {0x29, 1, 0x00}, {0x2A, 1, 0},
-        {0x38, 1, 0},      {0x39, 1, 0x0C},     {0x3A, 2, 1},       {0x3E, 1, 0x1F},    {0x3F, 1, 0x0F},
-        {0x40, 4, 0},      {0x49, 4, 0},        {0x4D, 2, 0},       {0x51, 2, 430},     {0x55, 1, 0},
-        {0x56, 1, 0x20},   {0x58, 2, 0x010C},   {0x5A, 2, 0x010C},  {0x5C, 4, 0},       {0x64, 2, 4},
-        {0x66, 2, 330},    {0x68, 2, 0},        {0x6A, 2, 437},     {0x6C, 1, 1},       {0x6D, 1, 1},
+        {0x00, 2, 30},   {0x02, 2, 0x800},  {0x04, 1, 2},          {0x05, 1, 2},    {0x06, 4, 1},
+        {0x0A, 2, 1},    {0x0C, 2, 1},      {0x0E, 2, 1},          {0x10, 2, 1},    {0x14, 1, 0},
+        {0x21, 2, 3},    {0x23, 2, 0},      {0x25, 4, 0xFF00FF00}, {0x29, 1, 0x00}, {0x2A, 1, 0},
+        {0x38, 1, 0},    {0x39, 1, 0x0C},   {0x3A, 2, 1},          {0x3E, 1, 0x1F}, {0x3F, 1, 0x0F},
+        {0x40, 4, 0},    {0x49, 4, 0},      {0x4D, 2, 0},          {0x51, 2, 430},  {0x55, 1, 0},
+        {0x56, 1, 0x20}, {0x58, 2, 0x010C}, {0x5A, 2, 0x010C},     {0x5C, 4, 0},    {0x64, 2, 4},
+        {0x66, 2, 330},  {0x68, 2, 0},      {0x6A, 2, 437},        {0x6C, 1, 1},    {0x6D, 1, 1},
         {0x6E, 2, 336},
     };
     for (const Expect& e : header) {
@@ -297,7 +303,8 @@ TEST(ParadoxEncode, OurTableLayoutRoundTripsOverSeveralBlocks) {
         EXPECT_EQ(back.records[static_cast<std::size_t>(r)], table.records[static_cast<std::size_t>(r)]);
         for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
             const std::optional<double> want = fixtureValue(fields, r, c);
-            const std::optional<double> got = readNumber(back.fields, back.records[static_cast<std::size_t>(r)], c);
+            const std::optional<double> got =
+                readNumber(back.fields, back.records[static_cast<std::size_t>(r)], c);
             ASSERT_EQ(got.has_value(), want.has_value()) << "row " << r << " col " << c;
             if (want) {
                 EXPECT_EQ(*got, *want) << "row " << r << " col " << c;
@@ -358,6 +365,10 @@ struct HeaderSizeCase {
     int headerSize;
 };
 
+void PrintTo(const HeaderSizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ParadoxHeaderSize : public ::testing::TestWithParam<HeaderSizeCase> {};
 
 TEST_P(ParadoxHeaderSize, GrowsInWholeUnitsAndRoundTrips) {
@@ -384,13 +395,19 @@ INSTANTIATE_TEST_SUITE_P(Paradox, ParadoxHeaderSize,
                                            HeaderSizeCase{"FillsTwoKiBExactly", 48, 13, 2048},
                                            HeaderSizeCase{"OneByteOverTwoKiB", 48, 14, 4096},
                                            HeaderSizeCase{"MostFieldsLongestNames", 255, 0, 10240}),
-                         [](const ::testing::TestParamInfo<HeaderSizeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HeaderSizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Wide records get bigger blocks.
 struct BlockSizeCase {
     int recordWidth;
     int blockCode;
 };
+
+void PrintTo(const BlockSizeCase& c, std::ostream* os) {
+    *os << "record of " << c.recordWidth << " bytes";
+}
 
 class ParadoxBlockSize : public ::testing::TestWithParam<BlockSizeCase> {};
 
@@ -419,15 +436,20 @@ TEST_P(ParadoxBlockSize, PicksTheSmallestBlockThatHoldsARecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paradox, ParadoxBlockSize,
-                         ::testing::Values(BlockSizeCase{8, 2}, BlockSizeCase{2042, 2}, BlockSizeCase{2043, 4},
-                                           BlockSizeCase{4090, 4}, BlockSizeCase{4091, 8},
-                                           BlockSizeCase{8186, 8}, BlockSizeCase{8187, 16},
-                                           BlockSizeCase{16379, 32}, BlockSizeCase{32762, 32}));
+                         ::testing::Values(BlockSizeCase{8, 2}, BlockSizeCase{2042, 2},
+                                           BlockSizeCase{2043, 4}, BlockSizeCase{4090, 4},
+                                           BlockSizeCase{4091, 8}, BlockSizeCase{8186, 8},
+                                           BlockSizeCase{8187, 16}, BlockSizeCase{16379, 32},
+                                           BlockSizeCase{32762, 32}));
 
 struct EncodeRefusal {
     const char* name;
     std::function<void(Table&)> change;
 };
+
+void PrintTo(const EncodeRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParadoxEncodeRefusal : public ::testing::TestWithParam<EncodeRefusal> {};
 
@@ -439,29 +461,33 @@ TEST_P(ParadoxEncodeRefusal, ThrowsDatabaseError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paradox, ParadoxEncodeRefusal,
-    ::testing::Values(
-        EncodeRefusal{"NoFields", [](Table& t) { t.fields.clear(); t.records.clear(); }},
-        EncodeRefusal{"TooManyFields",
-                      [](Table& t) {
-                          t.fields.assign(256, Field{"X", Short, 2});
-                          t.records.clear();
-                      }},
-        EncodeRefusal{"EmptyName", [](Table& t) { t.fields[3].name.clear(); }},
-        EncodeRefusal{"NameTooLong", [](Table& t) { t.fields[3].name = std::string(26, 'N'); }},
-        EncodeRefusal{"NameWithNul", [](Table& t) { t.fields[3].name = std::string("A\0B", 3); }},
-        EncodeRefusal{"NumberOfWrongSize", [](Table& t) { t.fields[0].size = 4; }},
-        EncodeRefusal{"AlphaOfSizeZero",
-                      [](Table& t) {
-                          t.fields.push_back(Field{"A", Alpha, 0});
-                          t.records.clear();
-                      }},
-        EncodeRefusal{"RecordTooWide",
-                      [](Table& t) {
-                          t.fields.assign(129, Field{"A", Alpha, 255});
-                          t.records.clear();
-                      }},
-        EncodeRefusal{"RecordOfWrongSize", [](Table& t) { t.records[1].chop(1); }},
-        EncodeRefusal{"UnknownCollation", [](Table& t) { t.sortOrder = "klingon"; }}),
+    ::testing::Values(EncodeRefusal{"NoFields",
+                                    [](Table& t) {
+                                        t.fields.clear();
+                                        t.records.clear();
+                                    }},
+                      EncodeRefusal{"TooManyFields",
+                                    [](Table& t) {
+                                        t.fields.assign(256, Field{"X", Short, 2});
+                                        t.records.clear();
+                                    }},
+                      EncodeRefusal{"EmptyName", [](Table& t) { t.fields[3].name.clear(); }},
+                      EncodeRefusal{"NameTooLong", [](Table& t) { t.fields[3].name = std::string(26, 'N'); }},
+                      EncodeRefusal{"NameWithNul",
+                                    [](Table& t) { t.fields[3].name = std::string("A\0B", 3); }},
+                      EncodeRefusal{"NumberOfWrongSize", [](Table& t) { t.fields[0].size = 4; }},
+                      EncodeRefusal{"AlphaOfSizeZero",
+                                    [](Table& t) {
+                                        t.fields.push_back(Field{"A", Alpha, 0});
+                                        t.records.clear();
+                                    }},
+                      EncodeRefusal{"RecordTooWide",
+                                    [](Table& t) {
+                                        t.fields.assign(129, Field{"A", Alpha, 255});
+                                        t.records.clear();
+                                    }},
+                      EncodeRefusal{"RecordOfWrongSize", [](Table& t) { t.records[1].chop(1); }},
+                      EncodeRefusal{"UnknownCollation", [](Table& t) { t.sortOrder = "klingon"; }}),
     [](const ::testing::TestParamInfo<EncodeRefusal>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------
@@ -532,6 +558,10 @@ struct SampleCase {
     std::function<void(const Table&)> check;
 };
 
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class ParadoxSample : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(ParadoxSample, Decodes) {
@@ -554,69 +584,72 @@ double num(const Table& t, std::size_t row, int field) {
 }
 
 std::string alpha(const Table& t, std::size_t row, int field) {
-    const QByteArray bytes = t.records.at(row).mid(fieldOffset(t.fields, field), fieldWidth(t.fields.at(static_cast<std::size_t>(field))));
+    const QByteArray bytes = t.records.at(row).mid(fieldOffset(t.fields, field),
+                                                   fieldWidth(t.fields.at(static_cast<std::size_t>(field))));
     return std::string(bytes.constData(), qstrnlen(bytes.constData(), static_cast<uint>(bytes.size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paradox, ParadoxSample,
-    ::testing::Values(
-        SampleCase{"db_DECIMAL.DB", 0x0C, 1, 9, 1252,
-                   [](const Table& t) {
-                       const double want[] = {-200, -20, -1, 1, 20, 200, 200.36, 1.37, -1.387};
-                       for (std::size_t i = 0; i < 9; ++i)
-                           EXPECT_EQ(num(t, i, 0), want[i]) << "row " << i;
-                       EXPECT_EQ(t.fields[0].type, Number);
-                   }},
-        SampleCase{"fields_long.db", 0x0B, 2, 3, 850,
-                   [](const Table& t) {
-                       EXPECT_EQ(t.fields[0].type, AutoInc);
-                       EXPECT_EQ(t.fields[1].type, LongInt);
-                       for (std::size_t i = 0; i < 3; ++i)
-                           EXPECT_EQ(num(t, i, 0), double(i + 1));
-                       EXPECT_EQ(num(t, 0, 1), 1.0);
-                       EXPECT_EQ(num(t, 1, 1), 2.0);
-                       EXPECT_FALSE(readNumber(t.fields, t.records[2], 1).has_value()) << "blank Long Integer";
-                   }},
-        SampleCase{"db_GENERAL.DB", 0x0B, 3, 3, 936,
-                   [](const Table& t) {
-                       EXPECT_EQ(t.fields[2].type, Money);
-                       EXPECT_EQ(num(t, 0, 0), 1.0);
-                       EXPECT_EQ(alpha(t, 0, 1).substr(0, 4), "Mari");
-                       EXPECT_EQ(num(t, 0, 2), 100.0);
-                   }},
-        SampleCase{"fields_date7.db", 0x0B, 2, 5, 850,
-                   [](const Table& t) {
-                       EXPECT_EQ(t.fields[0].type, Date);
-                       EXPECT_EQ(t.fields[1].type, Time);
-                       EXPECT_EQ(toHex(t.records[0]), "80 0b 3d b7 82 25 51 00") << "2018-01-01, 10:00:00";
-                   }},
-        SampleCase{"mtdemo_EMPLOYEE.DB", 0x03, 3, 21, 437,
-                   [](const Table& t) {
-                       EXPECT_EQ(t.fields[0].name, "Store #");
-                       EXPECT_EQ(t.fields[1].name, "Employee #");
-                       EXPECT_EQ(t.fields[2].name, "Employee Name");
-                       EXPECT_EQ(t.fields[1].type, Short);
-                       EXPECT_EQ(alpha(t, 0, 0), "A");
-                       EXPECT_EQ(num(t, 0, 1), 1.0);
-                       EXPECT_EQ(alpha(t, 0, 2), "Cynthia Elkins");
-                       EXPECT_EQ(num(t, 1, 1), 2.0);
-                       EXPECT_EQ(alpha(t, 1, 2), "Joseph Fenton");
-                   }},
-        SampleCase{"db_ORDERS.DB", 0x0C, 11, 224, 437,
-                   [](const Table& t) {
-                       EXPECT_EQ(t.fields[0].type, Number);
-                       EXPECT_EQ(t.fields[2].type, Date);
-                       EXPECT_EQ(t.fields[5].type, Money);
-                   }},
-        SampleCase{"db_CUSTOMER.DB", 0x0C, 10, 20, 1252,
-                   [](const Table& t) {
-                       EXPECT_EQ(t.fields[0].type, AutoInc);
-                       EXPECT_EQ(t.fields[8].type, Memo);
-                       EXPECT_EQ(fieldWidth(t.fields[8]), 110);
-                       EXPECT_EQ(recordSize(t.fields), 394);
-                   }},
-        SampleCase{"joins_fk1.db", 0x0B, 2, 0, 850, [](const Table& t) { EXPECT_EQ(t.fields[1].type, LongInt); }}),
+    ::testing::Values(SampleCase{"db_DECIMAL.DB", 0x0C, 1, 9, 1252,
+                                 [](const Table& t) {
+                                     const double want[] = {-200, -20, -1, 1, 20, 200, 200.36, 1.37, -1.387};
+                                     for (std::size_t i = 0; i < 9; ++i)
+                                         EXPECT_EQ(num(t, i, 0), want[i]) << "row " << i;
+                                     EXPECT_EQ(t.fields[0].type, Number);
+                                 }},
+                      SampleCase{"fields_long.db", 0x0B, 2, 3, 850,
+                                 [](const Table& t) {
+                                     EXPECT_EQ(t.fields[0].type, AutoInc);
+                                     EXPECT_EQ(t.fields[1].type, LongInt);
+                                     for (std::size_t i = 0; i < 3; ++i)
+                                         EXPECT_EQ(num(t, i, 0), double(i + 1));
+                                     EXPECT_EQ(num(t, 0, 1), 1.0);
+                                     EXPECT_EQ(num(t, 1, 1), 2.0);
+                                     EXPECT_FALSE(readNumber(t.fields, t.records[2], 1).has_value())
+                                         << "blank Long Integer";
+                                 }},
+                      SampleCase{"db_GENERAL.DB", 0x0B, 3, 3, 936,
+                                 [](const Table& t) {
+                                     EXPECT_EQ(t.fields[2].type, Money);
+                                     EXPECT_EQ(num(t, 0, 0), 1.0);
+                                     EXPECT_EQ(alpha(t, 0, 1).substr(0, 4), "Mari");
+                                     EXPECT_EQ(num(t, 0, 2), 100.0);
+                                 }},
+                      SampleCase{"fields_date7.db", 0x0B, 2, 5, 850,
+                                 [](const Table& t) {
+                                     EXPECT_EQ(t.fields[0].type, Date);
+                                     EXPECT_EQ(t.fields[1].type, Time);
+                                     EXPECT_EQ(toHex(t.records[0]), "80 0b 3d b7 82 25 51 00")
+                                         << "2018-01-01, 10:00:00";
+                                 }},
+                      SampleCase{"mtdemo_EMPLOYEE.DB", 0x03, 3, 21, 437,
+                                 [](const Table& t) {
+                                     EXPECT_EQ(t.fields[0].name, "Store #");
+                                     EXPECT_EQ(t.fields[1].name, "Employee #");
+                                     EXPECT_EQ(t.fields[2].name, "Employee Name");
+                                     EXPECT_EQ(t.fields[1].type, Short);
+                                     EXPECT_EQ(alpha(t, 0, 0), "A");
+                                     EXPECT_EQ(num(t, 0, 1), 1.0);
+                                     EXPECT_EQ(alpha(t, 0, 2), "Cynthia Elkins");
+                                     EXPECT_EQ(num(t, 1, 1), 2.0);
+                                     EXPECT_EQ(alpha(t, 1, 2), "Joseph Fenton");
+                                 }},
+                      SampleCase{"db_ORDERS.DB", 0x0C, 11, 224, 437,
+                                 [](const Table& t) {
+                                     EXPECT_EQ(t.fields[0].type, Number);
+                                     EXPECT_EQ(t.fields[2].type, Date);
+                                     EXPECT_EQ(t.fields[5].type, Money);
+                                 }},
+                      SampleCase{"db_CUSTOMER.DB", 0x0C, 10, 20, 1252,
+                                 [](const Table& t) {
+                                     EXPECT_EQ(t.fields[0].type, AutoInc);
+                                     EXPECT_EQ(t.fields[8].type, Memo);
+                                     EXPECT_EQ(fieldWidth(t.fields[8]), 110);
+                                     EXPECT_EQ(recordSize(t.fields), 394);
+                                 }},
+                      SampleCase{"joins_fk1.db", 0x0B, 2, 0, 850,
+                                 [](const Table& t) { EXPECT_EQ(t.fields[1].type, LongInt); }}),
     [](const ::testing::TestParamInfo<SampleCase>& info) {
         std::string n = info.param.file;
         for (char& ch : n)
@@ -666,13 +699,19 @@ void expectFormatErrorOrSane(QByteArrayView bytes, const std::string& what) {
     }
 }
 
-QByteArray damageBase() { return encode(fixtureTable(mainTableFields(), 40)); } // 5 blocks
+QByteArray damageBase() {
+    return encode(fixtureTable(mainTableFields(), 40));
+} // 5 blocks
 
 struct Damage {
     const char* name;
     std::function<void(QByteArray&)> apply;
     const char* messagePart; // nullptr: any FormatError
 };
+
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParadoxDamage : public ::testing::TestWithParam<Damage> {};
 
@@ -697,7 +736,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"VersionTooOld", [](QByteArray& f) { f[0x39] = 2; }, "versão"},
         Damage{"VersionTooNew", [](QByteArray& f) { f[0x39] = 13; }, "versão"},
         Damage{"IndexFile", [](QByteArray& f) { f[0x04] = 1; }, nullptr},
-        Damage{"HeaderBeyondFile", [](QByteArray& f) { setLe16(f, 0x02, 0xFFFF); f.truncate(20000); }, nullptr},
+        Damage{"HeaderBeyondFile",
+               [](QByteArray& f) {
+                   setLe16(f, 0x02, 0xFFFF);
+                   f.truncate(20000);
+               },
+               nullptr},
         Damage{"HeaderTooSmall", [](QByteArray& f) { setLe16(f, 0x02, 0x40); }, nullptr},
         Damage{"BlockCodeZero", [](QByteArray& f) { f[0x05] = 0; }, nullptr},
         Damage{"BlockCodeTooBig", [](QByteArray& f) { f[0x05] = 33; }, nullptr},
@@ -720,11 +764,12 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "truncado"},
         Damage{"LastRecordOffsetNotAMultiple", [](QByteArray& f) { setLe16(f, block(2) + 4, 221); }, nullptr},
-        Damage{"LastRecordOffsetOverCapacity", [](QByteArray& f) { setLe16(f, block(2) + 4, 9 * 220); }, nullptr},
+        Damage{"LastRecordOffsetOverCapacity", [](QByteArray& f) { setLe16(f, block(2) + 4, 9 * 220); },
+               nullptr},
         Damage{"LastRecordOffsetBelowEmpty",
-               [](QByteArray& f) { setLe16(f, block(2) + 4, static_cast<unsigned>(-440) & 0xFFFF); }, nullptr},
-        Damage{"PasswordLevel4",
-               [](QByteArray& f) { setLe32(f, 0x5C, 0x1234); }, "senha"},
+               [](QByteArray& f) { setLe16(f, block(2) + 4, static_cast<unsigned>(-440) & 0xFFFF); },
+               nullptr},
+        Damage{"PasswordLevel4", [](QByteArray& f) { setLe32(f, 0x5C, 0x1234); }, "senha"},
         Damage{"PasswordOddMarker", [](QByteArray& f) { setLe32(f, 0x25, 0x12345678); }, "senha"},
         Damage{"FieldNamesUnterminated",
                [](QByteArray& f) {
@@ -732,8 +777,7 @@ INSTANTIATE_TEST_SUITE_P(
                    f.replace(names, 2048 - names, QByteArray(2048 - names, 'A'));
                },
                nullptr},
-        Damage{"EmptyFieldName",
-               [](QByteArray& f) { f[0x78 + 2 * 28 + 4 + 4 * 28 + 261] = '\0'; }, nullptr}),
+        Damage{"EmptyFieldName", [](QByteArray& f) { f[0x78 + 2 * 28 + 4 + 4 * 28 + 261] = '\0'; }, nullptr}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(ParadoxDamageSweep, EveryTruncationFailsCleanlyOrReadsEverything) {
@@ -764,7 +808,8 @@ TEST(ParadoxDamageSweep, SingleByteCorruptionsOfHeaderAndBlockLinks) {
         for (unsigned value : {0x00u, 0xFFu, original ^ 0x01u, original ^ 0x80u, original + 1u}) {
             QByteArray damaged = file;
             damaged[at] = static_cast<char>(value);
-            expectFormatErrorOrSane(damaged, "offset " + std::to_string(at) + " = " + std::to_string(value & 0xFF));
+            expectFormatErrorOrSane(damaged,
+                                    "offset " + std::to_string(at) + " = " + std::to_string(value & 0xFF));
         }
     }
 }
@@ -812,6 +857,10 @@ struct BadFileCase {
     const char* messagePart;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ParadoxBadFile : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(ParadoxBadFile, IsAFormatErrorNamingTheFile) {
@@ -830,30 +879,30 @@ TEST_P(ParadoxBadFile, IsAFormatErrorNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paradox, ParadoxBadFile,
-    ::testing::Values(
-        BadFileCase{"Missing", [](const QDir& d) { return d.filePath("nada.jrv"); }, "não existe"},
-        BadFileCase{"Directory",
-                    [](const QDir& d) {
-                        d.mkdir("pasta.jrv");
-                        return d.filePath("pasta.jrv");
-                    },
-                    "Não foi possível ler"},
-        BadFileCase{"TooLarge",
-                    [](const QDir& d) {
-                        QFile f(d.filePath("grande.jrv"));
-                        if (f.open(QIODevice::WriteOnly))
-                            f.resize(maxFileSize + 1); // sparse: takes no disk space
-                        return f.fileName();
-                    },
-                    "grande demais"},
-        BadFileCase{"NotATable",
-                    [](const QDir& d) {
-                        QFile f(d.filePath("texto.jrv"));
-                        if (f.open(QIODevice::WriteOnly))
-                            f.write(QByteArray(3000, 'x'));
-                        return f.fileName();
-                    },
-                    "Tabela Paradox inválida"}),
+    ::testing::Values(BadFileCase{"Missing", [](const QDir& d) { return d.filePath("nada.jrv"); },
+                                  "não existe"},
+                      BadFileCase{"Directory",
+                                  [](const QDir& d) {
+                                      d.mkdir("pasta.jrv");
+                                      return d.filePath("pasta.jrv");
+                                  },
+                                  "Não foi possível ler"},
+                      BadFileCase{"TooLarge",
+                                  [](const QDir& d) {
+                                      QFile f(d.filePath("grande.jrv"));
+                                      if (f.open(QIODevice::WriteOnly))
+                                          f.resize(maxFileSize + 1); // sparse: takes no disk space
+                                      return f.fileName();
+                                  },
+                                  "grande demais"},
+                      BadFileCase{"NotATable",
+                                  [](const QDir& d) {
+                                      QFile f(d.filePath("texto.jrv"));
+                                      if (f.open(QIODevice::WriteOnly))
+                                          f.write(QByteArray(3000, 'x'));
+                                      return f.fileName();
+                                  },
+                                  "Tabela Paradox inválida"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 } // namespace

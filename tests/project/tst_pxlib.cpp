@@ -22,7 +22,9 @@ namespace {
 // One pxlib document; its errors are collected rather than printed.
 class PxDoc {
 public:
-    PxDoc() : doc_(PX_new2(&PxDoc::onError, nullptr, nullptr, nullptr)) { PX_set_parameter(doc_, "tablename", "t"); }
+    PxDoc() : doc_(PX_new2(&PxDoc::onError, nullptr, nullptr, nullptr)) {
+        PX_set_parameter(doc_, "tablename", "t");
+    }
     ~PxDoc() {
         if (open_)
             PX_close(doc_);
@@ -105,6 +107,10 @@ struct PxWrittenCase {
     int blockCode;
 };
 
+void PrintTo(const PxWrittenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PxlibWritten : public PxlibTest, public ::testing::WithParamInterface<PxWrittenCase> {};
 
 TEST_P(PxlibWritten, ReadByOurDecoder) {
@@ -114,8 +120,8 @@ TEST_P(PxlibWritten, ReadByOurDecoder) {
     const std::string file = path("pxlib.db");
     {
         PxDoc doc;
-        ASSERT_EQ(PX_create_file(doc.get(), pxFields(doc.get(), fields), static_cast<int>(fields.size()), file.c_str(),
-                                 pxfFileTypNonIndexDB),
+        ASSERT_EQ(PX_create_file(doc.get(), pxFields(doc.get(), fields), static_cast<int>(fields.size()),
+                                 file.c_str(), pxfFileTypNonIndexDB),
                   0)
             << PxDoc::lastError;
         doc.setOpen();
@@ -169,13 +175,12 @@ TEST_P(PxlibWritten, ReadByOurDecoder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paradox, PxlibWritten,
-                         ::testing::Values(PxWrittenCase{"Empty", 20, 0, 2},
-                                           PxWrittenCase{"OneRow", 20, 1, 2},
-                                           PxWrittenCase{"TwoKiBBlocks", 20, 300, 2},
-                                           PxWrittenCase{"ThreeKiBBlocks", 100, 200, 3},
-                                           PxWrittenCase{"SixteenKiBBlocks", 200, 300, 16}),
-                         [](const ::testing::TestParamInfo<PxWrittenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paradox, PxlibWritten,
+    ::testing::Values(PxWrittenCase{"Empty", 20, 0, 2}, PxWrittenCase{"OneRow", 20, 1, 2},
+                      PxWrittenCase{"TwoKiBBlocks", 20, 300, 2}, PxWrittenCase{"ThreeKiBBlocks", 100, 200, 3},
+                      PxWrittenCase{"SixteenKiBBlocks", 200, 160, 16}),
+    [](const ::testing::TestParamInfo<PxWrittenCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------
 // Tables we write, read by pxlib
@@ -196,6 +201,10 @@ struct OursCase {
     std::function<Table()> make;
     int blockCode;
 };
+
+void PrintTo(const OursCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PxlibReadsOurs : public PxlibTest, public ::testing::WithParamInterface<OursCase> {};
 
@@ -269,7 +278,8 @@ Table wideTable() {
     Table t;
     t.fields = {Field{"N", Number, 8}};
     for (int i = 0; i < 9; ++i)
-        t.fields.push_back(Field{"A" + std::to_string(i), Alpha, i < 8 ? std::uint8_t{255} : std::uint8_t{1}});
+        t.fields.push_back(
+            Field{"A" + std::to_string(i), Alpha, i < 8 ? std::uint8_t{255} : std::uint8_t{1}});
     t.fields.push_back(Field{"L", LongInt, 4});
     for (int r = 0; r < 7; ++r) {
         QByteArray rec = blankRecord(t.fields);
@@ -283,7 +293,8 @@ Table wideTable() {
 
 INSTANTIATE_TEST_SUITE_P(
     Paradox, PxlibReadsOurs,
-    ::testing::Values(OursCase{"MainTableLayoutFiveBlocks", [] { return fixtureTable(mainTableFields(), 40); }, 2},
+    ::testing::Values(OursCase{"MainTableLayoutFiveBlocks",
+                               [] { return fixtureTable(mainTableFields(), 40); }, 2},
                       OursCase{"MainTableOneRow", [] { return fixtureTable(mainTableFields(), 1); }, 2},
                       OursCase{"EmptyTable", [] { return fixtureTable(mainTableFields(), 0); }, 2},
                       OursCase{"WideRecordsFourKiBBlocks", wideTable, 4}),

@@ -33,12 +33,17 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
 }
 
 // Two different valid images of the main table: one row, and thirty rows over four blocks.
-QByteArray imageA() { return encode(fixtureTable(mainTableFields(), 1)); }
-QByteArray imageB() { return encode(fixtureTable(mainTableFields(), 30)); }
+QByteArray imageA() {
+    return encode(fixtureTable(mainTableFields(), 1));
+}
+QByteArray imageB() {
+    return encode(fixtureTable(mainTableFields(), 30));
+}
 
 TEST(StoreFile, CreatesAndReplacesAFileLeavingNothingElse) {
     QTemporaryDir dir;
@@ -59,6 +64,10 @@ struct StoreFailure {
     std::function<QString(const QString& dir)> prepare;
 };
 
+void PrintTo(const StoreFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StoreFileFailure : public ::testing::TestWithParam<StoreFailure> {};
 
 TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
@@ -74,36 +83,41 @@ TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
         FAIL() << "stored to " << path.toStdString();
     } catch (const StorageError& e) {
         const std::string message = e.what();
-        EXPECT_EQ(message.rfind("Não foi possível gravar o arquivo " + QDir::toNativeSeparators(path).toStdString() + ": ", 0), 0u)
+        EXPECT_EQ(message.rfind("Não foi possível gravar o arquivo " +
+                                    QDir::toNativeSeparators(path).toStdString() + ": ",
+                                0),
+                  0u)
             << message;
     }
     EXPECT_EQ(fileBytes(path), old) << "the old file changed";
-    QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(QFileInfo(path).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(entries(dir.path()), before) << "a file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paradox, StoreFileFailure,
-    ::testing::Values(
-        StoreFailure{"DirectoryMissing", [](const QString& dir) { return dir + "/falta/campo.jrv"; }},
-        StoreFailure{"TargetIsADirectory",
-                     [](const QString& dir) {
-                         QDir(dir).mkdir("campo.jrv");
-                         return dir + "/campo.jrv";
-                     }},
-        StoreFailure{"ReadOnlyDirectory",
-                     [](const QString& dir) {
-                         if (::geteuid() == 0)
-                             return QString();
-                         QDir(dir).mkdir("protegido");
-                         const QString path = dir + "/protegido/campo.jrv";
-                         QFile f(path);
-                         if (f.open(QIODevice::WriteOnly))
-                             f.write(imageA());
-                         f.close();
-                         QFile::setPermissions(dir + "/protegido", QFile::ReadOwner | QFile::ExeOwner);
-                         return path;
-                     }}),
+    ::testing::Values(StoreFailure{"DirectoryMissing",
+                                   [](const QString& dir) { return dir + "/falta/campo.jrv"; }},
+                      StoreFailure{"TargetIsADirectory",
+                                   [](const QString& dir) {
+                                       QDir(dir).mkdir("campo.jrv");
+                                       return dir + "/campo.jrv";
+                                   }},
+                      StoreFailure{"ReadOnlyDirectory",
+                                   [](const QString& dir) {
+                                       if (::geteuid() == 0)
+                                           return QString();
+                                       QDir(dir).mkdir("protegido");
+                                       const QString path = dir + "/protegido/campo.jrv";
+                                       QFile f(path);
+                                       if (f.open(QIODevice::WriteOnly))
+                                           f.write(imageA());
+                                       f.close();
+                                       QFile::setPermissions(dir + "/protegido",
+                                                             QFile::ReadOwner | QFile::ExeOwner);
+                                       return path;
+                                   }}),
     [](const ::testing::TestParamInfo<StoreFailure>& info) { return std::string(info.param.name); });
 
 // A writer process stores image A and image B over one file, alternately, as fast as it can; it is killed
@@ -132,17 +146,17 @@ TEST(StoreFile, SurvivesTheWriterBeingKilledMidStore) {
         QProcess writer;
         writer.start(QStringLiteral(JARAVEL_STORE_WRITER), {target, images + "/a.db", images + "/b.db"});
         ASSERT_TRUE(writer.waitForStarted()) << writer.errorString().toStdString();
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << "the writer never stored: "
-                                                    << writer.readAllStandardError().toStdString();
+        ASSERT_TRUE(writer.waitForReadyRead(10000))
+            << "the writer never stored: " << writer.readAllStandardError().toStdString();
         QThread::usleep(static_cast<unsigned long>(delayMicroseconds(random)));
         writer.kill(); // SIGKILL
         ASSERT_TRUE(writer.waitForFinished(10000));
-        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer stopped by itself: "
-                                                            << writer.readAllStandardError().toStdString();
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
+            << "the writer stopped by itself: " << writer.readAllStandardError().toStdString();
 
         const QByteArray now = fileBytes(target);
-        ASSERT_TRUE(now == a || now == b) << "round " << round << ": the file holds neither image ("
-                                          << now.size() << " bytes)";
+        ASSERT_TRUE(now == a || now == b)
+            << "round " << round << ": the file holds neither image (" << now.size() << " bytes)";
         (now == a ? sawA : sawB)++;
         ASSERT_NO_THROW(decode(now));
 
