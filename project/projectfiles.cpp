@@ -107,10 +107,13 @@ void ProjectFiles::Novo1Click() {
     if (!name || name->isEmpty())
         return;
     // Creating the files of a project that another copy of the program has open would corrupt it.
+    const bool same = holds(*name);
     std::unique_ptr<ProjectLock> fresh;
-    if (!holds(*name)) {
+    if (!same) {
+        // Where no lock file can be made (read-only media) nobody else can hold the project either: go on
+        // without a lock and let the stores report what fails.
         fresh = ProjectLock::tryAcquire(*name);
-        if (!fresh) {
+        if (!fresh && ProjectLock::isHeld(*name)) {
             ui_.showMessage(u8(msgArquivoEmUso));
             return;
         }
@@ -120,7 +123,7 @@ void ProjectFiles::Novo1Click() {
         opened_ = false;
         setNames(*name);
         NomearTabelas();
-        if (fresh)
+        if (!same)
             lock_ = std::move(fresh);
         CriarTabelas();
         EditarTabelas();
@@ -133,17 +136,19 @@ void ProjectFiles::Novo1Click() {
 }
 
 void ProjectFiles::openProject(const QString& mainFile) {
+    const bool same = holds(mainFile);
     std::unique_ptr<ProjectLock> fresh;
-    if (!holds(mainFile)) {
+    if (!same) {
+        // A project on read-only media opens without a lock (see Novo1Click).
         fresh = ProjectLock::tryAcquire(mainFile);
-        if (!fresh)
+        if (!fresh && ProjectLock::isHeld(mainFile))
             throw ProjectInUseError();
     }
     storePendingRecords();
     opened_ = true;
     setNames(mainFile);
     NomearTabelas();
-    if (fresh)
+    if (!same)
         lock_ = std::move(fresh);
     for (int t = 1; t <= 10; ++t)
         c_.table(t).open();
