@@ -1,0 +1,160 @@
+// Edit boxes and grids bound to a column of a table through a data source. They show and edit the current
+// record of their table and keep no values of their own.
+#pragma once
+
+#include "table.h"
+
+#include <QAbstractTableModel>
+#include <QLineEdit>
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jaravel {
+
+// The message shown when a text typed into a bound control is not a number the column can hold.
+QString invalidNumberMessage(); // "Valor inválido: digite um número."
+
+// Reads a number typed by the user: the locale's decimal separator (a comma under a Brazilian locale),
+// also the point; blanks around it ignored; empty text is blank. nullopt when the text is not a finite
+// number. `ok` tells the two apart.
+std::optional<double> parseTypedNumber(const QString& text, bool* ok);
+// The text a bound control shows for a column value: empty for blank, general notation otherwise.
+QString displayNumber(std::optional<double> value, const QString& picture = QString());
+
+// An edit box bound to a data source column. The data source's table must outlive the box (or the box be
+// unbound first): the box listens to the table.
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
+    ~DBEdit() override;
+
+    void setDataSource(DataSource* source); // nullptr unbinds
+    void setDataField(const std::string& column);
+    DataSource* dataSource() const;
+    const std::string& dataField() const;
+
+    // The box's exit handler, run after the value was written on leaving.
+    std::function<void()> onExit;
+
+    // Writes the typed text into the column when it was changed. False (after the message) when the text
+    // is not a number the column takes; the record then keeps its value.
+    bool commit();
+    // Shows the column's value again, dropping what was typed.
+    void reset();
+    // True while the text typed differs from the record (not yet written).
+    bool isTextModified() const { return dirty_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    Table* table() const;
+    void bind();
+    void unbind();
+    void tableChanged(Table::Change change);
+    void startEditing();
+    void showValue();
+
+    DataSource* source_ = nullptr;
+    std::string field_;
+    int listenerId_ = 0;
+    bool dirty_ = false;
+    bool busy_ = false; // inside our own table call or the exit sequence
+};
+
+struct DBGridColumn {
+    std::string field;
+    QString title;
+    Qt::Alignment titleAlignment = Qt::AlignLeft;
+    QString picture; // empty: general notation
+};
+
+// The grid's model: every stored row of the table plus the row being inserted.
+class DBGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DBGridModel(QObject* parent = nullptr);
+    ~DBGridModel() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return source_; }
+    Table* table() const;
+    void setColumns(std::vector<DBGridColumn> columns);
+    void setColumn(int index, DBGridColumn column);
+    const std::vector<DBGridColumn>& columns() const { return columns_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Brings the rows shown in line with the table after it changed.
+    void refresh();
+    // The widget whose message boxes are parented (the grid).
+    QWidget* messageParent = nullptr;
+
+signals:
+    // The table's current record changed (row, or -1).
+    void currentRecordChanged(int row);
+
+private:
+    std::optional<double> cell(int row, const std::string& field) const;
+    void tableChanged(Table::Change change);
+
+    DataSource* source_ = nullptr;
+    int listenerId_ = 0;
+    std::vector<DBGridColumn> columns_;
+    bool readOnly_ = false;
+    int rows_ = 0;
+    int busy_ = 0;
+    bool pending_ = false;
+    bool refusing_ = false;
+};
+
+// A grid bound to a data source.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const;
+    void setColumns(std::vector<DBGridColumn> columns);
+    void setColumn(int index, DBGridColumn column);
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    // Record-indicator column at the left marking the current record.
+    void setIndicator(bool shown);
+    bool hasIndicator() const { return indicator_; }
+
+    DBGridModel* gridModel() const { return model_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void appendRow();
+    void deleteRow();
+    void focusLeft();
+    void followTable(int row);
+
+    DBGridModel* model_;
+    bool indicator_ = false;
+    bool following_ = false;
+};
+
+} // namespace jaravel

@@ -1,0 +1,20 @@
+// Fonts and window geometry shared by every window.
+#pragma once
+
+#include <QFont>
+
+class QApplication;
+class QWidget;
+
+namespace jaravel {
+
+// Stands in for "MS Sans Serif": a face and pixel size that fit the fixed layouts (8 pt = 11 px high).
+QFont sansFont(int points = 8, bool bold = false);
+// Stands in for "Times New Roman" (10 pt = 13 px high).
+QFont serifFont(int points = 10);
+// Application font, window icon and palette.
+void applyApplicationLook(QApplication& app);
+// Fixed single border, client area width x height.
+void fixClientSize(QWidget* window, int width, int height);
+
+} // namespace jaravel
