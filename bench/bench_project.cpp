@@ -26,58 +26,50 @@ struct SilentUi : ProjectUi {
     void projectOpened() override {}
 };
 
-// A project directory beside the build (not a RAM disk), so that the flushes cost what they cost for a user.
-QString benchDirectory() { return QStringLiteral("."); }
-
-void BM_NewProject(benchmark::State& state) {
-    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
+// A project in a directory beside the build (not a RAM disk), so that the flushes cost what they cost for a
+// user; created with New unless asked not to.
+struct BenchProject {
+    explicit BenchProject(bool create = true) {
+        ui.name = dir.filePath("fazenda.jrv");
+        if (create)
+            files.Novo1Click();
+    }
+    QTemporaryDir dir{QStringLiteral("./bench-XXXXXX")};
     TFContainer c;
     SilentUi ui;
-    ui.name = dir.filePath("fazenda.jrv");
-    ProjectFiles files(c, ui);
+    ProjectFiles files{c, ui};
+};
+
+void BM_NewProject(benchmark::State& state) {
+    BenchProject p(false);
     for (auto _ : state)
-        files.Novo1Click();
+        p.files.Novo1Click();
 }
 BENCHMARK(BM_NewProject)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& state) {
-    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
-    TFContainer c;
-    SilentUi ui;
-    ui.name = dir.filePath("fazenda.jrv");
-    ProjectFiles files(c, ui);
-    files.Novo1Click();
+    BenchProject p;
     for (auto _ : state)
-        files.Abrir1Click();
+        p.files.Abrir1Click();
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 
 // One store of the main record, as leaving an edit box does.
 void BM_StoreMainRecord(benchmark::State& state) {
-    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
-    TFContainer c;
-    SilentUi ui;
-    ui.name = dir.filePath("fazenda.jrv");
-    ProjectFiles files(c, ui);
-    files.Novo1Click();
+    BenchProject p;
     double v = 0;
     for (auto _ : state) {
-        c.Table1.setFloat("PRODMI", ++v);
-        c.Table1.post();
-        c.Table1.edit();
+        p.c.Table1.setFloat("PRODMI", ++v);
+        p.c.Table1.post();
+        p.c.Table1.edit();
     }
 }
 BENCHMARK(BM_StoreMainRecord)->Unit(benchmark::kMillisecond);
 
 // Walking the eight level rows of a factor table and storing each, as a sweep does.
 void BM_WalkAndStoreEightRows(benchmark::State& state) {
-    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
-    TFContainer c;
-    SilentUi ui;
-    ui.name = dir.filePath("fazenda.jrv");
-    ProjectFiles files(c, ui);
-    files.Novo1Click();
-    Table& t = c.Table2;
+    BenchProject p;
+    Table& t = p.c.Table2;
     for (int n = 1; n <= 8; ++n) {
         t.append();
         t.setFloat("FATOR", n);
@@ -98,17 +90,13 @@ BENCHMARK(BM_WalkAndStoreEightRows)->Unit(benchmark::kMillisecond);
 
 // The floor a store is measured against: one write of a main-table file's bytes and one flush, in place.
 void BM_FloorOneWriteOneFlush(benchmark::State& state) {
-    QTemporaryDir dir(benchDirectory() + "/bench-XXXXXX");
-    TFContainer c;
-    SilentUi ui;
-    ui.name = dir.filePath("fazenda.jrv");
-    ProjectFiles files(c, ui);
-    files.Novo1Click();
-    c.Table1.post();
-    QFile f(ui.name);
+    BenchProject p;
+    p.c.Table1.post();
+    QFile f(p.ui.name);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
-    const int fd = ::open(QFile::encodeName(dir.filePath("floor.db")).constData(), O_WRONLY | O_CREAT, 0644);
+    const int fd =
+        ::open(QFile::encodeName(p.dir.filePath("floor.db")).constData(), O_WRONLY | O_CREAT, 0644);
     for (auto _ : state) {
         benchmark::DoNotOptimize(::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), 0));
         ::fdatasync(fd);

@@ -90,26 +90,7 @@ void TFDiesel::DBEdit1Exit() {
 }
 
 void TFDiesel::Button1Click() {
-    const FactorKind k = factorChoice ? factorChoice->chosenFactor() : NoFactor;
-    const int n = factorChoice ? factorChoice->levelCount() : 0;
-    SweepResult result{SweepStatus::Failed, QString()};
-    try {
-        result = DieselSweep(project_, k, n);
-    } catch (const std::exception& e) {
-        result = SweepResult{SweepStatus::Failed, QString::fromUtf8(e.what())};
-    }
-    switch (result.status) {
-    case SweepStatus::Refused:
-        plainMessage(this, result.message);
-        return;
-    case SweepStatus::Failed:
-        errorBox(this, result.message);
-        return;
-    case SweepStatus::Completed:
-    case SweepStatus::NoFactor:
-        handOverToResults(this);
-        return;
-    }
+    runSweepAndHandOver(this, [this](FactorKind k, int n) { return DieselSweep(project_, k, n); });
 }
 
 void TFDiesel::Button2Click() {

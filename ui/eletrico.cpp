@@ -230,24 +230,29 @@ void TFEletrico::Button1Click() {
 }
 
 void TFEletrico::Button9Click() {
+    runSweepAndHandOver(
+        this, [this](FactorKind k, int n) { return ElectricSweep(project_, k, n, tariffChosen()); });
+}
+
+void runSweepAndHandOver(QWidget* motorWindow, const std::function<SweepResult(FactorKind, int)>& sweep) {
     const FactorKind k = factorChoice ? factorChoice->chosenFactor() : NoFactor;
     const int n = factorChoice ? factorChoice->levelCount() : 0;
     SweepResult result{SweepStatus::Failed, QString()};
     try {
-        result = ElectricSweep(project_, k, n, tariffChosen());
+        result = sweep(k, n);
     } catch (const std::exception& e) {
         result = SweepResult{SweepStatus::Failed, QString::fromUtf8(e.what())};
     }
     switch (result.status) {
     case SweepStatus::Refused:
-        plainMessage(this, result.message);
+        plainMessage(motorWindow, result.message);
         return;
     case SweepStatus::Failed:
-        errorBox(this, result.message);
+        errorBox(motorWindow, result.message);
         return;
     case SweepStatus::Completed:
     case SweepStatus::NoFactor:
-        handOverToResults(this);
+        handOverToResults(motorWindow);
         return;
     }
 }

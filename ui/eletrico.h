@@ -4,8 +4,11 @@
 
 #include "container.h"
 #include "dbcontrols.h"
+#include "sweeps.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -74,6 +77,11 @@ QString msgValoresTarifaIncompletos(); // "Valores da Tarifa Incompletos"
 // The hand-over after a sweep, shared by both motor windows: a new chart window (the old one is destroyed),
 // the motor window closed, the results window shown.
 void handOverToResults(QWidget* motorWindow);
+
+// "Calcular" of a motor window: runs the sweep with the main window's factor choice and level count; a
+// refusal goes to a plain message, an arithmetic error to the error box (the window stays open), and a
+// completed sweep or no factor chosen hands over to the results.
+void runSweepAndHandOver(QWidget* motorWindow, const std::function<SweepResult(FactorKind, int)>& sweep);
 
 // Stores the main record and starts editing it again (commit on leaving). Errors go to the error box.
 void commitMainRecord(TFContainer& project, QWidget* messageParent);

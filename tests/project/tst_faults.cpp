@@ -3,6 +3,7 @@
 // Whatever happens, nothing the user typed is lost, the files on disk stay whole and no NaN or infinity
 // reaches a file.
 #include "projectfiles.h"
+#include "scriptedui.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,39 +33,6 @@
 using namespace jaravel;
 
 namespace {
-
-// Answers the dialogs from a script and records everything shown.
-struct ScriptedUi : ProjectUi {
-    std::deque<std::optional<QString>> files;
-    bool answer = true;
-    QStringList messages, errors, questions;
-    int created = 0, opened = 0;
-
-    std::optional<QString> next() {
-        if (files.empty())
-            return std::nullopt;
-        auto f = files.front();
-        files.pop_front();
-        return f;
-    }
-    std::optional<QString> askNewFileName() override { return next(); }
-    std::optional<QString> askOpenFileName() override { return next(); }
-    std::optional<QString> askDeleteFileName() override { return next(); }
-    void showMessage(const QString& text) override { messages << text; }
-    bool confirm(const QString& text) override {
-        questions << text;
-        return answer;
-    }
-    void showError(const QString& text) override { errors << text; }
-    void projectCreated() override { ++created; }
-    void projectOpened() override { ++opened; }
-    void forget() {
-        messages.clear();
-        errors.clear();
-        questions.clear();
-        created = opened = 0;
-    }
-};
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

@@ -895,6 +895,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       return f.fileName();
                                   },
                                   "grande demais"},
+                      // Reports no size and never ends: the read must stop at the limit.
+                      BadFileCase{"EndlessDevice", [](const QDir&) { return QStringLiteral("/dev/zero"); },
+                                  "grande demais"},
                       BadFileCase{"NotATable",
                                   [](const QDir& d) {
                                       QFile f(d.filePath("texto.jrv"));

@@ -1,5 +1,6 @@
 // Naming a project's files and the New, Open and Delete commands, driven through a scripted user.
 #include "projectfiles.h"
+#include "scriptedui.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,33 +18,6 @@
 using namespace jaravel;
 
 namespace {
-
-// Answers the dialogs from a script and records everything shown.
-struct ScriptedUi : ProjectUi {
-    std::deque<std::optional<QString>> files;
-    bool answer = true;
-    QStringList messages, errors, questions;
-    int created = 0, opened = 0;
-
-    std::optional<QString> next() {
-        if (files.empty())
-            return std::nullopt;
-        auto f = files.front();
-        files.pop_front();
-        return f;
-    }
-    std::optional<QString> askNewFileName() override { return next(); }
-    std::optional<QString> askOpenFileName() override { return next(); }
-    std::optional<QString> askDeleteFileName() override { return next(); }
-    void showMessage(const QString& text) override { messages << text; }
-    bool confirm(const QString& text) override {
-        questions << text;
-        return answer;
-    }
-    void showError(const QString& text) override { errors << text; }
-    void projectCreated() override { ++created; }
-    void projectOpened() override { ++opened; }
-};
 
 class ProjectFilesTest : public ::testing::Test {
 protected:

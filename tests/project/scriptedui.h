@@ -1,0 +1,45 @@
+// A user for the file commands: answers the dialogs from a script and records everything shown.
+#pragma once
+
+#include "projectfiles.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace jaravel {
+
+struct ScriptedUi : ProjectUi {
+    std::deque<std::optional<QString>> files; // answers of the file dialogs; nullopt cancels
+    bool answer = true;                       // answer of the confirmation
+    QStringList messages, errors, questions;
+    int created = 0, opened = 0;
+
+    std::optional<QString> next() {
+        if (files.empty())
+            return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+    std::optional<QString> askNewFileName() override { return next(); }
+    std::optional<QString> askOpenFileName() override { return next(); }
+    std::optional<QString> askDeleteFileName() override { return next(); }
+    void showMessage(const QString& text) override { messages << text; }
+    bool confirm(const QString& text) override {
+        questions << text;
+        return answer;
+    }
+    void showError(const QString& text) override { errors << text; }
+    void projectCreated() override { ++created; }
+    void projectOpened() override { ++opened; }
+    void forget() {
+        messages.clear();
+        errors.clear();
+        questions.clear();
+        created = opened = 0;
+    }
+};
+
+} // namespace jaravel
