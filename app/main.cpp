@@ -1,21 +1,10 @@
-// Start-up: the application, its title, help file and locale, the data module and the windows. The program
+// Start-up: the application, its title and locale, then the program's objects (startup.h). The program
 // takes no arguments and reads no settings; it ends when the About window ends it.
-#include "Diesel.h"
-#include "Formulas.h"
-#include "Principal.h"
-#include "Resultados.h"
-#include "Sobre.h"
-#include "Variaveis.h"
-#include "appstate.h"
-#include "container.h"
-#include "eletrico.h"
-#include "grafico.h"
-#include "help.h"
 #include "messages.h"
+#include "startup.h"
 #include "uistyle.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -58,49 +47,12 @@ int main(int argc, char* argv[]) {
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
-    setApplicationHelpFile(
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("Help.hlp")));
     applyApplicationLook(app);
     // Windows are hidden and shown, never closed for good: only the About window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    FPrincipal = new TFPrincipal;
-    FContainer = new TFContainer;
-    FPrincipal->attachProject(*FContainer);
-    factorChoice = FPrincipal;
-    mainWindow = FPrincipal;
-    FVariaveis = new TFVariaveis(*FContainer);
-    FResultados = new TFResultados(*FContainer);
-    FSobre = new TFSobre;
-    FFormulas = new TFFormulas;
-    FEletrico = new TFEletrico(*FContainer);
-    FDiesel = new TFDiesel(*FContainer);
-
-    // Ending the program closes every window, the main window included.
-    QObject::connect(FSobre, &TFSobre::applicationEnding, FPrincipal, &TFPrincipal::programEnding);
-
-    FPrincipal->show();
+    startProgram();
     const int status = QApplication::exec();
-
-    // A value typed and not yet stored belongs to the project: store it as the tables are closed.
-    try {
-        FPrincipal->projectFiles().closeProject();
-    } catch (const std::exception& e) {
-        errorBox(nullptr, QString::fromUtf8(e.what()));
-    }
-
-    delete FGrafico;
-    FGrafico = nullptr;
-    delete FDiesel;
-    delete FEletrico;
-    delete FFormulas;
-    delete FSobre;
-    delete FResultados;
-    delete FVariaveis;
-    factorChoice = nullptr;
-    mainWindow = nullptr;
-    delete FPrincipal;
-    delete FContainer;
-    FContainer = nullptr;
+    endProgram();
     return status;
 }

@@ -1,0 +1,723 @@
+// Whole evaluations driven from start-up as a user drives them: clicks and keys on visible controls only.
+// The two things no user event can reach are answered through their hooks: the file dialogs (scripted
+// names) and the message boxes (recorded, Yes to the question). Printing goes to a PDF file.
+#include "Diesel.h"
+#include "Principal.h"
+#include "Resultados.h"
+#include "Sobre.h"
+#include "Variaveis.h"
+#include "appstate.h"
+#include "container.h"
+#include "eletrico.h"
+#include "grafico.h"
+#include "messages.h"
+#include "printing.h"
+#include "projectfiles.h"
+#include "qtprojectui.h"
+#include "startup.h"
+#include "uistyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+using namespace jaravel;
+
+namespace {
+
+// Stops the test function at the first failed check inside a helper.
+#define STEP(call)                                                                                           \
+    do {                                                                                                     \
+        call;                                                                                                \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
+
+// A value the user types, where it lands, and what it stands for.
+struct Typed {
+    int table; // 1 = main table, 2..10 = factor tables
+    const char* column;
+    QString text; // as typed, Brazilian decimal comma
+    double value;
+};
+
+// The single value of every factor in the cost model's worked example, typed into the entry window.
+const std::vector<Typed>& factorSingles() {
+    static const std::vector<Typed> singles = {
+        {2, "ETC", "5", 5},         {3, "MESESOP", "6", 6},        {4, "VUTIL", "10", 10},
+        {5, "POTENCIA", "2", 2},    {6, "PSISTEMA", "3000", 3000}, {7, "JUROS", "12", 12},
+        {8, "PAGUA", "0,05", 0.05}, {9, "AREA", "10", 10},         {10, "HDIA", "8", 8},
+    };
+    return singles;
+}
+
+// Base inputs of the main window's framed boxes, then of the labour panel.
+const std::vector<Typed> frameInputs = {
+    {1, "PRODMI", "1000", 1000}, {1, "PRODMA", "2000", 2000}, {1, "LUC", "50", 50},
+    {1, "PPAL", "2", 2},         {1, "MANUT", "10", 10},      {1, "DIASMES", "20", 20},
+};
+const std::vector<Typed> labourInputs = {
+    {1, "SALARIO", "300", 300}, {1, "NFUN", "0,1", 0.1}, {1, "INSS", "20", 20},
+    {1, "FERIAS", "3", 3},      {1, "SAL13", "8", 8},    {1, "INSS13", "2", 2},
+};
+// The electric installation and the "Tarifa Verde" panel.
+const std::vector<Typed> electricInputs = {
+    {1, "FPOTENCIA", "0,85", 0.85}, {1, "DISRELETRICA", "2", 2}, {1, "PREDEELET", "10000", 10000},
+    {1, "ICMS", "17", 17},          {1, "VURED", "20", 20},
+};
+const std::vector<Typed> greenTariffInputs = {
+    {1, "TCONSUMOV", "0,1", 0.1}, {1, "DESC", "70", 70}, {1, "TDEMANDAA", "5", 5}, {1, "HDESC", "6", 6}};
+const std::vector<Typed> dieselInputs = {{1, "POLEO", "0,5", 0.5}, {1, "CONSESPEC", "200", 200}};
+
+// The box of `window` bound to `column` that the user can see (both tariff panels edit TDEMANDAA).
+DBEdit* boxFor(QWidget* window, const char* column) {
+    for (DBEdit* box : window->findChildren<DBEdit*>())
+        if (box->dataField() == column && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// A value of a table file as another reader sees it on disk.
+std::optional<double> onDisk(const QString& file, int table, int row, const char* column,
+                             int* rows = nullptr) {
+    Table reader("reader", table == 1 ? mainTableColumns() : factorTableColumns(table - 2));
+    reader.setFileName(file);
+    reader.open();
+    if (rows)
+        *rows = reader.recordCount();
+    const std::optional<double> v = reader.rowValue(row, column);
+    reader.close();
+    return v;
+}
+
+// The number a grid text stands for (decimal comma).
+double textNumber(const QString& text) {
+    bool ok = false;
+    const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(text, &ok);
+    return ok ? v : std::nan("");
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newEvaluationSurvivesRestart_data();
+    void newEvaluationSurvivesRestart();
+    void openOtherMotorAndDeleteAnother_data();
+    void openOtherMotorAndDeleteAnother();
+    void levelsTypedThenExitAreKept();
+    void boxTypedThenExitIsKept();
+
+private:
+    // User actions.
+    void userClick(QWidget* w);
+    void typeValue(QWidget* window, const Typed& typed);
+    void typeLevel(DBGrid* grid, int row, const QString& text);
+    void chooseFileThenClick(const QString& file, QToolButton* button);
+    void chooseFactorAndLevels(FactorKind k, int levels);
+    void enterVariables(FactorKind k, const QStringList& levels, bool typeSingles);
+    void fillEntryWindow(FactorKind k, const QStringList& levels, bool typeSingles);
+    void runElectric(bool typeData);
+    void runDiesel();
+    void checkResults(FactorKind k, const QStringList& levels, const QStringList& costs);
+    void printChartAndClose();
+    void closeResults();
+    void exitThroughAbout();
+    void restart();
+    void activate(QWidget* w);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    MessageHook messages;
+    int quits = 0;
+    bool entryFilled = false;
+};
+
+void TestEndToEnd::initTestCase() {
+    // What main() sets up before the program's objects.
+    QApplication::setApplicationName(QStringLiteral("Jaravel"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    applyApplicationLook(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The end of the program is observed, not carried out: the test process goes on.
+    TFSobre::quitHook = [this] { ++quits; };
+}
+
+void TestEndToEnd::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    messages = MessageHook{};
+    setMessageHook(&messages);
+    quits = 0;
+    startProgram();
+    activate(FPrincipal);
+}
+
+void TestEndToEnd::cleanup() {
+    QtProjectUi::setScriptedFileNames(nullptr);
+    setPrintHook(nullptr);
+    endProgram();
+    setMessageHook(nullptr);
+    dir.reset();
+}
+
+void TestEndToEnd::activate(QWidget* w) {
+    QVERIFY(w->isVisible());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// A click lands only on what the user can see and reach: a visible, enabled control that no other control
+// covers, in the modal window when one is up.
+void TestEndToEnd::userClick(QWidget* w) {
+    QVERIFY2(w->isVisible(), qPrintable(w->objectName() + QStringLiteral(" is not visible")));
+    QVERIFY2(w->isEnabled(), qPrintable(w->objectName() + QStringLiteral(" is disabled")));
+    QWidget* modal = QApplication::activeModalWidget();
+    QVERIFY2(!modal || modal == w->window(), "a modal window is in the way");
+    QWidget* top = w->window();
+    // A click on a window that is not the active one makes it active first, as the window system does.
+    if (!top->isActiveWindow()) {
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+    }
+    QWidget* hit = top->childAt(w->mapTo(top, w->rect().center()));
+    QVERIFY2(hit == w || w->isAncestorOf(hit), "the control is covered");
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// Clicks into the box, replaces its text by typing, and leaves it with Tab, which stores the value.
+void TestEndToEnd::typeValue(QWidget* window, const Typed& typed) {
+    DBEdit* box = boxFor(window, typed.column);
+    QVERIFY2(box, typed.column);
+    STEP(userClick(box));
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed.text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY2(!box->hasFocus(), typed.column);
+    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(messages.errors.isEmpty());
+    QCOMPARE(box->text(), typed.text);
+}
+
+// Clicks the level cell of `row` and types its value; Return ends the cell's editing.
+void TestEndToEnd::typeLevel(DBGrid* grid, int row, const QString& text) {
+    const QModelIndex cell = grid->model()->index(row, 1);
+    QVERIFY(cell.isValid());
+    const QRect rect = grid->visualRect(cell);
+    QVERIFY(grid->viewport()->rect().contains(rect.center()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_COMPARE(grid->currentIndex(), cell);
+    // The first key opens the cell's editor and goes into it.
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && grid->isAncestorOf(editor));
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key has been handled.
+    QTRY_COMPARE(grid->model()->index(row, 1).data().toString(), text);
+}
+
+void TestEndToEnd::chooseFileThenClick(const QString& file, QToolButton* button) {
+    QStringList answers{file};
+    QtProjectUi::setScriptedFileNames(&answers);
+    userClick(button);
+    QtProjectUi::setScriptedFileNames(nullptr);
+    QVERIFY(answers.isEmpty()); // the dialog was asked
+}
+
+void TestEndToEnd::chooseFactorAndLevels(FactorKind k, int levels) {
+    TFPrincipal* m = FPrincipal;
+    STEP(userClick(m->RadioItems[static_cast<std::size_t>(k)]));
+    QCOMPARE(m->chosenFactor(), k);
+    STEP(userClick(m->SpinEdit1));
+    QTRY_VERIFY(m->SpinEdit1->hasFocus());
+    QTest::keyClick(m->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(m->SpinEdit1, QString::number(levels));
+    QTest::keyClick(m->SpinEdit1, Qt::Key_Tab);
+    QCOMPARE(m->levelCount(), levels);
+}
+
+// Types into the entry window while it is up and modal; closes it with "Continuar".
+void TestEndToEnd::fillEntryWindow(FactorKind k, const QStringList& levels, bool typeSingles) {
+    TFVariaveis* v = FVariaveis;
+    QTRY_VERIFY(v->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), v);
+    QVERIFY(QTest::qWaitForWindowActive(v));
+    // The chosen factor's box is disabled and its table holds one blank row per level, numbered.
+    QVERIFY(!v->factorBox(k)->isEnabled());
+    Table& t = FContainer->factorTable(k);
+    QCOMPARE(t.recordCount() + (t.mode() == Table::Mode::Insert ? 1 : 0), levels.size());
+    for (const Typed& single : factorSingles()) {
+        if (single.table == factorInfo(k).table)
+            continue;
+        if (typeSingles)
+            STEP(typeValue(v, single));
+        else
+            QCOMPARE(boxFor(v, single.column)->text(), single.text); // kept in the project opened
+    }
+    STEP(userClick(v->Button2));
+    QVERIFY(v->DBGrid1->isVisible());
+    QVERIFY(!v->Button2->isEnabled());
+    for (int row = 0; row < levels.size(); ++row)
+        STEP(typeLevel(v->DBGrid1, row, levels[row]));
+    STEP(userClick(v->Button1));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(QLatin1Char('|'))));
+    QTRY_VERIFY(!v->isVisible());
+    entryFilled = true;
+}
+
+void TestEndToEnd::enterVariables(FactorKind k, const QStringList& levels, bool typeSingles) {
+    entryFilled = false;
+    QTimer::singleShot(0, this, [&] {
+        fillEntryWindow(k, levels, typeSingles);
+        // A failed step must not leave the test waiting on the modal window.
+        if (FVariaveis->isVisible())
+            FVariaveis->hide();
+    });
+    STEP(userClick(FPrincipal->Button8));
+    QVERIFY(entryFilled);
+    QVERIFY(!FVariaveis->isVisible());
+    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::LeftHalf);
+}
+
+// The electric window: installation data (when `typeData`), "Tarifa Verde" with its panel, "Calcular".
+void TestEndToEnd::runElectric(bool typeData) {
+    TFEletrico* e = FEletrico;
+    QVERIFY(!FPrincipal->isVisible());
+    STEP(activate(e));
+    if (typeData)
+        for (const Typed& typed : electricInputs)
+            STEP(typeValue(e, typed));
+    QVERIFY(e->Panel4->isHidden());
+    STEP(userClick(e->SpeedButton4));
+    QVERIFY(e->SpeedButton4->isChecked());
+    QVERIFY(e->Panel4->isVisible());
+    QVERIFY(!e->SpeedButton5->isEnabled());
+    if (typeData)
+        for (const Typed& typed : greenTariffInputs)
+            STEP(typeValue(e, typed));
+    STEP(userClick(e->Button6));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(QLatin1Char('|'))));
+    QVERIFY(e->Panel4->isHidden());
+    QVERIFY(e->SpeedButton4->isChecked());
+    STEP(userClick(e->Button9));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(QLatin1Char('|'))));
+    QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join(QLatin1Char('|'))));
+    QVERIFY(!e->isVisible());
+    // Closing the electric window makes the main window visible again, behind the results.
+    QVERIFY(FPrincipal->isVisible());
+}
+
+void TestEndToEnd::runDiesel() {
+    TFDiesel* d = FDiesel;
+    QVERIFY(!FPrincipal->isVisible());
+    STEP(activate(d));
+    for (const Typed& typed : dieselInputs)
+        STEP(typeValue(d, typed));
+    STEP(userClick(d->Button1));
+    QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join(QLatin1Char('|'))));
+    QVERIFY(!d->isVisible());
+    // The diesel window leaves the main window hidden until the results window closes.
+    QVERIFY(!FPrincipal->isVisible());
+}
+
+// The results window after a sweep: level costs, productivities and percentages, the level-cost grid and
+// the chart's series.
+void TestEndToEnd::checkResults(FactorKind k, const QStringList& levels, const QStringList& costs) {
+    TFResultados* r = FResultados;
+    QTRY_VERIFY(r->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(r));
+    QCOMPARE(r->StringGrid1->columnCount(), costs.size() + 1);
+    QCOMPARE(r->StringGrid1->rowCount(), 7);
+    QCOMPARE(r->cell(0, 0), QStringLiteral("Prod./Custo"));
+    const QStringList productivities = {QStringLiteral("1000,0"), QStringLiteral("1200,0"),
+                                        QStringLiteral("1400,0"), QStringLiteral("1600,0"),
+                                        QStringLiteral("1800,0"), QStringLiteral("2000,0")};
+    for (int row = 1; row <= 6; ++row)
+        QCOMPARE(r->cell(0, row), productivities[row - 1]);
+    static const QRegularExpression percentage(QStringLiteral("^\\d+,\\d\\d$"));
+    for (int j = 1; j <= costs.size(); ++j) {
+        QCOMPARE(r->cell(j, 0), costs[j - 1]);
+        // Increase = cost / (LUC x PPAL x P x 0,01) x 100 = cost x 100 / P with LUC 50 and PPAL 2.
+        for (int row = 1; row <= 6; ++row) {
+            const QString text = r->cell(j, row);
+            QVERIFY2(percentage.match(text).hasMatch(), qPrintable(text));
+            const double expected = textNumber(costs[j - 1]) * 100.0 / (800.0 + 200.0 * row);
+            QVERIFY2(std::abs(textNumber(text) - expected) <= 0.0051, qPrintable(text));
+        }
+    }
+    // The level-cost grid lists the levels and their total costs.
+    QAbstractItemModel* grid = r->DBGrid1->model();
+    QCOMPARE(grid->rowCount(), levels.size());
+    QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(factorInfo(k).levelCaption));
+    for (int row = 0; row < levels.size(); ++row) {
+        QCOMPARE(grid->index(row, 0).data().toString(), levels[row]);
+        QCOMPARE(grid->index(row, 1).data().toString(), costs[row]);
+    }
+    // One series per level, titled by its level, six points each.
+    QVERIFY(FGrafico);
+    QCOMPARE(FGrafico->chartTitle(), QString::fromUtf8(factorInfo(k).chartTitle));
+    for (int j = 1; j <= TFGrafico::SeriesCount; ++j) {
+        QCOMPARE(FGrafico->isSeriesActive(j), j <= levels.size());
+        if (j > levels.size())
+            continue;
+        QCOMPARE(FGrafico->series(j)->name(),
+                 QLatin1Char(' ') + levels[j - 1] + QString::fromUtf8(factorInfo(k).unitSuffix));
+        QCOMPARE(FGrafico->series(j)->count(), 6);
+    }
+}
+
+// "Ver o Gráfico", "Imprimir" into a PDF file, "Fechar"; the results window comes back unchanged.
+void TestEndToEnd::printChartAndClose() {
+    TFResultados* r = FResultados;
+    const QString firstCost = r->cell(1, 0);
+    STEP(userClick(r->Button1));
+    TFGrafico* chart = FGrafico;
+    QTRY_VERIFY(chart->isVisible());
+    QVERIFY(r->isVisible());
+    STEP(activate(chart));
+
+    PrintHook hook;
+    hook.pdfFile = dir->filePath(QStringLiteral("grafico.pdf"));
+    bool buttonsHidden = false;
+    hook.duringPrint = [&](QWidget*) {
+        buttonsHidden = chart->Button1->isHidden() && chart->Button2->isHidden() &&
+                        chart->Button3->isHidden() && chart->Bevel1->isHidden();
+    };
+    setPrintHook(&hook);
+    STEP(userClick(chart->Button1));
+    setPrintHook(nullptr);
+    QCOMPARE(hook.pages, 1);
+    QVERIFY(buttonsHidden);
+    QVERIFY(chart->Button1->isVisible() && chart->Button2->isVisible() && chart->Button3->isVisible());
+    QFile pdf(hook.pdfFile);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(pdf.size() > 1000);
+
+    STEP(userClick(chart->Button2));
+    QVERIFY(!chart->isVisible());
+    STEP(activate(r));
+    // Coming back rebuilds the same table and refills the series without doubling them.
+    QCOMPARE(r->cell(1, 0), firstCost);
+    QCOMPARE(chart->series(1)->count(), 6);
+}
+
+void TestEndToEnd::closeResults() {
+    STEP(userClick(FResultados->Button2));
+    QVERIFY(!FResultados->isVisible());
+    QTRY_VERIFY(FPrincipal->isVisible());
+    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::Full);
+    QCOMPARE(FPrincipal->Panel6->geometry(), QRect(0, 39, 640, 373));
+    QVERIFY(FPrincipal->Image1->isVisible());
+}
+
+// "Sair do Aplicativo", then a click on the About window ends the program.
+void TestEndToEnd::exitThroughAbout() {
+    QSignalSpy ending(FSobre, &TFSobre::applicationEnding);
+    STEP(activate(FPrincipal));
+    STEP(userClick(FPrincipal->SpeedButton3));
+    QVERIFY(ExitRequested);
+    QVERIFY(!FPrincipal->isVisible());
+    QTRY_VERIFY(FSobre->isVisible());
+    QCOMPARE(quits, 0);
+    // A click on the window's background, off the labels.
+    QCOMPARE(FSobre->childAt(QPoint(4, 4)), nullptr);
+    QTest::mouseClick(FSobre, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(quits, 1);
+    QCOMPARE(ending.count(), 1);
+    QVERIFY(!FSobre->isVisible());
+    // As the program ends, the main window lets itself be closed.
+    QVERIFY(FPrincipal->close());
+}
+
+void TestEndToEnd::restart() {
+    endProgram();
+    QVERIFY(!FPrincipal && !FContainer && !FResultados && !FGrafico);
+    startProgram();
+    STEP(activate(FPrincipal));
+    QVERIFY(!ExitRequested);
+    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::Full);
+    QCOMPARE(FPrincipal->chosenFactor(), NoFactor);
+    QVERIFY(!FContainer->Table1.isOpen());
+}
+
+// ---- Scenarios ----
+
+void TestEndToEnd::newEvaluationSurvivesRestart_data() {
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<QStringList>("levels");
+    QTest::addColumn<QStringList>("costs");
+    QTest::newRow("electric, evapotranspiration")
+        << "eletrico" << 0 << QStringList{"4", "5", "6"} << QStringList{"1239,03", "1299,03", "1359,03"};
+    QTest::newRow("diesel, months of operation")
+        << "diesel" << 1 << QStringList{"4", "6", "8"} << QStringList{"946,85", "1134,85", "1322,85"};
+}
+
+void TestEndToEnd::newEvaluationSurvivesRestart() {
+    QFETCH(QString, motor);
+    QFETCH(int, factor);
+    QFETCH(QStringList, levels);
+    QFETCH(QStringList, costs);
+    const bool electric = motor == "eletrico";
+    TFPrincipal* m = FPrincipal;
+
+    // Start: the title picture covers all below the toolbar.
+    QCOMPARE(m->coverPosition(), TFPrincipal::CoverPosition::Full);
+    QVERIFY(m->Image1->isVisible());
+
+    // New, through the toolbar.
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    STEP(chooseFileThenClick(mainFile, m->SpeedButton1));
+    const auto files = ProjectFiles::projectFileNames(mainFile);
+    for (const QString& f : files)
+        QVERIFY2(QFile::exists(f), qPrintable(f));
+    QCOMPARE(m->coverPosition(), TFPrincipal::CoverPosition::RightHalf);
+
+    STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
+    STEP(enterVariables(factor, levels, true));
+
+    for (const Typed& typed : frameInputs)
+        STEP(typeValue(m, typed));
+    STEP(userClick(m->Button1));
+    QVERIFY(m->Panel7->isVisible());
+    for (const Typed& typed : labourInputs)
+        STEP(typeValue(m, typed));
+    STEP(userClick(m->Button2));
+    QVERIFY(m->Panel7->isHidden());
+
+    if (electric) {
+        STEP(userClick(m->Button4));
+        QVERIFY(messages.messages.isEmpty());
+        STEP(runElectric(true));
+    } else {
+        STEP(userClick(m->Button5));
+        QVERIFY(messages.messages.isEmpty());
+        STEP(runDiesel());
+    }
+    STEP(checkResults(factor, levels, costs));
+    STEP(printChartAndClose());
+    STEP(closeResults());
+    STEP(exitThroughAbout());
+
+    // Start again and open the project: every value typed is in its files.
+    STEP(restart());
+    STEP(chooseFileThenClick(mainFile, FPrincipal->SpeedButton2));
+    QVERIFY(messages.messages.isEmpty());
+    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::RightHalf);
+
+    std::vector<Typed> expected = frameInputs;
+    expected.insert(expected.end(), labourInputs.begin(), labourInputs.end());
+    // The main window shows what it stored.
+    for (const Typed& typed : expected) {
+        DBEdit* box = nullptr;
+        for (DBEdit* b : FPrincipal->dbEdits())
+            if (b->dataField() == typed.column)
+                box = b;
+        QVERIFY(box);
+        QCOMPARE(box->text(), typed.text);
+    }
+    const auto& motorInputs = electric ? electricInputs : dieselInputs;
+    expected.insert(expected.end(), motorInputs.begin(), motorInputs.end());
+    if (electric)
+        expected.insert(expected.end(), greenTariffInputs.begin(), greenTariffInputs.end());
+    for (const Typed& single : factorSingles())
+        if (single.table != factorInfo(factor).table)
+            expected.push_back(single);
+    for (const Typed& typed : expected) {
+        const QString file = files[static_cast<std::size_t>(typed.table - 1)];
+        QCOMPARE(onDisk(file, typed.table, 0, typed.column), std::optional<double>(typed.value));
+    }
+    // The tariff chosen, or none for a diesel evaluation of a new project.
+    QCOMPARE(onDisk(files[0], 1, 0, "MOTOR"), std::optional<double>(electric ? 0 : 100));
+
+    // The level rows: numbered, with the levels typed and the total costs computed.
+    const int t = factorInfo(factor).table;
+    const QString levelFile = files[static_cast<std::size_t>(t - 1)];
+    const std::string valueColumn(factorInfo(factor).valueColumn);
+    int rows = 0;
+    onDisk(levelFile, t, 0, "FATOR", &rows);
+    QCOMPARE(rows, levels.size());
+    for (int row = 0; row < levels.size(); ++row) {
+        QCOMPARE(onDisk(levelFile, t, row, "FATOR"), std::optional<double>(row + 1));
+        QCOMPARE(onDisk(levelFile, t, row, valueColumn.c_str()),
+                 std::optional<double>(levels[row].toDouble()));
+        const std::optional<double> cost = onDisk(levelFile, t, row, "CTOTAL");
+        QVERIFY(cost.has_value());
+        QVERIFY2(std::abs(*cost - textNumber(costs[row])) < 0.005, qPrintable(QString::number(*cost)));
+    }
+}
+
+void TestEndToEnd::openOtherMotorAndDeleteAnother_data() {
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<QStringList>("levels");
+    QTest::addColumn<QStringList>("costs");
+    QTest::newRow("diesel, months of operation")
+        << "diesel" << 1 << QStringList{"4", "6", "8"} << QStringList{"946,85", "1134,85", "1322,85"};
+    QTest::newRow("electric, area") << "eletrico" << 7 << QStringList{"5", "10", "20"}
+                                    << QStringList{"1566,79", "1299,03", "1165,15"};
+}
+
+void TestEndToEnd::openOtherMotorAndDeleteAnother() {
+    QFETCH(QString, motor);
+    QFETCH(int, factor);
+    QFETCH(QStringList, levels);
+    QFETCH(QStringList, costs);
+    const bool electric = motor == "eletrico";
+
+    // Two projects made beforehand in one directory, and a file of no project.
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    const QString otherFile = dir->filePath(QStringLiteral("vizinho.jrv"));
+    for (const QString& project : {mainFile, otherFile}) {
+        const auto names = ProjectFiles::projectFileNames(project);
+        for (int t = 1; t <= 10; ++t) {
+            Table table("made", t == 1 ? mainTableColumns() : factorTableColumns(t - 2));
+            table.setFileName(names[static_cast<std::size_t>(t - 1)]);
+            table.create();
+            table.open();
+            table.edit();
+            if (t == 1) {
+                std::vector<Typed> inputs = frameInputs;
+                for (const auto* more : {&labourInputs, &electricInputs, &greenTariffInputs})
+                    inputs.insert(inputs.end(), more->begin(), more->end());
+                for (const Typed& typed : inputs)
+                    table.setFloat(typed.column, typed.value);
+                table.setInteger("MOTOR", 0);
+            } else {
+                const Typed& single = factorSingles()[static_cast<std::size_t>(t - 2)];
+                table.setFloat(single.column, single.value);
+            }
+            table.post();
+            table.close();
+        }
+    }
+    QFile notes(dir->filePath(QStringLiteral("vizinho.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("notas");
+    notes.close();
+
+    TFPrincipal* m = FPrincipal;
+    STEP(chooseFileThenClick(mainFile, m->SpeedButton2));
+    QVERIFY(messages.messages.isEmpty());
+    QCOMPARE(m->coverPosition(), TFPrincipal::CoverPosition::RightHalf);
+
+    STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
+    // The single values come from the project; only the levels are typed.
+    STEP(enterVariables(factor, levels, false));
+    // The base inputs are complete: the motor window opens at once.
+    if (electric) {
+        STEP(userClick(m->Button4));
+        QVERIFY(messages.messages.isEmpty());
+        // Its boxes show the project's values.
+        QCOMPARE(FEletrico->DBEdit18->text(), QStringLiteral("0,85"));
+        STEP(runElectric(false));
+    } else {
+        STEP(userClick(m->Button5));
+        QVERIFY(messages.messages.isEmpty());
+        STEP(runDiesel());
+    }
+    STEP(checkResults(factor, levels, costs));
+    STEP(closeResults());
+
+    // Delete the other project, answering Yes.
+    const auto openFiles = ProjectFiles::projectFileNames(mainFile);
+    const auto otherFiles = ProjectFiles::projectFileNames(otherFile);
+    std::map<QString, QByteArray> before;
+    for (const QString& f : openFiles) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before[f] = file.readAll();
+    }
+    const QStringList listed = QDir(dir->path()).entryList(QDir::Files, QDir::Name);
+    QVERIFY(listed.contains(QStringLiteral("vizinho.txt")));
+    messages.confirmAnswer = true;
+    STEP(activate(m));
+    STEP(chooseFileThenClick(otherFile, m->SpeedButton6));
+    QCOMPARE(messages.questions.size(), 1);
+    QVERIFY(messages.questions.first().startsWith(QStringLiteral("Deseja apagar o arquivo?")));
+    QVERIFY(messages.questions.first().endsWith(otherFile));
+    QVERIFY(messages.messages.isEmpty());
+
+    QStringList expectedLeft = listed;
+    for (const QString& f : otherFiles)
+        QVERIFY(expectedLeft.removeOne(QFileInfo(f).fileName()));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files, QDir::Name), expectedLeft);
+    for (const QString& f : openFiles) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == before[f], qPrintable(f));
+    }
+    // The project still open stays open.
+    QVERIFY(FContainer->Table1.isOpen());
+    QCOMPARE(FContainer->Table1.asFloat("PRODMI"), 1000.0);
+}
+
+// The last level typed is still an open edit of its row when the entry window closes; ending the program
+// right there keeps it.
+void TestEndToEnd::levelsTypedThenExitAreKept() {
+    TFPrincipal* m = FPrincipal;
+    const QString mainFile = dir->filePath(QStringLiteral("campo.jrv"));
+    STEP(chooseFileThenClick(mainFile, m->SpeedButton1));
+    const QStringList levels = {"1,5", "2", "2,5", "3"};
+    STEP(chooseFactorAndLevels(3, static_cast<int>(levels.size())));
+    STEP(enterVariables(3, levels, true));
+    STEP(exitThroughAbout());
+    STEP(restart());
+
+    const QString levelFile = ProjectFiles::projectFileNames(mainFile)[4];
+    int rows = 0;
+    onDisk(levelFile, 5, 0, "FATOR", &rows);
+    QCOMPARE(rows, levels.size());
+    for (int row = 0; row < levels.size(); ++row)
+        QCOMPARE(onDisk(levelFile, 5, row, "POTENCIA"), std::optional<double>(textNumber(levels[row])));
+    for (const Typed& single : factorSingles())
+        if (single.table != 5)
+            QCOMPARE(
+                onDisk(ProjectFiles::projectFileNames(mainFile)[static_cast<std::size_t>(single.table - 1)],
+                       single.table, 0, single.column),
+                std::optional<double>(single.value));
+}
+
+// The program ended from inside a box the user never left: what was typed there is kept too.
+void TestEndToEnd::boxTypedThenExitIsKept() {
+    TFPrincipal* m = FPrincipal;
+    const QString mainFile = dir->filePath(QStringLiteral("campo.jrv"));
+    STEP(chooseFileThenClick(mainFile, m->SpeedButton1));
+    STEP(chooseFactorAndLevels(0, 1));
+    STEP(enterVariables(0, {"5"}, true));
+    STEP(userClick(m->DBEdit3));
+    QTest::keyClicks(m->DBEdit3, QStringLiteral("7,5"));
+    STEP(exitThroughAbout());
+    STEP(restart());
+    QCOMPARE(onDisk(mainFile, 1, 0, "PPAL"), std::optional<double>(7.5));
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
