@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -255,8 +257,52 @@ QString storeMessage(const QString& path, const QString& reason) {
     throw StorageError(storeMessage(path, reason).toStdString());
 }
 
+// The reason of a failed store, in the user's words for the common causes.
 QString errnoText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return QStringLiteral("não há espaço livre no disco");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("sem permissão de gravação nesta pasta");
+    case EROFS:
+        return QStringLiteral("o disco é somente leitura");
+    case ENOENT:
+        return QStringLiteral("a pasta não existe mais");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// Owns a file descriptor (-1 for none).
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Writes the file's cached data to the disk and waits for it, reporting any write error on this
+// descriptor, without the device flush that fdatasync adds.
+void writeOutData(const QString& path, int fd) {
+    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(fd, 0, 0, all) == 0)
+        return;
+    if (errno != ENOSYS && errno != EINVAL && errno != ESPIPE)
+        storeFailed(path, errnoText(errno));
+    // Not offered here: a full flush does the same, at the cost of one more device flush.
+    if (::fdatasync(fd) != 0)
+        storeFailed(path, errnoText(errno));
 }
 
 } // namespace
@@ -589,7 +635,7 @@ QByteArray encode(const Table& table) {
     return out;
 }
 
-Table readTableFile(const QString& path) {
+QByteArray readFileImage(const QString& path) {
     const std::string shown = QDir::toNativeSeparators(path).toStdString();
     QFile file(path);
     if (!QFileInfo::exists(path))
@@ -599,45 +645,73 @@ Table readTableFile(const QString& path) {
                           file.errorString().toStdString());
     if (file.size() > maxFileSize)
         throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
-    // Read at most one byte past the limit, so a file that grows while it is read is caught too.
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    // Read to the end in pieces, so that a file that grows while it is read is caught too, without setting
+    // aside room for the largest file allowed on every read.
+    constexpr qint64 piece = 64 * 1024;
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    while (bytes.size() <= maxFileSize) {
+        const QByteArray more = file.read(std::min(piece, maxFileSize + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         throw FormatError("Não foi possível ler o arquivo " + shown + ": " +
                           file.errorString().toStdString());
     if (bytes.size() > maxFileSize)
         throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+    return bytes;
+}
+
+Table decodeFile(const QString& path, QByteArrayView bytes) {
     try {
         return decode(bytes);
     } catch (const FormatError& e) {
-        throw FormatError(shown + ": " + e.what());
+        throw FormatError(QDir::toNativeSeparators(path).toStdString() + ": " + e.what());
     }
+}
+
+Table readTableFile(const QString& path) {
+    return decodeFile(path, readFileImage(path));
 }
 
 void storeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // Never fall back to writing over the old file in place: that is what this function exists to avoid.
     file.setDirectWriteFallback(false);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        storeFailed(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        storeFailed(path, file.errorString()); // the QSaveFile destructor discards the temporary file
-    // QSaveFile::commit() syncs too but ignores the result; an I/O error must not pass unnoticed.
-    if (::fdatasync(file.handle()) != 0)
-        storeFailed(path, errnoText(errno));
+        storeFailed(path, errno != 0 ? errnoText(errno) : file.errorString());
+    // Written straight to the descriptor, so that a failure says why (QSaveFile keeps no reason for a short
+    // write); the QSaveFile destructor discards the temporary file on the way out.
+    const char* data = bytes.constData();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t written = ::write(file.handle(), data, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            storeFailed(path, errnoText(written < 0 ? errno : ENOSPC));
+        data += written;
+        left -= written;
+    }
+    // commit() flushes the temporary file to disk before renaming it, but ignores the result. Writing the
+    // data out here, checked, catches a write error and leaves commit() only the inode and the device flush;
+    // a full flush here as well would cost a second device flush for nothing. A failing device shows again
+    // in the checked directory flush below.
+    writeOutData(path, file.handle());
+
     if (!file.commit())
-        storeFailed(path, file.errorString());
+        storeFailed(path, file.errorString()); // the old file is still in place
 
     // The rename is durable only once the directory entry is on disk.
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor directory(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
         storeFailed(path, errnoText(errno));
-    const int synced = ::fsync(fd);
-    const int syncError = errno;
-    ::close(fd);
     // Some file systems cannot sync a directory (EINVAL); the data itself is then as safe as they allow.
-    if (synced != 0 && syncError != EINVAL)
-        storeFailed(path, errnoText(syncError));
+    if (::fsync(directory.get()) != 0 && errno != EINVAL)
+        storeFailed(path, errnoText(errno));
 }
 
 } // namespace jaravel::paradox

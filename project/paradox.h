@@ -95,6 +95,11 @@ QByteArray encode(const Table& table);
 // Largest file readTableFile accepts; anything larger is refused before it is read.
 constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
+// Reads a whole file, refusing one larger than maxFileSize before reading it. Throws FormatError (also for
+// a missing or unreadable file).
+QByteArray readFileImage(const QString& path);
+// Decodes the image of the file `path`; errors name the file. Throws FormatError.
+Table decodeFile(const QString& path, QByteArrayView bytes);
 // Reads and decodes a table file. Throws FormatError (also for a missing or unreadable file).
 Table readTableFile(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -77,7 +78,8 @@ void Table::open() {
         return;
     if (fileName_.isEmpty())
         throw DatabaseError("A tabela " + objectName_ + " não tem nome de arquivo.");
-    paradox::Table loaded = paradox::readTableFile(fileName_);
+    QByteArray image = paradox::readFileImage(fileName_);
+    paradox::Table loaded = paradox::decodeFile(fileName_, image);
     std::vector<int> map;
     map.reserve(columns_.size());
     for (const ColumnDef& c : columns_) {
@@ -92,6 +94,7 @@ void Table::open() {
         map.push_back(static_cast<int>(it - loaded.fields.begin()));
     }
     data_ = std::move(loaded);
+    image_ = std::move(image);
     columnField_ = std::move(map);
     open_ = true;
     mode_ = Mode::Browse;
@@ -111,6 +114,7 @@ void Table::close() {
     modified_ = false;
     buffer_.clear();
     data_ = paradox::Table{};
+    image_.clear();
     columnField_.clear();
     current_ = -1;
     eof_ = false;
@@ -162,7 +166,23 @@ void Table::append() {
 }
 
 void Table::store() {
-    paradox::storeFileAtomically(fileName_, paradox::encode(data_));
+    // Another program may have replaced or rewritten the file under the open table: writing over it would
+    // destroy that without a word. A file that was deleted is simply written again.
+    if (QFileInfo::exists(fileName_)) {
+        QByteArray onDisk;
+        try {
+            onDisk = paradox::readFileImage(fileName_);
+        } catch (const DatabaseError&) {
+            onDisk.clear();
+        }
+        if (onDisk != image_)
+            throw StorageError("O arquivo " + QDir::toNativeSeparators(fileName_).toStdString() +
+                               " foi alterado por outro programa depois de aberto; para não destruir essa "
+                               "alteração, nada foi gravado nele.");
+    }
+    QByteArray image = paradox::encode(data_);
+    paradox::storeFileAtomically(fileName_, image);
+    image_ = std::move(image);
 }
 
 void Table::post() {

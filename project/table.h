@@ -2,8 +2,9 @@
 // inserting. This is the record model every window and computation works through.
 //
 // The rows live in memory while the table is open; Store rewrites the whole file crash-safely. A project
-// table holds at most a few rows (one main record, at most eight levels), so a whole-file write is one
-// small write plus one flush.
+// table holds at most a few rows (one main record, at most eight levels), so a store is one small write
+// and the flushes that make the replacement durable. A store never writes over a file that another program
+// changed since this table read or wrote it.
 #pragma once
 
 #include "errors.h"
@@ -140,6 +141,7 @@ private:
     bool eof_ = false;
     int current_ = -1;
     paradox::Table data_;
+    QByteArray image_;             // the file as this table last read or wrote it
     std::vector<int> columnField_; // declared column -> field index in data_
     QByteArray buffer_;            // the record being edited or inserted
     std::vector<std::pair<int, Listener>> listeners_;

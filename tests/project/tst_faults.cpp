@@ -403,9 +403,7 @@ void PrintTo(const CauseCase& c, std::ostream* os) {
 
 class FaultCause : public FaultTest, public ::testing::WithParamInterface<CauseCase> {};
 
-// Disabled: the cause is the system's English text today ("Unknown error" for a full disk); enable once
-// the store translates the common causes.
-TEST_P(FaultCause, DISABLED_IsNamedInPortuguese) {
+TEST_P(FaultCause, IsNamedInPortuguese) {
     openWithTypedValues(inside("a.jrv"));
     QString error;
     {
@@ -546,8 +544,7 @@ void PrintTo(const Replacement& r, std::ostream* os) {
 
 class FaultReplaced : public FaultTest, public ::testing::WithParamInterface<Replacement> {};
 
-// Disabled: Store writes over such a file today; enable once Store checks the file it is about to replace.
-TEST_P(FaultReplaced, DISABLED_TableFileIsNotWrittenOverSilently) {
+TEST_P(FaultReplaced, TableFileIsNotWrittenOverSilently) {
     newProject(outside("b.jrv"));
     c.Table1.setFloat("PRODMI", 7);
     c.Table1.post();

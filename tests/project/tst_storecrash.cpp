@@ -49,13 +49,37 @@ TEST(StoreFile, CreatesAndReplacesAFileLeavingNothingElse) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("campo.jv2");
-    storeFileAtomically(path, imageA());
-    EXPECT_EQ(fileBytes(path), imageA());
-    storeFileAtomically(path, imageB());
-    EXPECT_EQ(fileBytes(path), imageB());
-    storeFileAtomically(path, imageA()); // shrinking leaves no tail of the longer file
-    EXPECT_EQ(fileBytes(path), imageA());
+    const QByteArray a = imageA();
+    const QByteArray b = imageB();
+    storeFileAtomically(path, a);
+    EXPECT_EQ(fileBytes(path), a);
+    storeFileAtomically(path, b);
+    EXPECT_EQ(fileBytes(path), b);
+    storeFileAtomically(path, a); // shrinking leaves no tail of the longer file
+    EXPECT_EQ(fileBytes(path), a);
     EXPECT_EQ(entries(dir.path()), QStringList{"campo.jv2"});
+}
+
+int openDescriptors() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+// Every store closes all it opened, or a long session runs out of descriptors.
+TEST(StoreFile, ClosesEveryDescriptorItOpens) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("campo.jv3");
+    const QByteArray a = imageA();
+    const QByteArray b = imageB();
+    storeFileAtomically(path, a);
+    const int before = openDescriptors();
+    for (int i = 0; i < 40; ++i)
+        storeFileAtomically(path, i % 2 ? a : b);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(fileBytes(path), a);
+    EXPECT_EQ(entries(dir.path()), QStringList{"campo.jv3"});
 }
 
 struct StoreFailure {
