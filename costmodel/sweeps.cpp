@@ -160,21 +160,13 @@ std::string valueColumn(FactorKind k) {
     return std::string(factorInfo(k).valueColumn);
 }
 
-// The walk shared by both motors. A level's terms are all evaluated before any of its columns is set, so a
-// level that fails leaves its row as it was; the levels before it keep their new results (each was stored
-// by the move to the next row).
-SweepResult walk(TFContainer& project, FactorKind k, int levelCount, const SweepCase& sweepCase,
-                 CostInputs in, CostTerms terms) {
-    for (Term t : sweepCase.once)
-        evaluateTerm(t, in, terms);
-
-    Table& table = project.factorTable(k);
-    const std::string levelColumn = valueColumn(k);
+void walkRows(Table& table, const std::string& levelColumn, int levelCount, const SweepCase& sweepCase,
+              FactorKind k, CostInputs& in, const CostTerms& terms) {
     table.first();
     // Going to the first row stored any record that opening the project started to insert; a table that
     // still has no rows has no level to compute, and the sweep adds none.
     if (table.recordCount() == 0)
-        return {SweepStatus::Completed, {}};
+        return;
     for (int level = 0; level < levelCount; ++level) {
         table.edit();
         const CostTerms row = evaluateLevel(sweepCase, k, in, table.asFloat(levelColumn), terms);
@@ -184,6 +176,27 @@ SweepResult walk(TFContainer& project, FactorKind k, int levelCount, const Sweep
         if (!table.eof())
             table.next();
     }
+}
+
+// The walk shared by both motors. A level's terms are all evaluated before any of its columns is set, so a
+// level that fails leaves its row as it was; the levels before it keep their new results (each was stored
+// by the move to the next row).
+SweepResult walk(TFContainer& project, FactorKind k, int levelCount, const SweepCase& sweepCase,
+                 CostInputs in, CostTerms terms) {
+    for (Term t : sweepCase.once)
+        evaluateTerm(t, in, terms);
+
+    Table& table = project.factorTable(k);
+    // The rows are stored as the walk moves on, and the file is written once at the end: what the levels
+    // before a failing one computed is written all the same.
+    table.beginBatch();
+    try {
+        walkRows(table, valueColumn(k), levelCount, sweepCase, k, in, terms);
+    } catch (...) {
+        table.endBatch();
+        throw;
+    }
+    table.endBatch();
     return {SweepStatus::Completed, {}};
 }
 

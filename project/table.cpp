@@ -115,6 +115,7 @@ void Table::close() {
     buffer_.clear();
     data_ = paradox::Table{};
     image_.clear();
+    batch_ = batchStored_ = false;
     columnField_.clear();
     current_ = -1;
     eof_ = false;
@@ -185,6 +186,29 @@ void Table::store() {
     image_ = std::move(image);
 }
 
+void Table::storeRows() {
+    if (batch_)
+        batchStored_ = true;
+    else
+        store();
+}
+
+void Table::beginBatch() {
+    checkOpen();
+    batch_ = true;
+    batchStored_ = false;
+}
+
+void Table::endBatch() {
+    if (!batch_)
+        return;
+    batch_ = false;
+    if (open_ && batchStored_) {
+        batchStored_ = false;
+        store();
+    }
+}
+
 void Table::post() {
     checkOpen();
     if (!isEditing())
@@ -200,7 +224,7 @@ void Table::post() {
         current_ = recordCount() - 1;
     }
     try {
-        store();
+        storeRows();
     } catch (...) {
         data_.records = before;
         current_ = currentBefore;
@@ -281,7 +305,7 @@ void Table::deleteRecord() {
     const std::vector<QByteArray> before = data_.records;
     data_.records.erase(data_.records.begin() + current_);
     try {
-        store();
+        storeRows();
     } catch (...) {
         data_.records = before;
         throw;

@@ -98,6 +98,13 @@ public:
     // Deletes the current row (a pending insert is just dropped) and stores the file.
     void deleteRecord();
 
+    // Stores made between beginBatch() and endBatch() change the rows in memory only, and endBatch() writes
+    // the file once if anything was stored (throwing StorageError as Store does). The file is replaced whole
+    // either way, so a crash before endBatch() leaves the table as it was before the batch. A walk over the
+    // rows that stores each one (a sweep) costs one write instead of one per row.
+    void beginBatch();
+    void endBatch();
+
     bool eof() const { return eof_; }
     // Stored rows (an insert not yet stored is not counted).
     int recordCount() const { return static_cast<int>(data_.records.size()); }
@@ -127,6 +134,8 @@ private:
     int fieldIndex(const std::string& column) const;
     const QByteArray* currentRecord() const;
     void store();
+    // Writes the rows, or only marks them for the end of a batch.
+    void storeRows();
     void checkOpen() const;
     void storePending();
     void setMode(Mode m);
@@ -142,6 +151,8 @@ private:
     int current_ = -1;
     paradox::Table data_;
     QByteArray image_;             // the file as this table last read or wrote it
+    bool batch_ = false;
+    bool batchStored_ = false;
     std::vector<int> columnField_; // declared column -> field index in data_
     QByteArray buffer_;            // the record being edited or inserted
     std::vector<std::pair<int, Listener>> listeners_;

@@ -324,3 +324,18 @@ TEST(DataModule, ColumnListsAndFactorTables) {
     EXPECT_TRUE(c.Table3.hasColumn("CAGUA"));
     EXPECT_FALSE(c.Table3.hasColumn("CUSTOAGUA"));
 }
+
+TEST_F(TableTest, ABatchWritesTheFileOnceAtItsEnd) {
+    fill(3);
+    table.first();
+    table.beginBatch();
+    for (int i = 0; i < 3; ++i) {
+        table.edit();
+        table.setFloat("VALOR", 100.0 + i);
+        table.next(); // stored in memory only
+    }
+    EXPECT_EQ(table.rowValue(2, "VALOR"), 102.0);
+    EXPECT_EQ(storedColumn("VALOR"), (std::vector<std::optional<double>>{10.0, 20.0, 30.0}));
+    table.endBatch();
+    EXPECT_EQ(storedColumn("VALOR"), (std::vector<std::optional<double>>{100.0, 101.0, 102.0}));
+}
