@@ -348,7 +348,12 @@ TFFormulas::TFFormulas(QWidget* parent) : QWidget(parent, Qt::Window) {
     white.setColor(QPalette::Base, Qt::white);
     ScrollBox1->setPalette(white);
     ScrollBox1->viewport()->setAutoFillBackground(true);
+}
 
+void TFFormulas::buildPage() {
+    if (ScrollBox1->widget())
+        return;
+    QPalette white = ScrollBox1->palette();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     page->setAutoFillBackground(true);
@@ -388,6 +393,7 @@ TFFormulas::TFFormulas(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TFFormulas::showEvent(QShowEvent* event) {
+    buildPage();
     QWidget::showEvent(event);
     // The window first opens at the end of the page; later it keeps where the user left it.
     if (!shownOnce_) {

@@ -22,11 +22,19 @@ public:
     explicit TFFormulas(QWidget* parent = nullptr);
 
     QScrollArea* ScrollBox1;
-    std::array<QPlainTextEdit*, 11> Memos; // Memo1..Memo11 at index 0..10
-    std::array<QLabel*, 14> Images;        // Image1..Image14 at index 0..13
+    // The page is built when the window is first shown (or an item is asked for): most sessions never open
+    // this window, and drawing its fourteen formulas would only slow the start.
+    std::array<QPlainTextEdit*, 11> Memos{}; // Memo1..Memo11 at index 0..10
+    std::array<QLabel*, 14> Images{};        // Image1..Image14 at index 0..13
 
-    QPlainTextEdit* memo(int number) const { return Memos.at(static_cast<std::size_t>(number - 1)); }
-    QLabel* image(int number) const { return Images.at(static_cast<std::size_t>(number - 1)); }
+    QPlainTextEdit* memo(int number) {
+        buildPage();
+        return Memos.at(static_cast<std::size_t>(number - 1));
+    }
+    QLabel* image(int number) {
+        buildPage();
+        return Images.at(static_cast<std::size_t>(number - 1));
+    }
 
     static constexpr int PageHeight = 1517;
     static constexpr int InitialScroll = 1068;
@@ -35,6 +43,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildPage();
     bool shownOnce_ = false;
 };
 

@@ -443,11 +443,10 @@ void TFPrincipal::buildCover() {
     Panel6->setLineWidth(1);
     Panel6->setGeometry(0, 39, 0, 378);
 
+    // The two half-cover pictures are drawn the first time they are shown (setCover), not at start.
     Image2 = new QLabel(Panel6);
-    Image2->setPixmap(coverFruitPicture());
     Image2->setScaledContents(true);
     Image3 = new QLabel(Panel6);
-    Image3->setPixmap(coverPlantsPicture());
     Image3->setScaledContents(true);
     // The title picture is drawn above the other two.
     Image1 = new QLabel(Panel6);
@@ -490,12 +489,16 @@ void TFPrincipal::setCover(CoverPosition position) {
         Image1->show();
         break;
     case CoverPosition::RightHalf:
+        if (Image3->pixmap().isNull())
+            Image3->setPixmap(coverPlantsPicture());
         Panel6->setGeometry(312, 39, 321, 373);
         Image1->hide();
         Image2->hide();
         Image3->show();
         break;
     case CoverPosition::LeftHalf:
+        if (Image2->pixmap().isNull())
+            Image2->setPixmap(coverFruitPicture());
         Panel6->setGeometry(0, 39, 310, 373);
         Image1->hide();
         Image2->show();

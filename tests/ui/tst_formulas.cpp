@@ -65,6 +65,8 @@ private slots:
     void items() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
+        w->show(); // the page is laid out when the window is first shown
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         auto* item = w->ScrollBox1->widget()->findChild<QWidget*>(name);
         QVERIFY(item);
         QCOMPARE(item->geometry(), geometry);
