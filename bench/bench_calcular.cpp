@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "productionincrease.h"
 #include "projectfiles.h"
+#include "projectfixture.h"
 #include "sweeps.h"
 
 #include <QApplication>
@@ -80,21 +81,6 @@ protected:
     }
 };
 
-void writeTable(const QString& file, const std::vector<ColumnDef>& columns,
-                const std::vector<std::map<std::string, double>>& rows) {
-    Table t("Bench", columns);
-    t.setFileName(file);
-    t.create();
-    t.open();
-    for (const auto& row : rows) {
-        t.append();
-        for (const auto& [column, value] : row)
-            t.setFloat(column, value);
-        t.post();
-    }
-    t.close();
-}
-
 // A worked-example project with eight AREA levels written to a temporary directory and opened from the
 // main window, eight levels of AREA chosen there, and the windows of the evaluation as start-up makes them.
 // On a memory disk the stores cost no device flush, which separates the computing from the storage.
@@ -103,27 +89,9 @@ struct Session {
         : dir(memoryDisk ? QString::fromLatin1(MemoryDiskTemplate)
                          : QDir::tempPath() + QStringLiteral("/jaravel-bench-XXXXXX")) {
         mainFile = dir.filePath(QStringLiteral("calcular.jrv"));
-        const auto names = ProjectFiles::projectFileNames(mainFile);
-        writeTable(names[0], mainTableColumns(),
-                   {{{"DIASMES", 20},      {"MANUT", 10},       {"SALARIO", 300},    {"NFUN", 0.1},
-                     {"INSS", 20},         {"FERIAS", 3},       {"SAL13", 8},        {"INSS13", 2},
-                     {"TCONSUMOV", 0.1},   {"TCONSUMOA", 0.12}, {"DESC", 70},        {"HDESC", 6},
-                     {"TDEMANDAA", 5},     {"ICMS", 17},        {"FPOTENCIA", 0.85}, {"DISRELETRICA", 2},
-                     {"PREDEELET", 10000}, {"VURED", 20},       {"MOTOR", 0},        {"PRODMI", 1000},
-                     {"PRODMA", 2000},     {"PPAL", 2},         {"LUC", 50},         {"POLEO", 0.5},
-                     {"CONSESPEC", 200}}});
-        const double single[] = {5, 6, 10, 2, 3000, 12, 0.05, 10, 8};
-        const double areas[] = {5, 7.5, 10, 12.5, 15, 20, 25, 30};
-        for (FactorKind k = 0; k < FactorCount; ++k) {
-            std::vector<std::map<std::string, double>> rows;
-            const std::string column(factorInfo(k).valueColumn);
-            if (k == AreaFactor)
-                for (int i = 0; i < Levels; ++i)
-                    rows.push_back({{"FATOR", double(i + 1)}, {column, areas[i]}});
-            else
-                rows.push_back({{"FATOR", 1}, {column, single[k]}});
-            writeTable(names[static_cast<std::size_t>(factorInfo(k).table - 1)], factorTableColumns(k), rows);
-        }
+        testing::ProjectSpec spec;
+        spec.rows[AreaFactor] = testing::levelRows(AreaFactor, {5, 7.5, 10, 12.5, 15, 20, 25, 30});
+        testing::writeProject(mainFile, spec);
         setMessageHook(&messages);
         principal = std::make_unique<TFPrincipal>(container);
         FPrincipal = principal.get();

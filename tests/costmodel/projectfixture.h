@@ -3,6 +3,7 @@
 #pragma once
 
 #include "container.h"
+#include "costmodel.h"
 #include "projectfiles.h"
 
 #include <QTemporaryDir>
@@ -16,6 +17,42 @@
 namespace jaravel::testing {
 
 using Row = std::map<std::string, double>;
+
+// The worked example of the cost model as one set of inputs (green tariff; diesel data included).
+inline CostInputs workedInputs() {
+    CostInputs in;
+    in.ETC = 5;
+    in.MESESOP = 6;
+    in.VUTIL = 10;
+    in.POTENCIA = 2;
+    in.PSISTEMA = 3000;
+    in.JUROS = 12;
+    in.PAGUA = 0.05;
+    in.AREA = 10;
+    in.HDIA = 8;
+    in.DIASMES = 20;
+    in.MANUT = 10;
+    in.SALARIO = 300;
+    in.NFUN = 0.1;
+    in.INSS = 20;
+    in.FERIAS = 3;
+    in.SAL13 = 8;
+    in.INSS13 = 2;
+    in.TCONSUMOV = 0.1;
+    in.TCONSUMOA = 0.12;
+    in.DESC = 70;
+    in.HDESC = 6;
+    in.TDEMANDAA = 5;
+    in.ICMS = 17;
+    in.FPOTENCIA = 0.85;
+    in.DISRELETRICA = 2;
+    in.PREDEELET = 10000;
+    in.VURED = 20;
+    in.MOTOR = 0;
+    in.POLEO = 0.5;
+    in.CONSESPEC = 200;
+    return in;
+}
 
 // The values of the worked example of the cost model, electric motor with the green tariff.
 inline Row workedMainRecord() {

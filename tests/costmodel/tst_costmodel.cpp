@@ -1,4 +1,5 @@
 #include "costmodel.h"
+#include "projectfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,41 +11,6 @@
 using namespace jaravel;
 
 namespace {
-
-CostInputs workedExample() {
-    CostInputs in;
-    in.ETC = 5;
-    in.MESESOP = 6;
-    in.VUTIL = 10;
-    in.POTENCIA = 2;
-    in.PSISTEMA = 3000;
-    in.JUROS = 12;
-    in.PAGUA = 0.05;
-    in.AREA = 10;
-    in.HDIA = 8;
-    in.DIASMES = 20;
-    in.MANUT = 10;
-    in.SALARIO = 300;
-    in.NFUN = 0.1;
-    in.INSS = 20;
-    in.FERIAS = 3;
-    in.SAL13 = 8;
-    in.INSS13 = 2;
-    in.TCONSUMOV = 0.1;
-    in.TCONSUMOA = 0.12;
-    in.DESC = 70;
-    in.HDESC = 6;
-    in.TDEMANDAA = 5;
-    in.ICMS = 17;
-    in.FPOTENCIA = 0.85;
-    in.DISRELETRICA = 2;
-    in.PREDEELET = 10000;
-    in.VURED = 20;
-    in.MOTOR = 0;
-    in.POLEO = 0.5;
-    in.CONSESPEC = 200;
-    return in;
-}
 
 // A term's expected value to the decimals the worked example prints.
 struct Expected {
@@ -120,7 +86,7 @@ const std::vector<WorkedCase> workedCases = {
 class WorkedExample : public ::testing::TestWithParam<WorkedCase> {};
 
 TEST_P(WorkedExample, TermsMatchToThePrintedDecimals) {
-    CostInputs in = workedExample();
+    CostInputs in = jaravel::testing::workedInputs();
     in.MOTOR = GetParam().motor;
     const CostTerms t = GetParam().diesel ? evaluateDieselCosts(in) : evaluateCosts(in);
     for (const Expected& e : GetParam().terms)
@@ -184,8 +150,8 @@ const std::vector<EdgeCase> edgeCases = {
 class EdgeCases : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(EdgeCases, Hold) {
-    const CostTerms base = evaluateCosts(workedExample());
-    CostInputs in = workedExample();
+    const CostTerms base = evaluateCosts(jaravel::testing::workedInputs());
+    CostInputs in = jaravel::testing::workedInputs();
     GetParam().change(in);
     GetParam().check(base, evaluateCosts(in));
 }
@@ -248,7 +214,7 @@ const std::vector<FaultCase> faultCases = {
 class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, FailWithANamedArithmeticError) {
-    CostInputs in = workedExample();
+    CostInputs in = jaravel::testing::workedInputs();
     GetParam().change(in);
     try {
         GetParam().diesel ? evaluateDieselCosts(in) : evaluateCosts(in);
@@ -264,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(CostModel, Faults, ::testing::ValuesIn(faultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CostModel, DieselIgnoresTheElectricData) {
-    CostInputs in = workedExample();
+    CostInputs in = jaravel::testing::workedInputs();
     const CostTerms base = evaluateDieselCosts(in);
     in.FPOTENCIA = 0;
     in.AREA = 0;
@@ -275,7 +241,7 @@ TEST(CostModel, DieselIgnoresTheElectricData) {
 }
 
 TEST(CostModel, DieselWithoutFuelPriceStillCountsLabourWaterAndFixedCost) {
-    CostInputs in = workedExample();
+    CostInputs in = jaravel::testing::workedInputs();
     in.POLEO = 0;
     const CostTerms t = evaluateDieselCosts(in);
     EXPECT_EQ(t.CENERGIA, 0);
