@@ -89,9 +89,9 @@ struct Session {
         : dir(memoryDisk ? QString::fromLatin1(MemoryDiskTemplate)
                          : QDir::tempPath() + QStringLiteral("/jaravel-bench-XXXXXX")) {
         mainFile = dir.filePath(QStringLiteral("calcular.jrv"));
-        testing::ProjectSpec spec;
-        spec.rows[AreaFactor] = testing::levelRows(AreaFactor, {5, 7.5, 10, 12.5, 15, 20, 25, 30});
-        testing::writeProject(mainFile, spec);
+        testing::ProjectLayout layout;
+        layout.rows[AreaFactor] = testing::levelRows(AreaFactor, {5, 7.5, 10, 12.5, 15, 20, 25, 30});
+        testing::writeProject(mainFile, layout);
         setMessageHook(&messages);
         principal = std::make_unique<TFPrincipal>(container);
         FPrincipal = principal.get();

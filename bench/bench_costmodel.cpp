@@ -46,9 +46,9 @@ BENCHMARK(BM_EightLevelTermsAllFactors);
 
 // The worked-example project with eight AREA levels, written to a temporary directory and opened.
 struct BenchProject : testing::OpenProject {
-    BenchProject() : OpenProject(spec()) {}
-    static testing::ProjectSpec spec() {
-        testing::ProjectSpec s;
+    BenchProject() : OpenProject(layout()) {}
+    static testing::ProjectLayout layout() {
+        testing::ProjectLayout s;
         s.rows[7] = testing::levelRows(7, eightAreas);
         return s;
     }

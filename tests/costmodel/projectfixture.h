@@ -67,7 +67,7 @@ inline Row workedMainRecord() {
 // The single value of each factor in the worked example, indexed by FactorKind.
 inline constexpr std::array<double, FactorCount> workedFactorValues = {5, 6, 10, 2, 3000, 12, 0.05, 10, 8};
 
-struct ProjectSpec {
+struct ProjectLayout {
     Row main = workedMainRecord();
     // Rows of each factor table; none given means one row with the worked example's value.
     std::array<std::optional<std::vector<Row>>, FactorCount> rows;
@@ -96,11 +96,11 @@ inline void writeTable(const QString& fileName, const std::vector<ColumnDef>& co
     t.close();
 }
 
-inline void writeProject(const QString& mainFile, const ProjectSpec& spec) {
+inline void writeProject(const QString& mainFile, const ProjectLayout& layout) {
     const auto names = ProjectFiles::projectFileNames(mainFile);
-    writeTable(names[0], mainTableColumns(), {spec.main});
+    writeTable(names[0], mainTableColumns(), {layout.main});
     for (FactorKind k = 0; k < FactorCount; ++k) {
-        const std::vector<Row> rows = spec.rows[static_cast<std::size_t>(k)].value_or(
+        const std::vector<Row> rows = layout.rows[static_cast<std::size_t>(k)].value_or(
             levelRows(k, {workedFactorValues[static_cast<std::size_t>(k)]}));
         writeTable(names[static_cast<std::size_t>(factorInfo(k).table - 1)], factorTableColumns(k), rows);
     }
@@ -146,8 +146,8 @@ public:
 // A project written to a temporary directory and opened the way Open opens it.
 class OpenProject {
 public:
-    explicit OpenProject(const ProjectSpec& spec) : mainFile(dir.filePath(QStringLiteral("campo.jrv"))) {
-        writeProject(mainFile, spec);
+    explicit OpenProject(const ProjectLayout& layout) : mainFile(dir.filePath(QStringLiteral("campo.jrv"))) {
+        writeProject(mainFile, layout);
         files.openProject(mainFile);
     }
     ~OpenProject() {

@@ -38,18 +38,18 @@ CommandRun avaliar(const QStringList& args, const QString& locale = {}) {
 
 class Avaliar : public ::testing::Test {
 protected:
-    QString write(const ProjectSpec& spec) {
+    QString write(const ProjectLayout& layout) {
         const QString main = dir.filePath(QStringLiteral("fazenda.jrv"));
-        writeProject(main, spec);
+        writeProject(main, layout);
         return main;
     }
     QTemporaryDir dir;
 };
 
 TEST_F(Avaliar, ElectricWorkedExamplePrintsTheGridAndStoresTheResults) {
-    ProjectSpec spec;
-    spec.rows[0] = levelRows(0, {4, 5, 6});
-    const QString main = write(spec);
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, {4, 5, 6});
+    const QString main = write(layout);
     const CommandRun r =
         avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "eletrico", "--separador", ","});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -72,9 +72,9 @@ TEST_F(Avaliar, ElectricWorkedExamplePrintsTheGridAndStoresTheResults) {
 }
 
 TEST_F(Avaliar, DieselPrintsEveryRecordOfTheFactorTable) {
-    ProjectSpec spec;
-    spec.rows[1] = levelRows(1, {4, 6, 8, 10});
-    const QString main = write(spec);
+    ProjectLayout layout;
+    layout.rows[1] = levelRows(1, {4, 6, 8, 10});
+    const QString main = write(layout);
     const CommandRun r =
         avaliar({main, "--fator", "1", "--niveis", "3", "--motor", "diesel", "--separador", "."});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -90,9 +90,9 @@ class AvaliarLocale : public Avaliar,
                       public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(AvaliarLocale, ChoosesTheSeparator) {
-    ProjectSpec spec;
-    spec.rows[0] = levelRows(0, {4.5});
-    const QString main = write(spec);
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, {4.5});
+    const QString main = write(layout);
     const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "1", "--motor", "eletrico"},
                                  QString::fromLatin1(GetParam().first));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarLocale,
 // Refusals and errors: the Portuguese message on stderr, exit code 1, nothing on stdout.
 struct Refusal {
     const char* name;
-    std::function<void(ProjectSpec&)> change;
+    std::function<void(ProjectLayout&)> change;
     const char* motor;
     const char* message;
 };
@@ -118,10 +118,10 @@ void PrintTo(const Refusal& c, std::ostream* os) {
 class AvaliarRefusals : public Avaliar, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(AvaliarRefusals, ExitWithOne) {
-    ProjectSpec spec;
-    spec.rows[7] = levelRows(7, {5, 10});
-    GetParam().change(spec);
-    const QString main = write(spec);
+    ProjectLayout layout;
+    layout.rows[7] = levelRows(7, {5, 10});
+    GetParam().change(layout);
+    const QString main = write(layout);
     const CommandRun r = avaliar({main, "--fator", "7", "--niveis", "2", "--motor", GetParam().motor});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(GetParam().message))) << r.err.toStdString();
@@ -131,23 +131,23 @@ TEST_P(AvaliarRefusals, ExitWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarRefusals,
-    ::testing::Values(Refusal{"TariffNeverChosen", [](ProjectSpec& s) { s.main["MOTOR"] = 100; }, "eletrico",
-                              "Escolha um tipo de Tarifa"},
-                      Refusal{"IncompleteElectricData", [](ProjectSpec& s) { s.main["ICMS"] = 0; },
+    ::testing::Values(Refusal{"TariffNeverChosen", [](ProjectLayout& s) { s.main["MOTOR"] = 100; },
+                              "eletrico", "Escolha um tipo de Tarifa"},
+                      Refusal{"IncompleteElectricData", [](ProjectLayout& s) { s.main["ICMS"] = 0; },
                               "eletrico", "Valores Incompletos"},
                       Refusal{"ZeroArea",
-                              [](ProjectSpec& s) {
+                              [](ProjectLayout& s) {
                                   s.rows[7] = levelRows(7, {5, 0});
                               },
                               "eletrico", "área igual a 0"},
-                      Refusal{"DieselZeroLife", [](ProjectSpec& s) { s.rows[2] = levelRows(2, {0}); },
+                      Refusal{"DieselZeroLife", [](ProjectLayout& s) { s.rows[2] = levelRows(2, {0}); },
                               "diesel", "Erro aritmético"},
-                      Refusal{"ZeroProfitability", [](ProjectSpec& s) { s.main["LUC"] = 0; }, "diesel",
+                      Refusal{"ZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; }, "diesel",
                               "divisão por zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Avaliar, MissingSiblingIsAnInappropriateTable) {
-    const QString main = write(ProjectSpec{});
+    const QString main = write(ProjectLayout{});
     ASSERT_TRUE(QFile::remove(ProjectFiles::siblingFileName(main, 5)));
     const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "1", "--motor", "diesel"});
     EXPECT_EQ(r.exitCode, 1);
@@ -156,7 +156,7 @@ TEST_F(Avaliar, MissingSiblingIsAnInappropriateTable) {
 }
 
 TEST_F(Avaliar, ProjectHeldByAnotherCopyIsRefusedAndLeftAsItWas) {
-    const QString main = write(ProjectSpec{});
+    const QString main = write(ProjectLayout{});
     const auto before = readFactorTable(main, 0);
     const auto held = ProjectLock::tryAcquire(main);
     ASSERT_TRUE(held);

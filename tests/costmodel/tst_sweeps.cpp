@@ -152,9 +152,9 @@ TEST_P(SweepCases, WriteTheListedColumnsOfTheChosenTableOnly) {
     const auto& c = GetParam();
     const std::vector<double> levels = {workedFactorValues[static_cast<std::size_t>(c.k)],
                                         secondLevel[static_cast<std::size_t>(c.k)]};
-    ProjectSpec spec;
-    spec.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, levels);
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, levels);
+    OpenProject p(layout);
     const Snapshot before = snapshot(p.mainFile);
 
     const SweepResult r = runSweep(p, c.motor, c.k, 2);
@@ -255,10 +255,10 @@ class WorkedSweeps : public ::testing::TestWithParam<WorkedSweep> {};
 
 TEST_P(WorkedSweeps, StoreThePrintedValues) {
     const auto& c = GetParam();
-    ProjectSpec spec;
-    spec.main["MOTOR"] = c.tariff;
-    spec.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.main["MOTOR"] = c.tariff;
+    layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    OpenProject p(layout);
     ASSERT_EQ(runSweep(p, c.motor, c.k, static_cast<int>(c.levels.size())).status, SweepStatus::Completed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, c.k);
@@ -287,9 +287,9 @@ class Refusals : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(Refusals, WriteNothing) {
     const auto& c = GetParam();
-    ProjectSpec spec;
-    spec.rows[0] = levelRows(0, {4, 5});
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, {4, 5});
+    OpenProject p(layout);
     if (c.column)
         p.container.Table1.setFloat(c.column, 0);
     const SweepResult r = ElectricSweep(p.container, 0, 2, c.tariffChosen);
@@ -309,9 +309,9 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, Refusals,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sweeps, PendingEditsOfTheMainRecordAreUsed) {
-    ProjectSpec spec;
-    spec.rows[0] = levelRows(0, {5});
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, {5});
+    OpenProject p(layout);
     p.container.Table1.setInteger("MOTOR", 1); // typed, not stored
     ASSERT_EQ(ElectricSweep(p.container, 0, 1, true).status, SweepStatus::Completed);
     p.container.Table1.cancel();
@@ -322,7 +322,7 @@ TEST(Sweeps, PendingEditsOfTheMainRecordAreUsed) {
 class NoFactorChosen : public ::testing::TestWithParam<Motor> {};
 
 TEST_P(NoFactorChosen, ComputesAndWritesNothing) {
-    OpenProject p(ProjectSpec{});
+    OpenProject p(ProjectLayout{});
     const Snapshot before = snapshot(p.mainFile);
     EXPECT_EQ(runSweep(p, GetParam(), NoFactor, 3).status, SweepStatus::NoFactor);
     p.close();
@@ -353,9 +353,9 @@ TEST_P(Walks, ComputeTheFirstRowsAndAddNone) {
     std::vector<double> levels;
     for (int i = 0; i < c.rows; ++i)
         levels.push_back(3 + i);
-    ProjectSpec spec;
-    spec.rows[0] = levelRows(0, levels);
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, levels);
+    OpenProject p(layout);
     ASSERT_EQ(runSweep(p, c.motor, 0, c.n).status, SweepStatus::Completed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, 0);
@@ -399,9 +399,9 @@ class ZeroLevels : public ::testing::TestWithParam<ZeroLevel> {};
 
 TEST_P(ZeroLevels, FailAtThatLevel) {
     const auto& c = GetParam();
-    ProjectSpec spec;
-    spec.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    OpenProject p(layout);
     const SweepResult r = runSweep(p, c.motor, c.k, static_cast<int>(c.levels.size()));
     EXPECT_EQ(r.status, SweepStatus::Failed);
     EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.messagePart))) << r.message.toStdString();
@@ -424,9 +424,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Opening a project starts inserting a record in an empty table; going to the first row stores it, so the
 // sweep computes that one blank row (level 0) and adds no other.
 TEST(Sweeps, EmptyTableGetsTheRecordOpeningStartedToInsert) {
-    ProjectSpec spec;
-    spec.rows[0] = std::vector<Row>{};
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[0] = std::vector<Row>{};
+    OpenProject p(layout);
     ASSERT_EQ(ElectricSweep(p.container, 0, 3, true).status, SweepStatus::Completed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, 0);
@@ -436,10 +436,10 @@ TEST(Sweeps, EmptyTableGetsTheRecordOpeningStartedToInsert) {
 }
 
 TEST(Sweeps, ZeroSingleValueFailsBeforeAnyRowIsWritten) {
-    ProjectSpec spec;
-    spec.rows[5] = levelRows(5, {0}); // JUROS
-    spec.rows[0] = levelRows(0, {4, 5});
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[5] = levelRows(5, {0}); // JUROS
+    layout.rows[0] = levelRows(0, {4, 5});
+    OpenProject p(layout);
     EXPECT_EQ(DieselSweep(p.container, 0, 2).status, SweepStatus::Failed);
     p.close();
     for (const StoredRow& row : readFactorTable(p.mainFile, 0))
@@ -447,9 +447,9 @@ TEST(Sweeps, ZeroSingleValueFailsBeforeAnyRowIsWritten) {
 }
 
 TEST(Sweeps, AreaLeavesTheLabourColumnAlone) {
-    ProjectSpec spec;
-    spec.rows[7] = {{{"FATOR", 1}, {"AREA", 5}, {"MOBRA", 77}}, {{"FATOR", 2}, {"AREA", 10}}};
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[7] = {{{"FATOR", 1}, {"AREA", 5}, {"MOBRA", 77}}, {{"FATOR", 2}, {"AREA", 10}}};
+    OpenProject p(layout);
     ASSERT_EQ(ElectricSweep(p.container, 7, 2, true).status, SweepStatus::Completed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, 7);
@@ -458,9 +458,9 @@ TEST(Sweeps, AreaLeavesTheLabourColumnAlone) {
 }
 
 TEST(Sweeps, LifeLevelsShareTheNetworkCost) {
-    ProjectSpec spec;
-    spec.rows[2] = levelRows(2, {5, 10, 20});
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[2] = levelRows(2, {5, 10, 20});
+    OpenProject p(layout);
     ASSERT_EQ(ElectricSweep(p.container, 2, 3, true).status, SweepStatus::Completed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, 2);
@@ -471,9 +471,9 @@ TEST(Sweeps, LifeLevelsShareTheNetworkCost) {
 }
 
 TEST(Sweeps, DieselKeepsWhatAnElectricSweepWroteInColumnsItDoesNotWrite) {
-    ProjectSpec spec;
-    spec.rows[1] = {{{"FATOR", 1}, {"MESESOP", 4}, {"DANUAL", 11}, {"CANUAL", 22}}};
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[1] = {{{"FATOR", 1}, {"MESESOP", 4}, {"DANUAL", 11}, {"CANUAL", 22}}};
+    OpenProject p(layout);
     ASSERT_EQ(DieselSweep(p.container, 1, 1).status, SweepStatus::Completed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, 1);
@@ -483,9 +483,9 @@ TEST(Sweeps, DieselKeepsWhatAnElectricSweepWroteInColumnsItDoesNotWrite) {
 }
 
 TEST(Sweeps, DieselAreaLevelsChangeNothing) {
-    ProjectSpec spec;
-    spec.rows[7] = levelRows(7, {5, 10, 0});
-    OpenProject p(spec);
+    ProjectLayout layout;
+    layout.rows[7] = levelRows(7, {5, 10, 0});
+    OpenProject p(layout);
     ASSERT_EQ(DieselSweep(p.container, 7, 3).status, SweepStatus::Completed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, 7);

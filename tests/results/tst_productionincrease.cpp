@@ -15,17 +15,17 @@ namespace {
 const QChar comma = QLatin1Char(',');
 
 // A project whose chosen factor table holds the given (level value, CTOTAL) records.
-ProjectSpec withLevels(FactorKind k, const std::vector<std::pair<double, double>>& records, Row main = {}) {
-    ProjectSpec spec;
+ProjectLayout withLevels(FactorKind k, const std::vector<std::pair<double, double>>& records, Row main = {}) {
+    ProjectLayout layout;
     std::vector<Row> rows;
     for (std::size_t i = 0; i < records.size(); ++i)
         rows.push_back({{"FATOR", double(i + 1)},
                         {std::string(factorInfo(k).valueColumn), records[i].first},
                         {"CTOTAL", records[i].second}});
-    spec.rows[static_cast<std::size_t>(k)] = rows;
+    layout.rows[static_cast<std::size_t>(k)] = rows;
     for (const auto& [column, value] : main)
-        spec.main[column] = value;
-    return spec;
+        layout.main[column] = value;
+    return layout;
 }
 
 std::vector<QString> column(const ProductionIncreaseTable& t, int j) {
