@@ -150,7 +150,7 @@ private:
     bool eof_ = false;
     int current_ = -1;
     paradox::Table data_;
-    QByteArray image_;             // the file as this table last read or wrote it
+    QByteArray image_; // the file as this table last read or wrote it
     bool batch_ = false;
     bool batchStored_ = false;
     std::vector<int> columnField_; // declared column -> field index in data_
