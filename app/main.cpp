@@ -2,11 +2,8 @@
 // takes no arguments and reads no settings; it ends when the About window ends it.
 #include "messages.h"
 #include "startup.h"
-#include "uistyle.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <exception>
@@ -40,16 +37,8 @@ int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(resources);
 
     JaravelApplication app(argc, argv);
-    // The title is the caption of the program's message boxes.
-    QApplication::setApplicationName(QStringLiteral("Jaravel"));
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // Portuguese buttons and texts in the toolkit's own dialogs.
     QTranslator toolkitTexts;
-    if (toolkitTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts);
-    applyApplicationLook(app);
-    // Windows are hidden and shown, never closed for good: only the About window ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
+    setUpApplication(app, toolkitTexts);
 
     startProgram();
     const int status = QApplication::exec();

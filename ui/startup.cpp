@@ -13,15 +13,28 @@
 #include "grafico.h"
 #include "help.h"
 #include "messages.h"
+#include "uistyle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QObject>
+#include <QTranslator>
 
 #include <exception>
 
 namespace jaravel {
+
+void setUpApplication(QApplication& app, QTranslator& toolkitTexts) {
+    QApplication::setApplicationName(QStringLiteral("Jaravel"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    if (toolkitTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts);
+    applyApplicationLook(app);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void startProgram() {
     // The help file has a fixed absolute path: beside the program.

@@ -3,7 +3,16 @@
 // run them to start the program, and to start it again, inside one process.
 #pragma once
 
+class QApplication;
+class QTranslator;
+
 namespace jaravel {
+
+// What the application object needs before the program's objects: the title (the caption of the message
+// boxes), the Brazilian locale for numbers, the toolkit's own dialog texts in Portuguese (loaded into
+// `toolkitTexts`, which must outlive the run), the fonts, and no quitting when the last window closes
+// (windows are hidden and shown; only the About window ends the program).
+void setUpApplication(QApplication& app, QTranslator& toolkitTexts);
 
 // Sets the application's help file, clears the exit flag, creates FPrincipal, FContainer, FVariaveis,
 // FResultados, FSobre, FFormulas, FEletrico and FDiesel in this order, links them (the factor choice and

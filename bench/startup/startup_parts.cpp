@@ -13,12 +13,11 @@
 #include "container.h"
 #include "eletrico.h"
 #include "pictures.h"
+#include "startup.h"
 #include "uistyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <QWindow>
 
@@ -65,13 +64,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     lap("application");
 
-    QApplication::setApplicationName(QStringLiteral("Jaravel"));
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTranslator toolkitTexts;
-    if (toolkitTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts);
-    applyApplicationLook(app);
-    QApplication::setQuitOnLastWindowClosed(false);
+    setUpApplication(app, toolkitTexts);
     lap("look");
 
     const QStringList options = QApplication::arguments();
