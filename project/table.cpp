@@ -372,6 +372,31 @@ std::optional<double> Table::rowValue(int index, const std::string& column) cons
     return paradox::readNumber(data_.fields, data_.records[static_cast<std::size_t>(index)], field);
 }
 
+int Table::shownRowCount() const {
+    if (!open_)
+        return 0;
+    return recordCount() + (mode_ == Mode::Insert ? 1 : 0);
+}
+
+std::optional<double> Table::shownRowValue(int index, const std::string& column) const {
+    checkOpen();
+    if (index < 0 || index >= shownRowCount())
+        return std::nullopt;
+    switch (mode_) {
+    case Mode::Insert:
+        if (index == current_)
+            return value(column);
+        return rowValue(index > current_ ? index - 1 : index, column);
+    case Mode::Edit:
+        if (index == current_)
+            return value(column);
+        break;
+    case Mode::Browse:
+        break;
+    }
+    return rowValue(index, column);
+}
+
 int Table::addListener(Listener listener) {
     const int id = nextListenerId_++;
     listeners_.emplace_back(id, std::move(listener));

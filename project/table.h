@@ -126,6 +126,10 @@ public:
 
     // Value of a stored row without moving the cursor (for grids).
     std::optional<double> rowValue(int index, const std::string& column) const;
+    // The rows as the user sees them, without moving the cursor: the stored rows with the record being
+    // edited in its place, and a record being inserted as one more row at its index.
+    int shownRowCount() const;
+    std::optional<double> shownRowValue(int index, const std::string& column) const;
 
     int addListener(Listener listener);
     void removeListener(int id);

@@ -339,3 +339,24 @@ TEST_F(TableTest, ABatchWritesTheFileOnceAtItsEnd) {
     table.endBatch();
     EXPECT_EQ(storedColumn("VALOR"), (std::vector<std::optional<double>>{100.0, 101.0, 102.0}));
 }
+
+TEST_F(TableTest, ShownRowsIncludeThePendingRecordWithoutMovingTheCursor) {
+    fill(2); // rows 10, 20; the cursor is on row 2
+    table.first();
+    table.edit();
+    table.setFloat("VALOR", 15); // pending edit of row 1
+    EXPECT_EQ(table.shownRowCount(), 2);
+    EXPECT_EQ(table.shownRowValue(0, "VALOR"), 15.0);
+    EXPECT_EQ(table.shownRowValue(1, "VALOR"), 20.0);
+    EXPECT_EQ(table.currentIndex(), 0);
+
+    table.append(); // stores the edit and inserts a third, blank row
+    EXPECT_EQ(table.shownRowCount(), 3);
+    EXPECT_EQ(table.shownRowValue(0, "VALOR"), 15.0);
+    EXPECT_FALSE(table.shownRowValue(2, "VALOR").has_value());
+    EXPECT_FALSE(table.shownRowValue(3, "VALOR").has_value());
+    table.setFloat("VALOR", 30);
+    EXPECT_EQ(table.shownRowValue(2, "VALOR"), 30.0);
+    EXPECT_EQ(table.currentIndex(), 2);
+    EXPECT_EQ(table.recordCount(), 2); // nothing stored by reading
+}
