@@ -78,19 +78,36 @@ void Table::open() {
         return;
     if (fileName_.isEmpty())
         throw DatabaseError("A tabela " + objectName_ + " não tem nome de arquivo.");
-    QByteArray image = paradox::readFileImage(fileName_);
-    paradox::Table loaded = paradox::decodeFile(fileName_, image);
+    const std::string shownName = QFileInfo(fileName_).fileName().toStdString();
+    using Cause = TableOpenError::Cause;
+    // Say why the file is unusable in the user's terms: a missing file, one that cannot be read, a folder
+    // or device standing in its place, or a damaged or foreign file.
+    const QFileInfo info(fileName_);
+    if (!info.exists())
+        throw TableOpenError(Cause::Missing, shownName);
+    if (!info.isFile())
+        throw TableOpenError(Cause::NotRegularFile, shownName);
+    if (!info.isReadable())
+        throw TableOpenError(Cause::NotReadable, shownName);
+    QByteArray image;
+    paradox::Table loaded;
+    try {
+        image = paradox::readFileImage(fileName_);
+        loaded = paradox::decodeFile(fileName_, image);
+    } catch (const TableOpenError&) {
+        throw;
+    } catch (const DatabaseError& e) {
+        throw TableOpenError(Cause::Damaged, shownName, {}, e.what());
+    }
     std::vector<int> map;
     map.reserve(columns_.size());
     for (const ColumnDef& c : columns_) {
         auto it = std::find_if(loaded.fields.begin(), loaded.fields.end(),
                                [&](const paradox::Field& f) { return sameName(f.name, c.name); });
         if (it == loaded.fields.end())
-            throw DatabaseError("A coluna " + c.name + " não existe em " +
-                                QFileInfo(fileName_).fileName().toStdString() + ".");
+            throw TableOpenError(Cause::MissingColumn, shownName, c.name);
         if (!acceptsStoredType(c, it->type))
-            throw DatabaseError("A coluna " + c.name + " de " +
-                                QFileInfo(fileName_).fileName().toStdString() + " tem um tipo incompatível.");
+            throw TableOpenError(Cause::IncompatibleColumn, shownName, c.name);
         map.push_back(static_cast<int>(it - loaded.fields.begin()));
     }
     data_ = std::move(loaded);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace jaravel;
@@ -360,3 +361,65 @@ TEST_F(TableTest, ShownRowsIncludeThePendingRecordWithoutMovingTheCursor) {
     EXPECT_EQ(table.currentIndex(), 2);
     EXPECT_EQ(table.recordCount(), 2); // nothing stored by reading
 }
+
+// Open names why a file cannot serve as a table, so that the user can tell a missing file from a damaged
+// one.
+struct OpenCauseCase {
+    const char* name;
+    std::function<void(const QString& path)> prepare;
+    TableOpenError::Cause cause;
+    const char* line; // after "t.db: "
+};
+
+class OpenCause : public ::testing::TestWithParam<OpenCauseCase> {};
+
+TEST_P(OpenCause, IsNamedWithTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.db");
+    GetParam().prepare(path);
+    Table table("T", levelColumns());
+    table.setFileName(path);
+    try {
+        table.open();
+        FAIL() << "opened";
+    } catch (const TableOpenError& e) {
+        EXPECT_EQ(e.cause(), GetParam().cause);
+        EXPECT_EQ(e.causeLine(), std::string("t.db: ") + GetParam().line);
+    }
+    EXPECT_FALSE(table.isOpen());
+}
+
+namespace {
+void writeTable(const QString& path, std::vector<ColumnDef> columns) {
+    Table t("W", std::move(columns));
+    t.setFileName(path);
+    t.create();
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenCause,
+    ::testing::Values(
+        OpenCauseCase{"Missing", [](const QString&) {}, TableOpenError::Cause::Missing, "não existe"},
+        OpenCauseCase{"Folder", [](const QString& p) { QDir().mkdir(p); },
+                      TableOpenError::Cause::NotRegularFile, "não é um arquivo comum"},
+        OpenCauseCase{"Damaged",
+                      [](const QString& p) {
+                          QFile f(p);
+                          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                          f.write("not a table\n");
+                      },
+                      TableOpenError::Cause::Damaged, "está danificado"},
+        OpenCauseCase{"MissingColumn",
+                      [](const QString& p) {
+                          writeTable(p, {ColumnDef{"FATOR", FieldClass::Float, paradox::Number, true}});
+                      },
+                      TableOpenError::Cause::MissingColumn, "coluna VALOR ausente"},
+        OpenCauseCase{"IncompatibleColumn",
+                      [](const QString& p) {
+                          writeTable(p, {ColumnDef{"FATOR", FieldClass::Float, paradox::Number, true},
+                                         ColumnDef{"VALOR", FieldClass::Integer, paradox::LongInt, false},
+                                         ColumnDef{"MOTOR", FieldClass::Integer, paradox::LongInt, false}});
+                      },
+                      TableOpenError::Cause::IncompatibleColumn, "coluna VALOR com tipo incompatível"}),
+    [](const ::testing::TestParamInfo<OpenCauseCase>& info) { return std::string(info.param.name); });
