@@ -46,6 +46,13 @@ public:
     ProjectInUseError() : DatabaseError(msgArquivoEmUso) {}
 };
 
+// A project name the system cannot take as it is (too long for the store's temporary files, or not
+// representable in the system's file-name encoding); what() is the Portuguese message.
+class ProjectNameError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 class ProjectFiles {
 public:
     ProjectFiles(TFContainer& container, ProjectUi& ui);
