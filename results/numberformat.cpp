@@ -1,5 +1,9 @@
 #include "numberformat.h"
 
+#include <QList>
+#include <QStringView>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -57,6 +61,71 @@ Decimal roundTo(Decimal d, int decimals) {
 
 bool isPlaceholder(char c) {
     return c == '#' || c == '0';
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(QStringView s) {
+    return std::all_of(s.begin(), s.end(), isAsciiDigit);
+}
+
+// "1.234.567": a first group of one to three digits, then one or more groups of exactly three after a
+// point. The first group does not start with 0, so that "0.050" stays a decimal fraction.
+bool isThousandsGroups(QStringView s) {
+    const QList<QStringView> groups = s.split(QLatin1Char('.'));
+    if (groups.size() < 2)
+        return false;
+    const QStringView first = groups.front();
+    if (first.isEmpty() || first.size() > 3 || !allDigits(first) || first.front() == QLatin1Char('0'))
+        return false;
+    return std::all_of(groups.begin() + 1, groups.end(),
+                       [](QStringView g) { return g.size() == 3 && allDigits(g); });
+}
+
+// The mantissa of a typed number (digits, points and commas only) as "digits.digits" for from_chars, or
+// nullopt when it is not a number. Before an exponent, thousands groups are not allowed, and a point that
+// could be one ("1.000e3") is refused rather than guessed.
+std::optional<std::string> readMantissa(QStringView m, bool beforeExponent) {
+    QStringView whole;
+    QStringView fraction;
+    const qsizetype comma = m.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        whole = m.left(comma);
+        fraction = m.mid(comma + 1);
+        if (!allDigits(fraction))
+            return std::nullopt; // a second comma, or a point after the comma
+        if (!allDigits(whole) && (beforeExponent || !isThousandsGroups(whole)))
+            return std::nullopt;
+    } else if (allDigits(m)) {
+        whole = m;
+    } else if (isThousandsGroups(m)) {
+        if (beforeExponent)
+            return std::nullopt;
+        whole = m;
+    } else {
+        // One point that cannot separate thousands: the decimal point.
+        const qsizetype point = m.indexOf(QLatin1Char('.'));
+        whole = m.left(point);
+        fraction = m.mid(point + 1);
+        if (!allDigits(fraction))
+            return std::nullopt;
+    }
+    std::string out;
+    for (QChar c : whole)
+        if (isAsciiDigit(c))
+            out += static_cast<char>(c.unicode());
+    if (out.empty() && fraction.isEmpty())
+        return std::nullopt;
+    if (out.empty())
+        out = "0";
+    if (!fraction.isEmpty()) {
+        out += '.';
+        for (QChar c : fraction)
+            out += static_cast<char>(c.unicode());
+    }
+    return out;
 }
 
 QString nonFinite(double value) {
@@ -192,6 +261,56 @@ std::optional<double> parseNumber(const QString& text, QChar decimalSeparator) {
     if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+TypedNumber readTypedNumber(const QString& text) {
+    constexpr qsizetype maxLength = 400;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {TypedNumber::Kind::Blank, 0};
+    const TypedNumber refused{TypedNumber::Kind::Refused, 0};
+    if (t.size() > maxLength)
+        return refused;
+
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    std::string ascii;
+    if (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')) {
+        if (t[i] == QLatin1Char('-'))
+            ascii += '-';
+        ++i;
+    }
+    const qsizetype mantissaStart = i;
+    while (i < n && (isAsciiDigit(t[i]) || t[i] == QLatin1Char('.') || t[i] == QLatin1Char(',')))
+        ++i;
+    const QStringView mantissa = QStringView(t).mid(mantissaStart, i - mantissaStart);
+    const bool hasExponent = i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'));
+    const std::optional<std::string> digits = readMantissa(mantissa, hasExponent);
+    if (!digits)
+        return refused;
+    ascii += *digits;
+    if (hasExponent) {
+        ascii += 'e';
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+            if (t[i] == QLatin1Char('-'))
+                ascii += '-';
+            ++i;
+        }
+        const qsizetype exponentStart = i;
+        for (; i < n && isAsciiDigit(t[i]); ++i)
+            ascii += static_cast<char>(t[i].unicode());
+        if (i == exponentStart)
+            return refused;
+    }
+    if (i != n)
+        return refused;
+
+    double v = 0;
+    const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size() || !std::isfinite(v))
+        return refused;
+    return {TypedNumber::Kind::Number, v + 0.0}; // -0 is stored as 0
 }
 
 } // namespace jaravel

@@ -24,4 +24,25 @@ QString formatGeneral(double value, QChar decimalSeparator);
 // Reads a number typed by a person or written by formatPicture/formatGeneral; nullopt if not a number.
 std::optional<double> parseNumber(const QString& text, QChar decimalSeparator);
 
+// What a person typed into a number field: nothing, a number, or a text that is not a number.
+struct TypedNumber {
+    enum class Kind { Blank, Number, Refused };
+    Kind kind = Kind::Refused;
+    double value = 0; // the number when kind is Number; never -0, never infinite or NaN
+
+    bool isRefused() const { return kind == Kind::Refused; }
+    // The value to store: nullopt for blank (and for a refused text, which must not be stored).
+    std::optional<double> stored() const {
+        return kind == Kind::Number ? std::optional<double>(value) : std::nullopt;
+    }
+};
+
+// Reads a number typed into a field, the Brazilian way first. The comma is the decimal separator and the
+// point groups thousands ("1.234,56", "3.000", "12.500.000"); a single point that cannot be a thousands
+// separator ("0.05", "1.5", "1234.567") is read as the decimal point. Blanks around are ignored, empty text
+// is blank, a leading sign is allowed and an exponent may follow a mantissa without thousands groups
+// ("1e308", "1,5E-7"). Anything else, a value out of the range of a double, or a text over 400 characters
+// is refused.
+TypedNumber readTypedNumber(const QString& text);
+
 } // namespace jaravel

@@ -7,17 +7,15 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
-
-#include <cmath>
+#include <QTimer>
 
 namespace jaravel {
 
 namespace {
 
-QChar decimalSeparator() {
-    return QLocale().decimalPoint().at(0);
-}
+// The controls show numbers the way they read them: the comma is the decimal separator, whatever the
+// locale of the machine.
+constexpr QChar decimalSeparator = QLatin1Char(',');
 
 // Runs a table operation of a control; a table error goes to the default error box instead of escaping
 // into the event loop.
@@ -38,39 +36,19 @@ QString invalidNumberMessage() {
 }
 
 std::optional<double> parseTypedNumber(const QString& text, bool* ok) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        *ok = true;
-        return std::nullopt;
-    }
-    // The program shows no thousands separator, so both the locale's separator and the point are read as
-    // the decimal separator; a text with two separators is not a number.
-    QString s = trimmed;
-    const QChar sep = decimalSeparator();
-    if (sep != QLatin1Char('.'))
-        s.replace(sep, QLatin1Char('.'));
-    if (s.count(QLatin1Char('.')) > 1 || s.size() > 400) {
-        *ok = false;
-        return std::nullopt;
-    }
-    bool parsed = false;
-    const double v = QLocale::c().toDouble(s, &parsed);
-    if (!parsed || !std::isfinite(v)) {
-        *ok = false;
-        return std::nullopt;
-    }
-    *ok = true;
-    return v + 0.0; // -0 is stored as 0
+    const TypedNumber typed = readTypedNumber(text);
+    *ok = !typed.isRefused();
+    return typed.stored();
 }
 
 QString displayNumber(std::optional<double> value, const QString& picture) {
     if (!value)
         return QString();
     if (picture.isEmpty())
-        return formatGeneral(*value, decimalSeparator());
+        return formatGeneral(*value, decimalSeparator);
     const QByteArray pic = picture.toLatin1();
     return formatPicture(*value, std::string_view(pic.constData(), static_cast<std::size_t>(pic.size())),
-                         decimalSeparator());
+                         decimalSeparator);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -336,17 +314,22 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    entryRefused_ = false;
     Table* t = table();
     if (role != Qt::EditRole || readOnly_ || !index.isValid() || !t || !t->isOpen() ||
         index.column() >= static_cast<int>(columns_.size()))
         return false;
     const std::string field = columns_[static_cast<std::size_t>(index.column())].field;
-    // While the refusal message is up, the editor losing the focus to it commits again: ignore that.
-    if (refusing_)
+    // While the refusal message is up, the editor losing the focus to it commits again: ignore that (the
+    // text is still the one refused).
+    if (refusing_) {
+        entryRefused_ = true;
         return false;
+    }
     bool ok = false;
     const std::optional<double> v = parseTypedNumber(value.toString(), &ok);
     if (!ok) {
+        entryRefused_ = true;
         refusing_ = true;
         plainMessage(messageParent, invalidNumberMessage());
         refusing_ = false;
@@ -378,6 +361,7 @@ bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     --busy_;
     refresh();
     if (refused) {
+        entryRefused_ = true;
         refusing_ = true;
         plainMessage(messageParent, invalidNumberMessage());
         refusing_ = false;
@@ -520,7 +504,27 @@ void DBGrid::followTable(int row) {
 }
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+    const bool wasMoving = movingCurrent_;
+    const bool wasKept = editorKept_;
+    movingCurrent_ = true;
+    editorKept_ = false;
+    QTableView::currentChanged(current, previous); // commits an open editor
+    const bool kept = editorKept_;
+    movingCurrent_ = wasMoving;
+    editorKept_ = wasKept;
+    if (kept) {
+        // The text typed in the cell left was refused: that cell and its record stay current. The view
+        // selects the cell clicked after this, so the cell is made current again once the click is done.
+        if (!following_ && previous.isValid())
+            QTimer::singleShot(0, this, [this, cell = QPersistentModelIndex(previous)] {
+                if (!cell.isValid())
+                    return;
+                following_ = true;
+                setCurrentIndex(cell);
+                following_ = false;
+            });
+        return;
+    }
     if (following_ || !current.isValid())
         return;
     Table* t = model_->table();
@@ -539,6 +543,37 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     });
     following_ = false;
     followTable(t->isOpen() ? t->currentIndex() : -1);
+}
+
+void DBGrid::commitData(QWidget* editor) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const QString text = line ? line->text() : QString();
+    // Clicking another cell takes the focus from the editor first, which commits and refuses the text;
+    // the move that follows would refuse the same text again: one message is enough.
+    if (movingCurrent_ && editor == refusedEditor_ && text == refusedText_) {
+        keepEditor_ = true;
+        return;
+    }
+    QTableView::commitData(editor);
+    keepEditor_ = model_->lastEntryRefused();
+    refusedEditor_ = keepEditor_ ? editor : nullptr;
+    refusedText_ = keepEditor_ ? text : QString();
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // A text that is not a number stays in the editor, so that the user can fix it; Escape still drops it.
+    const bool keep =
+        keepEditor_ && editor && editor == refusedEditor_ && hint != QAbstractItemDelegate::RevertModelCache;
+    keepEditor_ = false;
+    if (!keep) {
+        refusedEditor_ = nullptr;
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    editorKept_ = true;
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
 }
 
 void DBGrid::appendRow() {

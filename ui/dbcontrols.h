@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 
@@ -19,11 +20,12 @@ namespace jaravel {
 // The message shown when a text typed into a bound control is not a number the column can hold.
 QString invalidNumberMessage(); // "Valor inválido: digite um número."
 
-// Reads a number typed by the user: the locale's decimal separator (a comma under a Brazilian locale),
-// also the point; blanks around it ignored; empty text is blank. nullopt when the text is not a finite
-// number. `ok` tells the two apart.
+// Reads a number typed by the user as readTypedNumber does ("3.000" is 3000, "1.234,56" is 1234.56, "1.5"
+// is 1.5); empty text is blank. nullopt both for blank and for a text that is not a number: `ok` tells the
+// two apart.
 std::optional<double> parseTypedNumber(const QString& text, bool* ok);
-// The text a bound control shows for a column value: empty for blank, general notation otherwise.
+// The text a bound control shows for a column value: empty for blank, general notation otherwise; the
+// decimal separator is the comma, and there is no thousands separator.
 QString displayNumber(std::optional<double> value, const QString& picture = QString());
 
 // An edit box bound to a data source column. The data source's table must outlive the box (or the box be
@@ -102,6 +104,9 @@ public:
 
     // Brings the rows shown in line with the table after it changed.
     void refresh();
+    // True when the last setData was refused because the text is not a number: the grid then keeps its
+    // editor open with the text typed.
+    bool lastEntryRefused() const { return entryRefused_; }
     // The widget whose message boxes are parented (the grid).
     QWidget* messageParent = nullptr;
 
@@ -121,6 +126,7 @@ private:
     int busy_ = 0;
     bool pending_ = false;
     bool refusing_ = false;
+    bool entryRefused_ = false;
 };
 
 // A grid bound to a data source.
@@ -145,6 +151,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void appendRow();
@@ -153,6 +161,12 @@ private:
     void followTable(int row);
 
     DBGridModel* model_;
+    // An editor whose text was refused stays open with the text, for the user to fix.
+    QPointer<QWidget> refusedEditor_;
+    QString refusedText_;
+    bool keepEditor_ = false;    // the last commit was refused: the close that follows keeps the editor
+    bool editorKept_ = false;    // a close kept the editor
+    bool movingCurrent_ = false; // inside a change of the current cell
     bool indicator_ = false;
     bool following_ = false;
 };

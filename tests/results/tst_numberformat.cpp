@@ -134,4 +134,114 @@ TEST(NumberFormat, GeneralTextsReadBackExactly) {
         EXPECT_EQ(parseNumber(formatGeneral(v, QLatin1Char('.')), QLatin1Char('.')), v);
 }
 
+// What a person types into a number field, read the Brazilian way first.
+struct TypedCase {
+    const char* name;
+    std::string text;
+    TypedNumber::Kind kind;
+    double value; // when kind is Number
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name << " \"" << c.text << '"';
+}
+
+class Typed : public ::testing::TestWithParam<TypedCase> {};
+
+constexpr auto blank = TypedNumber::Kind::Blank;
+constexpr auto number = TypedNumber::Kind::Number;
+constexpr auto refused = TypedNumber::Kind::Refused;
+
+TEST_P(Typed, Reads) {
+    const auto& c = GetParam();
+    const TypedNumber read = readTypedNumber(QString::fromStdString(c.text));
+    EXPECT_EQ(read.kind, c.kind);
+    if (c.kind == number) {
+        EXPECT_EQ(read.value, c.value);
+        if (c.value == 0) {
+            EXPECT_FALSE(std::signbit(read.value)) << "-0 is stored as 0";
+        }
+        EXPECT_EQ(read.stored(), std::optional<double>(c.value));
+    } else {
+        EXPECT_EQ(read.stored(), std::nullopt);
+    }
+    EXPECT_EQ(read.isRefused(), c.kind == refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberFormat, Typed,
+    ::testing::Values(
+        // Blank.
+        TypedCase{"Empty", "", blank, 0}, TypedCase{"OnlyBlanks", "   ", blank, 0},
+        TypedCase{"Tab", "\t", blank, 0},
+        // Whole numbers and the comma as the decimal separator.
+        TypedCase{"Whole", "1500", number, 1500}, TypedCase{"Zero", "0", number, 0},
+        TypedCase{"LeadingZeros", "007", number, 7}, TypedCase{"Comma", "12,75", number, 12.75},
+        TypedCase{"TrailingComma", "3,", number, 3}, TypedCase{"LeadingComma", ",5", number, 0.5},
+        TypedCase{"BlanksAround", " 7 ", number, 7}, TypedCase{"Plus", "+3", number, 3},
+        TypedCase{"Minus", "-2,5", number, -2.5}, TypedCase{"MinusZero", "-0", number, 0},
+        TypedCase{"MinusZeroFraction", "-0,0", number, 0},
+        TypedCase{"MinusLeadingComma", "-,46", number, -0.46},
+        // Points grouping thousands.
+        TypedCase{"ThreeThousand", "3.000", number, 3000},
+        TypedCase{"OneAndAHalfThousand", "1.500", number, 1500},
+        TypedCase{"TwelveAndAHalfMillion", "12.500.000", number, 12500000},
+        TypedCase{"ThreeDigitFirstGroup", "999.999", number, 999999},
+        TypedCase{"GroupsAndComma", "1.234,56", number, 1234.56},
+        TypedCase{"GroupsAndTrailingComma", "1.000,", number, 1000},
+        TypedCase{"MillionsAndComma", "12.500.000,25", number, 12500000.25},
+        TypedCase{"NegativeGroups", "-3.000", number, -3000},
+        TypedCase{"NegativeGroupsAndComma", "-1.234,5", number, -1234.5},
+        TypedCase{"GroupsWithBlanksAround", "  3.000  ", number, 3000},
+        // A point that cannot group thousands is the decimal point.
+        TypedCase{"PointBelowOne", "0.05", number, 0.05}, TypedCase{"PointOneDigit", "1.5", number, 1.5},
+        TypedCase{"PointTwoDigits", "12.75", number, 12.75},
+        TypedCase{"PointFourDigits", "1.2345", number, 1.2345},
+        TypedCase{"LongFirstPart", "1234.567", number, 1234.567},
+        TypedCase{"ZeroFirstPart", "0.050", number, 0.05},
+        TypedCase{"ZeroFirstPartThree", "0.500", number, 0.5},
+        TypedCase{"LeadingZeroFirstPart", "01.500", number, 1.5},
+        TypedCase{"LeadingPoint", ".500", number, 0.5}, TypedCase{"LeadingPointShort", ".5", number, 0.5},
+        TypedCase{"TrailingPoint", "3.", number, 3}, TypedCase{"NegativePoint", "-1.5", number, -1.5},
+        // Exponents after a mantissa without groups.
+        TypedCase{"Exponent", "1e308", number, 1e308}, TypedCase{"ExponentComma", "1,5E-7", number, 1.5e-7},
+        TypedCase{"ExponentPoint", "1.5e3", number, 1500}, TypedCase{"ExponentPlus", "2E+2", number, 200},
+        TypedCase{"GeneralNotationOfLarge", "1E20", number, 1e20},
+        TypedCase{"ExponentAfterGroups", "1.000e3", refused, 0},
+        TypedCase{"ExponentAfterGroupsAndComma", "1.000,5e3", refused, 0},
+        TypedCase{"ExponentWithoutDigits", "1e", refused, 0}, TypedCase{"ExponentOnly", "e5", refused, 0},
+        TypedCase{"ExponentWithFraction", "1e2,5", refused, 0},
+        // Texts that are no number.
+        TypedCase{"PointsNotGroups", "1.2.3", refused, 0}, TypedCase{"TwoCommas", "1,2,3", refused, 0},
+        TypedCase{"ShortGroupBeforeComma", "1.2,5", refused, 0},
+        TypedCase{"LongGroupBeforeComma", "1.2345,6", refused, 0},
+        TypedCase{"LongFirstGroupBeforeComma", "1234.567,8", refused, 0},
+        TypedCase{"ZeroFirstGroupBeforeComma", "0.500,5", refused, 0},
+        TypedCase{"EnglishGrouping", "1,234.56", refused, 0},
+        TypedCase{"PointAfterComma", "1,5.0", refused, 0},
+        TypedCase{"GroupAfterGroupsShort", "1.000.00", refused, 0},
+        TypedCase{"TwoPointsTogether", "1..000", refused, 0}, TypedCase{"Letters", "abc", refused, 0},
+        TypedCase{"TrailingLetter", "12a", refused, 0}, TypedCase{"LeadingLetter", "R$5", refused, 0},
+        TypedCase{"InnerBlank", "1 000", refused, 0}, TypedCase{"SignOnly", "-", refused, 0},
+        TypedCase{"TwoSigns", "+-3", refused, 0}, TypedCase{"CommaOnly", ",", refused, 0},
+        TypedCase{"PointOnly", ".", refused, 0}, TypedCase{"SignAndComma", "-,", refused, 0},
+        TypedCase{"Nan", "nan", refused, 0}, TypedCase{"Inf", "inf", refused, 0},
+        TypedCase{"Overflow", "1e309", refused, 0}, TypedCase{"NegativeOverflow", "-1e309", refused, 0},
+        TypedCase{"Underflow", "1e-400", refused, 0}, TypedCase{"OtherScriptDigits", "\xd9\xa3", refused, 0},
+        // The length limit alone: "1," and zeros is 1 however many zeros.
+        TypedCase{"LongestAccepted", "1," + std::string(398, '0'), number, 1},
+        TypedCase{"TooLong", "1," + std::string(399, '0'), refused, 0},
+        TypedCase{"LongestWithBlanksAround", "  1," + std::string(398, '0') + "  ", number, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the controls show for a stored value reads back as that value.
+TEST(NumberFormat, GeneralTextsReadBackAsTyped) {
+    for (double v : {3000.0, 1234.56, 0.05, -1.5, 12500000.0, 1.0 / 3.0, 1e20, 1.5e-7, 123456789012345.0}) {
+        const QString shown = formatGeneral(v, QLatin1Char(','));
+        const TypedNumber read = readTypedNumber(shown);
+        ASSERT_EQ(read.kind, TypedNumber::Kind::Number) << shown.toStdString();
+        EXPECT_EQ(formatGeneral(read.value, QLatin1Char(',')), shown);
+    }
+}
+
 } // namespace

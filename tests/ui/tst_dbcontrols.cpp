@@ -18,6 +18,23 @@ using namespace jaravel;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
+namespace {
+
+// A value as stored in the table's file, read through a table of its own.
+std::optional<double> onDisk(const Table& table, int row, const std::string& column) {
+    Table copy("onDisk", table.columns());
+    copy.setFileName(table.fileName());
+    copy.open();
+    return copy.rowValue(row, column);
+}
+
+// Puts the program's locale back when a test that changed it ends, however it ends.
+struct BrazilianLocaleAfter {
+    ~BrazilianLocaleAfter() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+};
+
+} // namespace
+
 class TestDbControls : public QObject {
     Q_OBJECT
 
@@ -150,29 +167,66 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<std::optional<double>>("stored");
-        QTest::newRow("whole") << QStringLiteral("1500") << true << std::optional<double>(1500);
-        QTest::newRow("comma") << QStringLiteral("12,75") << true << std::optional<double>(12.75);
-        QTest::newRow("point") << QStringLiteral("12.75") << true << std::optional<double>(12.75);
-        QTest::newRow("zero") << QStringLiteral("0") << true << std::optional<double>(0.0);
-        QTest::newRow("minus zero") << QStringLiteral("-0") << true << std::optional<double>(0.0);
-        QTest::newRow("blanks around") << QStringLiteral(" 7 ") << true << std::optional<double>(7);
-        QTest::newRow("huge") << QStringLiteral("1e308") << true << std::optional<double>(1e308);
-        QTest::newRow("empty") << QString() << true << std::optional<double>();
-        QTest::newRow("letters") << QStringLiteral("abc") << false << std::optional<double>(250);
-        QTest::newRow("two separators") << QStringLiteral("1,2,3") << false << std::optional<double>(250);
-        QTest::newRow("comma and point") << QStringLiteral("1.000,5") << false << std::optional<double>(250);
-        QTest::newRow("overflow") << QStringLiteral("1e309") << false << std::optional<double>(250);
-        QTest::newRow("very long") << QString(500, QLatin1Char('9')) << false << std::optional<double>(250);
-        QTest::newRow("nan") << QStringLiteral("nan") << false << std::optional<double>(250);
-        QTest::newRow("inf") << QStringLiteral("inf") << false << std::optional<double>(250);
+        QTest::addColumn<QString>("shown"); // after leaving the box
+        const std::optional<double> kept(250);
+        QTest::newRow("whole") << QStringLiteral("1500") << true << std::optional<double>(1500)
+                               << QStringLiteral("1500");
+        QTest::newRow("comma") << QStringLiteral("12,75") << true << std::optional<double>(12.75)
+                               << QStringLiteral("12,75");
+        QTest::newRow("point") << QStringLiteral("12.75") << true << std::optional<double>(12.75)
+                               << QStringLiteral("12,75");
+        QTest::newRow("zero") << QStringLiteral("0") << true << std::optional<double>(0.0)
+                              << QStringLiteral("0");
+        QTest::newRow("minus zero") << QStringLiteral("-0") << true << std::optional<double>(0.0)
+                                    << QStringLiteral("0");
+        QTest::newRow("blanks around")
+            << QStringLiteral(" 7 ") << true << std::optional<double>(7) << QStringLiteral("7");
+        QTest::newRow("huge") << QStringLiteral("1e308") << true << std::optional<double>(1e308)
+                              << QStringLiteral("1E308");
+        QTest::newRow("empty") << QString() << true << std::optional<double>() << QString();
+        // The point groups thousands where it can; otherwise it is the decimal point.
+        QTest::newRow("three thousand")
+            << QStringLiteral("3.000") << true << std::optional<double>(3000) << QStringLiteral("3000");
+        QTest::newRow("groups and comma") << QStringLiteral("1.234,56") << true
+                                          << std::optional<double>(1234.56) << QStringLiteral("1234,56");
+        QTest::newRow("millions") << QStringLiteral("12.500.000") << true << std::optional<double>(12500000)
+                                  << QStringLiteral("12500000");
+        QTest::newRow("comma and point")
+            << QStringLiteral("1.000,5") << true << std::optional<double>(1000.5) << QStringLiteral("1000,5");
+        QTest::newRow("negative thousands")
+            << QStringLiteral("-3.000") << true << std::optional<double>(-3000) << QStringLiteral("-3000");
+        QTest::newRow("point below one")
+            << QStringLiteral("0.05") << true << std::optional<double>(0.05) << QStringLiteral("0,05");
+        QTest::newRow("point one digit")
+            << QStringLiteral("1.5") << true << std::optional<double>(1.5) << QStringLiteral("1,5");
+        QTest::newRow("zero and three digits")
+            << QStringLiteral("0.050") << true << std::optional<double>(0.05) << QStringLiteral("0,05");
+        QTest::newRow("four digits before point")
+            << QStringLiteral("1234.567") << true << std::optional<double>(1234.567)
+            << QStringLiteral("1234,567");
+        QTest::newRow("letters") << QStringLiteral("abc") << false << kept << QStringLiteral("abc");
+        QTest::newRow("two separators")
+            << QStringLiteral("1,2,3") << false << kept << QStringLiteral("1,2,3");
+        QTest::newRow("points not groups")
+            << QStringLiteral("1.2.3") << false << kept << QStringLiteral("1.2.3");
+        QTest::newRow("short group") << QStringLiteral("1.2,5") << false << kept << QStringLiteral("1.2,5");
+        QTest::newRow("english grouping")
+            << QStringLiteral("1,234.56") << false << kept << QStringLiteral("1,234.56");
+        QTest::newRow("overflow") << QStringLiteral("1e309") << false << kept << QStringLiteral("1e309");
+        QTest::newRow("very long") << QString(500, QLatin1Char('9')) << false << kept
+                                   << QString(500, QLatin1Char('9'));
+        QTest::newRow("nan") << QStringLiteral("nan") << false << kept << QStringLiteral("nan");
+        QTest::newRow("inf") << QStringLiteral("inf") << false << kept << QStringLiteral("inf");
     }
 
-    // Leaving a box writes what was typed and runs its exit handler; a text that is not a number is refused
-    // with a message, the focus stays in the box with the text typed, and the record keeps its value.
+    // Leaving a box writes what was typed and runs its exit handler, and the box shows the value as stored;
+    // a text that is not a number is refused with a message, the focus stays in the box with the text
+    // typed, and the record keeps its value.
     void typing() {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
         QFETCH(std::optional<double>, stored);
+        QFETCH(QString, shown);
         c->Table1.setFloat("PRODMI", 250);
         c->Table1.post();
         c->Table1.edit();
@@ -191,10 +245,11 @@ private slots:
             QCOMPARE(hook.messages, QStringList{QStringLiteral("Valor inválido: digite um número.")});
             QCOMPARE(exits, 0);
             QVERIFY(boxA->hasFocus());
-            QCOMPARE(boxA->text(), typed);
             QCOMPARE(c->Table1.value("PRODMI"), stored);
             QCOMPARE(c->Table1.rowValue(0, "PRODMI"), stored);
         }
+        QCOMPARE(boxA->text(), shown);
+        QCOMPARE(onDisk(c->Table1, 0, "PRODMI"), stored);
         QCOMPARE(hook.errors, QStringList());
     }
 
@@ -271,6 +326,20 @@ private slots:
         QCOMPARE(boxA->text(), QString());
     }
 
+    // The boxes show and read the comma as the decimal separator whatever the machine's locale, so that a
+    // value shown reads back as itself: under a locale with the point, 1.234 shown as "1.234" would come
+    // back as 1234.
+    void commaWhateverTheLocale() {
+        BrazilianLocaleAfter restore;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        c->Table1.setFloat("PRODMI", 1.234);
+        QCOMPARE(boxA->text(), QStringLiteral("1,234"));
+        typeAndLeave(boxA, QStringLiteral("2,5"));
+        QCOMPARE(hook.messages, QStringList());
+        QCOMPARE(onDisk(c->Table1, 0, "PRODMI"), std::optional<double>(2.5));
+        QCOMPARE(boxA->text(), QStringLiteral("2,5"));
+    }
+
     // --- DBGrid -----------------------------------------------------------------------------------------
 
     void grid_rowsAndTitles();
@@ -279,6 +348,10 @@ private slots:
     void grid_deleteAsks_data();
     void grid_deleteAsks();
     void grid_refusesNonNumber();
+    void grid_typing_data();
+    void grid_typing();
+    void grid_refusedThenFixedOrDropped();
+    void grid_refusedKeepsTheCell();
     void grid_clickMakesCurrent();
     void grid_readOnly();
 };
@@ -328,7 +401,10 @@ struct GridWindow {
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor && editor != grid && grid->isAncestorOf(editor));
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         // The delegate commits the editor's text from the event loop.
         QCoreApplication::processEvents();
@@ -453,6 +529,115 @@ void TestDbControls::grid_refusesNonNumber() {
     QCOMPARE(g.t.value("POTENCIA"), std::optional<double>(10));
     QCOMPARE(g.cell(0, 1), QStringLiteral("10,00"));
     QVERIFY(g.grid->hasFocus() || g.grid->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestDbControls::grid_typing_data() {
+    typing_data();
+}
+
+// A cell reads what is typed as a box does. An accepted value is stored when the row is left and the cell
+// shows it as stored; a refused text stays in the open editor, after the message, and the row keeps its
+// value.
+void TestDbControls::grid_typing() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(std::optional<double>, stored);
+    QFETCH(QString, shown);
+    if (!accepted)
+        stored = std::optional<double>(10); // the row's value
+    GridWindow g(*c);
+    QVERIFY(QTest::qWaitForWindowActive(&g.window));
+    // General notation in the cell, as in a box.
+    g.grid->setColumn(1, DBGridColumn{"POTENCIA", QStringLiteral("potência"), Qt::AlignCenter, QString()});
+
+    g.typeInto(0, 1, typed);
+
+    if (accepted) {
+        QCOMPARE(hook.messages, QStringList());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g.grid)); // the editor is closed
+        QCOMPARE(g.t.value("POTENCIA"), stored);
+        QCOMPARE(g.cell(0, 1), shown);
+        QCOMPARE(g.grid->model()->data(g.grid->model()->index(0, 1), Qt::EditRole).toString(), shown);
+        QTest::keyClick(g.grid, Qt::Key_Down); // leaving the row stores it
+        QCOMPARE(g.t.currentIndex(), 1);
+    } else {
+        QCOMPARE(hook.messages, QStringList{QStringLiteral("Valor inválido: digite um número.")});
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && g.grid->isAncestorOf(editor));
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(g.t.value("POTENCIA"), stored);
+        QCOMPARE(g.cell(0, 1), QStringLiteral("10"));
+    }
+    QCOMPARE(onDisk(g.t, 0, "POTENCIA"), stored);
+    QCOMPARE(onDisk(g.t, 1, "POTENCIA"), std::optional<double>(20));
+    QCOMPARE(hook.errors, QStringList());
+}
+
+// A refused text can be fixed in the editor left open, or dropped with Escape.
+void TestDbControls::grid_refusedThenFixedOrDropped() {
+    GridWindow g(*c);
+    QVERIFY(QTest::qWaitForWindowActive(&g.window));
+    g.typeInto(0, 1, QStringLiteral("1.2.3"));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && g.grid->isAncestorOf(editor));
+    QTest::keyClicks(editor, QStringLiteral("4.500")); // the refused text is selected: typing replaces it
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(hook.messages.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g.grid));
+    QCOMPARE(g.t.value("POTENCIA"), std::optional<double>(4500));
+
+    g.typeInto(1, 1, QStringLiteral("x"));
+    QCOMPARE(hook.messages.size(), 2);
+    editor = QApplication::focusWidget();
+    QVERIFY(editor && g.grid->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g.grid));
+    QCOMPARE(g.t.value("POTENCIA"), std::optional<double>(20));
+    QCOMPARE(g.cell(1, 1), QStringLiteral("20,00"));
+    QCOMPARE(onDisk(g.t, 0, "POTENCIA"), std::optional<double>(4500));
+}
+
+// Clicking another row with a refused text in the editor does not leave the cell: the editor stays with
+// the text, after one message, and the cell and its record stay current, unchanged.
+void TestDbControls::grid_refusedKeepsTheCell() {
+    GridWindow g(*c);
+    QVERIFY(QTest::qWaitForWindowActive(&g.window));
+    g.grid->setCurrentIndex(g.grid->model()->index(0, 1));
+    QTest::keyClick(g.grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && g.grid->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("1.2.3"));
+    const QRect other = g.grid->visualRect(g.grid->model()->index(2, 0));
+    QTest::mouseClick(g.grid->viewport(), Qt::LeftButton, Qt::NoModifier, other.center());
+    QCoreApplication::processEvents();
+    QCOMPARE(hook.messages, QStringList{QStringLiteral("Valor inválido: digite um número.")});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+    QCOMPARE(editor->text(), QStringLiteral("1.2.3"));
+    QCOMPARE(g.grid->currentIndex(), g.grid->model()->index(0, 1));
+    QVERIFY(g.grid->selectionModel()->isSelected(g.grid->model()->index(0, 1)));
+    QVERIFY(!g.grid->selectionModel()->isSelected(g.grid->model()->index(2, 0)));
+    QCOMPARE(g.t.currentIndex(), 0);
+    QCOMPARE(g.t.value("POTENCIA"), std::optional<double>(10));
+    // Nor does clicking another control of the window: the text is refused again.
+    QTest::mouseClick(g.other, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(hook.messages.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+    QCOMPARE(editor->text(), QStringLiteral("1.2.3"));
+    QCOMPARE(g.t.value("POTENCIA"), std::optional<double>(10));
+    // Fixed, it goes to the row it was typed in.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("1.250"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(hook.messages.size(), 2);
+    QCOMPARE(g.t.currentIndex(), 0);
+    QCOMPARE(g.t.value("POTENCIA"), std::optional<double>(1250));
+    QCOMPARE(g.t.rowValue(2, "POTENCIA"), std::optional<double>(30));
+    QCOMPARE(hook.errors, QStringList());
 }
 
 void TestDbControls::grid_clickMakesCurrent() {
