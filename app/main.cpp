@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -32,6 +33,10 @@ public:
 
 int main(int argc, char* argv[]) {
     using namespace jaravel;
+
+    // Past a file-size limit the system would end the program without a word, and what was typed with it;
+    // ignored, the write fails, and the store shows its disk message and keeps the values.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // Help document and other resources live in the window library.
     Q_INIT_RESOURCE(resources);

@@ -1,6 +1,8 @@
 #include "sweeps.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,11 +162,29 @@ std::string valueColumn(FactorKind k) {
     return std::string(factorInfo(k).valueColumn);
 }
 
+// The level rows the walk uses, 1..min(levelCount, rows), as the user sees them.
+int usedRows(const Table& table, int levelCount) {
+    return std::min(levelCount, table.shownRowCount());
+}
+
+// A blank level would be computed as level 0, a result nobody asked for; so would the row that opening the
+// project starts to insert into an empty table. The first such level, or nullopt when every used row holds
+// a value (a typed 0 is a value).
+std::optional<int> firstBlankLevel(const Table& table, FactorKind k, int levelCount) {
+    if (table.shownRowCount() == 0)
+        return 1;
+    const std::string column = valueColumn(k);
+    for (int row = 0; row < usedRows(table, levelCount); ++row)
+        if (!table.shownRowValue(row, column))
+            return row + 1;
+    return std::nullopt;
+}
+
+// `done` counts the level rows stored so far (in memory while the batch lasts).
 void walkRows(Table& table, const std::string& levelColumn, int levelCount, const SweepCase& sweepCase,
-              FactorKind k, CostInputs& in, const CostTerms& terms) {
+              FactorKind k, CostInputs& in, const CostTerms& terms, int& done) {
     table.first();
-    // Going to the first row stored any record that opening the project started to insert; a table that
-    // still has no rows has no level to compute, and the sweep adds none.
+    // The rows were checked before the walk; a table without rows has no level to compute.
     if (table.recordCount() == 0)
         return;
     for (int level = 0; level < levelCount; ++level) {
@@ -173,8 +193,10 @@ void walkRows(Table& table, const std::string& levelColumn, int levelCount, cons
         for (const Write& w : sweepCase.writes)
             table.setFloat(w.column, termValue(row, w.term));
         // When the table has fewer rows than levels, the remaining levels compute the last row again.
-        if (!table.eof())
+        if (!table.eof()) {
             table.next();
+            done = std::min(level + 1, table.recordCount());
+        }
     }
 }
 
@@ -188,16 +210,25 @@ SweepResult walk(TFContainer& project, FactorKind k, int levelCount, const Sweep
 
     Table& table = project.factorTable(k);
     // The rows are stored as the walk moves on, and the file is written once at the end: what the levels
-    // before a failing one computed is written all the same.
+    // before a failing one computed is written all the same. When that write fails, the StorageError
+    // leaves here and nothing was written.
     table.beginBatch();
+    int done = 0;
+    std::optional<QString> failure;
     try {
-        walkRows(table, valueColumn(k), levelCount, sweepCase, k, in, terms);
+        walkRows(table, valueColumn(k), levelCount, sweepCase, k, in, terms, done);
+    } catch (const ArithmeticError& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (const DatabaseError& e) {
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
         table.endBatch();
         throw;
     }
     table.endBatch();
-    return {SweepStatus::Completed, {}};
+    if (failure)
+        return {SweepStatus::Failed, *failure, done};
+    return {SweepStatus::Completed, {}, done};
 }
 
 template <typename Body> SweepResult guarded(Body body) {
@@ -214,6 +245,16 @@ const SweepCase& sweepCase(MotorKind motor, FactorKind k) {
     return (motor == MotorKind::Electric ? electricCases() : dieselCases())[static_cast<std::size_t>(k)];
 }
 
+// The checks both motors make after their own, then the walk.
+SweepResult walkChecked(TFContainer& project, MotorKind motor, FactorKind k, int levelCount,
+                        const CostInputs& in, const CostTerms& terms) {
+    if (!isFactor(k))
+        return {SweepStatus::NoFactor, {}};
+    if (const std::optional<int> level = firstBlankLevel(project.factorTable(k), k, levelCount))
+        return {SweepStatus::Refused, blankLevelMessage(k, *level)};
+    return walk(project, k, levelCount, sweepCase(motor, k), in, terms);
+}
+
 // The terms every case evaluates before the case is chosen.
 CostTerms commonTerms(MotorKind motor, const CostInputs& in) {
     CostTerms terms;
@@ -224,6 +265,12 @@ CostTerms commonTerms(MotorKind motor, const CostInputs& in) {
 }
 
 } // namespace
+
+QString blankLevelMessage(FactorKind k, int level) {
+    const std::string_view name = factorInfo(k).choiceText;
+    return QString::fromUtf8("O nível %1 de %2 está vazio.")
+        .arg(QString::number(level), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
 
 std::vector<CostTerms> evaluateLevels(MotorKind motor, FactorKind k, const CostInputs& base,
                                       const std::vector<double>& levels) {
@@ -277,9 +324,7 @@ SweepResult ElectricSweep(TFContainer& project, FactorKind k, int levelCount, bo
             return {SweepStatus::Refused, QString::fromUtf8(msgValoresIncompletos)};
         const CostInputs in = readCostInputs(project);
         const CostTerms terms = commonTerms(MotorKind::Electric, in);
-        if (!isFactor(k))
-            return {SweepStatus::NoFactor, {}};
-        return walk(project, k, levelCount, sweepCase(MotorKind::Electric, k), in, terms);
+        return walkChecked(project, MotorKind::Electric, k, levelCount, in, terms);
     });
 }
 
@@ -287,9 +332,7 @@ SweepResult DieselSweep(TFContainer& project, FactorKind k, int levelCount) {
     return guarded([&]() -> SweepResult {
         const CostInputs in = readCostInputs(project);
         const CostTerms terms = commonTerms(MotorKind::Diesel, in);
-        if (!isFactor(k))
-            return {SweepStatus::NoFactor, {}};
-        return walk(project, k, levelCount, sweepCase(MotorKind::Diesel, k), in, terms);
+        return walkChecked(project, MotorKind::Diesel, k, levelCount, in, terms);
     });
 }
 

@@ -16,16 +16,28 @@ enum class SweepStatus { Refused, Completed, NoFactor, Failed };
 struct SweepResult {
     SweepStatus status;
     QString message; // the refusal text, or the error text of a failure
+    // Level rows 1..levelsDone hold this sweep's results in the table file: every row the sweep used when
+    // Completed, the rows before the failing level when Failed (0 when the file could not be written), 0
+    // when Refused or NoFactor.
+    int levelsDone = 0;
 };
 
 inline constexpr const char* msgEscolhaTarifa = "Escolha um tipo de Tarifa";
 inline constexpr const char* msgValoresIncompletos = "Valores Incompletos";
 
+// The level rows a sweep of `levelCount` levels uses are rows 1..min(levelCount, rows): with fewer rows than
+// levels the last row is computed again. A sweep refuses, before it writes anything, a factor table without
+// rows or with any of those rows blank in the factor's column ("O nível 2 de ... está vazio."); the rows are
+// read as the user sees them, so a value typed and not yet stored counts.
+
 // "Calcular" of the electric motor window. `tariffChosen`: one of the window's tariff buttons is pressed
 // (the tariff itself comes from MOTOR of the main record).
 SweepResult ElectricSweep(TFContainer& project, FactorKind k, int levelCount, bool tariffChosen);
-// "Calcular" of the diesel motor window; it checks nothing and never refuses.
+// "Calcular" of the diesel motor window; besides blank levels it checks nothing.
 SweepResult DieselSweep(TFContainer& project, FactorKind k, int levelCount);
+
+// The refusal text for level `level` (1-based) of factor k left blank.
+QString blankLevelMessage(FactorKind k, int level);
 
 enum class MotorKind { Electric, Diesel };
 

@@ -2,16 +2,27 @@
 // sweep of the chosen motor, stores the results in the project, and prints the production-increase table
 // and the level/total-cost list.
 #include "numberformat.h"
+#include "openfailure.h"
 #include "productionincrease.h"
 #include "projectfiles.h"
 #include "sweeps.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 #include <QStringList>
 
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace jaravel;
 
@@ -23,15 +34,93 @@ constexpr int exitUsage = 2;
 
 const char* const usageText =
     "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel [--separador ,|.]\n"
+    "     jaravel-avaliar --help | --version\n"
     "  --fator K       fator variável, de 0 a 8 (0 ETC, 1 MESESOP, 2 VUTIL, 3 POTENCIA, 4 PSISTEMA,\n"
     "                  5 JUROS, 6 PAGUA, 7 AREA, 8 HDIA)\n"
     "  --niveis N      número de níveis, de 1 a 8\n"
     "  --motor M       eletrico ou diesel\n"
-    "  --separador S   separador decimal da saída, \",\" ou \".\" (sem ele, o do idioma do sistema)\n";
+    "  --separador S   separador decimal da saída, \",\" ou \".\" (sem ele, o do idioma do sistema)\n"
+    "  --help, --ajuda mostra este texto\n"
+    "  --version       mostra a versão do programa\n"
+    "Cada opção também se escreve --opção=valor (por exemplo --fator=0).\n"
+    "Termina com 0 quando avalia, 1 quando a avaliação é recusada ou falha (a mensagem sai na saída de\n"
+    "erros) e 2 quando os argumentos estão errados.\n";
 
-void write(std::FILE* stream, const QString& text) {
+// Standard output was closed when the program started. The descriptor is then held by /dev/null (see
+// holdStandardStreams), and what is meant for it fails as a write to a closed output would.
+bool stdoutClosed = false;
+
+// A standard stream closed by whoever started the program would be taken by the next file opened (the
+// project's lock or one of its tables), and what is meant for the stream would be written into that file.
+void holdStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == STDOUT_FILENO)
+            stdoutClosed = true;
+        const int held = ::open("/dev/null", O_RDWR);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+}
+
+// Messages go to standard error; when that cannot take them there is nobody left to tell, and the exit
+// code still says what happened.
+void writeError(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// Writes all of `text` to standard output; the errno of a write that failed, nullopt when it was written.
+std::optional<int> writeOutput(const QString& text) {
+    if (stdoutClosed)
+        return EBADF;
+    const QByteArray bytes = text.toUtf8();
+    errno = 0;
+    const std::size_t written =
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    if (written != static_cast<std::size_t>(bytes.size()) || std::fflush(stdout) != 0)
+        return errno != 0 ? errno : EIO;
+    return std::nullopt;
+}
+
+QString outputErrorText(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return QStringLiteral("não há espaço livre no disco");
+    case EBADF:
+        return QStringLiteral("a saída padrão está fechada");
+    case EPIPE:
+        return QStringLiteral("quem lia a saída padrão a fechou");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("sem permissão de gravação");
+    default:
+        return QStringLiteral("erro do sistema %1 (%2)")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+// `stored`: the results are already in the project, and the user should know that they are.
+int outputFailed(int error, bool stored) {
+    QString text = QStringLiteral("Não foi possível escrever na saída padrão: ") + outputErrorText(error) +
+                   QLatin1Char('.');
+    if (stored)
+        text += QStringLiteral("\nOs resultados foram gravados no projeto.");
+    writeError(text + QLatin1Char('\n'));
+    return exitRefused;
+}
+
+int print(const QString& text) {
+    if (const std::optional<int> error = writeOutput(text))
+        return outputFailed(*error, false);
+    return exitOk;
 }
 
 struct Arguments {
@@ -42,6 +131,13 @@ struct Arguments {
     QChar separator;
 };
 
+enum class Request { Evaluate, Help, Version, Usage };
+
+struct Parsed {
+    Request request = Request::Usage;
+    Arguments arguments;
+};
+
 std::optional<int> wholeNumber(const QString& text, int low, int high) {
     bool ok = false;
     const int v = text.toInt(&ok);
@@ -50,56 +146,83 @@ std::optional<int> wholeNumber(const QString& text, int low, int high) {
     return v;
 }
 
-std::optional<Arguments> parse(const QStringList& args) {
-    Arguments a;
-    bool haveFactor = false, haveLevels = false, haveMotor = false, haveSeparator = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
-            if (!a.project.isEmpty() || arg.isEmpty())
-                return std::nullopt;
-            a.project = arg;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        const QString value = args[++i];
-        if (arg == QLatin1String("--fator") && !haveFactor) {
-            const auto v = wholeNumber(value, 0, FactorCount - 1);
-            if (!v)
-                return std::nullopt;
-            a.factor = *v;
-            haveFactor = true;
-        } else if (arg == QLatin1String("--niveis") && !haveLevels) {
-            const auto v = wholeNumber(value, 1, MaxLevels);
-            if (!v)
-                return std::nullopt;
-            a.levels = *v;
-            haveLevels = true;
-        } else if (arg == QLatin1String("--motor") && !haveMotor) {
-            if (value == QLatin1String("eletrico"))
-                a.diesel = false;
-            else if (value == QLatin1String("diesel"))
-                a.diesel = true;
-            else
-                return std::nullopt;
-            haveMotor = true;
-        } else if (arg == QLatin1String("--separador") && !haveSeparator) {
-            if (value != QLatin1String(",") && value != QLatin1String("."))
-                return std::nullopt;
-            a.separator = value[0];
-            haveSeparator = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (a.project.isEmpty() || !haveFactor || !haveLevels || !haveMotor)
+// The single value of an option given exactly once.
+std::optional<QString> singleValue(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    const QStringList values = parser.values(option);
+    if (values.size() != 1)
         return std::nullopt;
-    if (!haveSeparator) {
+    return values.front();
+}
+
+Parsed parse(const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption help(
+        QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ajuda")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption factorOption(QStringLiteral("fator"), QString(), QStringLiteral("K"));
+    const QCommandLineOption levelsOption(QStringLiteral("niveis"), QString(), QStringLiteral("N"));
+    const QCommandLineOption motorOption(QStringLiteral("motor"), QString(), QStringLiteral("M"));
+    const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(), QStringLiteral("S"));
+    parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption});
+    // parse() rather than process(): process() would print its own English texts and exit with its own
+    // codes.
+    const bool parsed = parser.parse(args);
+    // Help and version answer whatever else the line holds.
+    if (parser.isSet(help))
+        return {Request::Help, {}};
+    if (parser.isSet(version))
+        return {Request::Version, {}};
+    if (!parsed)
+        return {};
+
+    Arguments a;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1 || positional.front().isEmpty())
+        return {};
+    a.project = positional.front();
+
+    const std::optional<QString> factor = singleValue(parser, factorOption);
+    const std::optional<QString> levels = singleValue(parser, levelsOption);
+    const std::optional<QString> motor = singleValue(parser, motorOption);
+    if (!factor || !levels || !motor)
+        return {};
+    const auto k = wholeNumber(*factor, 0, FactorCount - 1);
+    const auto n = wholeNumber(*levels, 1, MaxLevels);
+    if (!k || !n)
+        return {};
+    a.factor = *k;
+    a.levels = *n;
+    if (*motor == QLatin1String("eletrico"))
+        a.diesel = false;
+    else if (*motor == QLatin1String("diesel"))
+        a.diesel = true;
+    else
+        return {};
+
+    if (parser.isSet(separatorOption)) {
+        const std::optional<QString> separator = singleValue(parser, separatorOption);
+        if (!separator || (*separator != QLatin1String(",") && *separator != QLatin1String(".")))
+            return {};
+        a.separator = separator->front();
+    } else {
         const QString point = QLocale::system().decimalPoint();
         a.separator = point.isEmpty() ? QLatin1Char('.') : point[0];
     }
-    return a;
+    return {Request::Evaluate, a};
+}
+
+// The arguments that do not survive decoding: bytes that are not valid in the system's file-name encoding
+// become U+FFFD, and a project name so decoded would name another file or none. Read from the raw bytes,
+// since a name that really holds U+FFFD is fine.
+QStringList undecodableArguments(int argc, char* argv[]) {
+    QStringList out;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString decoded = QFile::decodeName(raw);
+        if (QFile::encodeName(decoded) != raw)
+            out << decoded;
+    }
+    return out;
 }
 
 // The command asks nothing: it opens the project named on the command line.
@@ -108,9 +231,9 @@ public:
     std::optional<QString> askNewFileName() override { return std::nullopt; }
     std::optional<QString> askOpenFileName() override { return std::nullopt; }
     std::optional<QString> askDeleteFileName() override { return std::nullopt; }
-    void showMessage(const QString& text) override { write(stderr, text + QLatin1Char('\n')); }
+    void showMessage(const QString& text) override { writeError(text + QLatin1Char('\n')); }
     bool confirm(const QString&) override { return false; }
-    void showError(const QString& text) override { write(stderr, text + QLatin1Char('\n')); }
+    void showError(const QString& text) override { writeError(text + QLatin1Char('\n')); }
     void projectCreated() override {}
     void projectOpened() override {}
 };
@@ -125,42 +248,80 @@ void dropUnchangedEdits(TFContainer& c) {
     }
 }
 
+// On a failure nothing more is stored: the command holds no typed values, and a record the failed sweep
+// left in editing would otherwise be stored by the closing after the message said what was stored.
+void dropEdits(TFContainer& c) {
+    for (int t = 1; t <= 10; ++t) {
+        Table& table = c.table(t);
+        if (table.isOpen() && table.isEditing())
+            table.cancel();
+    }
+}
+
 int fail(ProjectFiles& files, TFContainer& c, const QString& message) {
-    write(stderr, message + QLatin1Char('\n'));
+    writeError(message + QLatin1Char('\n'));
     try {
-        dropUnchangedEdits(c);
+        dropEdits(c);
         files.closeProject();
     } catch (const std::exception& e) {
-        write(stderr, QString::fromUtf8(e.what()) + QLatin1Char('\n'));
+        writeError(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
     }
     return exitRefused;
+}
+
+// Which of the levels a failed sweep left stored.
+QString levelsStoredText(int levels) {
+    if (levels <= 0)
+        return QStringLiteral("Nenhum nível gravado.");
+    if (levels == 1)
+        return QStringLiteral("Nível 1 gravado.");
+    return QStringLiteral("Níveis 1 a %1 gravados.").arg(levels);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit the system would end the program without a word; ignored, the write fails
+    // and the store says why.
+    std::signal(SIGXFSZ, SIG_IGN);
+    holdStandardStreams();
+    const QStringList undecodable = undecodableArguments(argc, argv);
+
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.contains(QLatin1String("--ajuda")) || args.contains(QLatin1String("--help"))) {
-        write(stdout, QString::fromUtf8(usageText));
-        return exitOk;
-    }
-    const std::optional<Arguments> a = parse(args);
-    if (!a) {
-        write(stderr, QString::fromUtf8(usageText));
+    const Parsed parsed = parse(QCoreApplication::arguments());
+    switch (parsed.request) {
+    case Request::Help:
+        return print(QString::fromUtf8(usageText));
+    case Request::Version:
+        return print(QStringLiteral("jaravel-avaliar " JARAVEL_VERSION "\n"));
+    case Request::Usage:
+        writeError(QString::fromUtf8(usageText));
         return exitUsage;
+    case Request::Evaluate:
+        break;
     }
+    const Arguments& a = parsed.arguments;
+    if (undecodable.contains(a.project)) {
+        writeError(
+            QStringLiteral("O nome do arquivo %1 tem caracteres que o programa não consegue representar; "
+                           "renomeie o arquivo.\n")
+                .arg(a.project));
+        return exitRefused;
+    }
+    // The results could be shown nowhere: leave the project as it is.
+    if (stdoutClosed)
+        return outputFailed(EBADF, false);
 
     TFContainer c;
     BatchUi ui;
     ProjectFiles files(c, ui);
     try {
-        files.openProject(a->project);
-    } catch (const ProjectInUseError&) {
-        write(stderr, QString::fromUtf8(msgArquivoEmUso) + QLatin1Char('\n'));
+        files.openProject(a.project);
+    } catch (const ProjectInUseError& e) {
+        writeError(openFailureText(e) + QLatin1Char('\n'));
         return exitRefused;
-    } catch (const DatabaseError&) {
-        return fail(files, c, QString::fromUtf8(msgTabelaInapropriada));
+    } catch (const DatabaseError& e) {
+        return fail(files, c, openFailureText(e));
     }
 
     ProductionIncreaseTable grid;
@@ -168,19 +329,22 @@ int main(int argc, char* argv[]) {
     try {
         // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
         const int motor = c.Table1.asInteger("MOTOR");
-        const SweepResult r = a->diesel ? DieselSweep(c, a->factor, a->levels)
-                                        : ElectricSweep(c, a->factor, a->levels, motor == 0 || motor == 1);
-        if (r.status == SweepStatus::Refused || r.status == SweepStatus::Failed)
+        const SweepResult r = a.diesel ? DieselSweep(c, a.factor, a.levels)
+                                       : ElectricSweep(c, a.factor, a.levels, motor == 0 || motor == 1);
+        if (r.status == SweepStatus::Failed)
+            return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
+        if (r.status != SweepStatus::Completed)
             return fail(files, c, r.message);
 
-        grid = buildProductionIncreaseTable(c, a->factor, a->levels, a->separator);
-        const Table& table = c.factorTable(a->factor);
-        const std::string valueColumn(factorInfo(a->factor).valueColumn);
-        for (int row = 0; row < table.recordCount(); ++row)
+        grid = buildProductionIncreaseTable(c, a.factor, a.levels, a.separator);
+        // One line per level row the sweep computed; rows past them keep what an earlier run left.
+        const Table& table = c.factorTable(a.factor);
+        const std::string valueColumn(factorInfo(a.factor).valueColumn);
+        for (int row = 0; row < r.levelsDone; ++row)
             levelLines +=
-                formatGeneral(table.rowValue(row, valueColumn).value_or(0.0), a->separator) +
+                formatGeneral(table.rowValue(row, valueColumn).value_or(0.0), a.separator) +
                 QLatin1Char('\t') +
-                formatPicture(table.rowValue(row, "CTOTAL").value_or(0.0), pictureTotalCost, a->separator) +
+                formatPicture(table.rowValue(row, "CTOTAL").value_or(0.0), pictureTotalCost, a.separator) +
                 QLatin1Char('\n');
         dropUnchangedEdits(c);
         files.closeProject();
@@ -188,7 +352,7 @@ int main(int argc, char* argv[]) {
         return fail(files, c, QString::fromUtf8(e.what()));
     }
     if (grid.failed) {
-        write(stderr, grid.error + QLatin1Char('\n'));
+        writeError(grid.error + QLatin1Char('\n'));
         return exitRefused;
     }
 
@@ -202,6 +366,7 @@ int main(int argc, char* argv[]) {
         out += QLatin1Char('\n');
     }
     out += QLatin1Char('\n') + levelLines;
-    write(stdout, out);
+    if (const std::optional<int> error = writeOutput(out))
+        return outputFailed(*error, true);
     return exitOk;
 }

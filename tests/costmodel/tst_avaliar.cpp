@@ -1,14 +1,26 @@
 // The batch command run as a separate process on projects written to disk.
+#include "openfailure.h"
 #include "projectfixture.h"
 #include "projectlock.h"
+#include "sweeps.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace jaravel;
 using namespace jaravel::testing;
@@ -21,19 +33,67 @@ struct CommandRun {
     QString err;
 };
 
-CommandRun avaliar(const QStringList& args, const QString& locale = {}) {
+// How the command is started besides its arguments.
+struct Launch {
+    QString locale;
+    QString standardOutputFile;    // instead of a pipe
+    std::function<void()> inChild; // run in the child before the command starts (no allocation there)
+    QString program = QStringLiteral(JARAVEL_AVALIAR);
+};
+
+// exitCode is -1 when the command was ended by a signal.
+CommandRun run(const QStringList& args, const Launch& how) {
     QProcess process;
-    if (!locale.isEmpty()) {
+    if (!how.locale.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        env.insert(QStringLiteral("LANG"), locale);
+        env.insert(QStringLiteral("LC_ALL"), how.locale);
+        env.insert(QStringLiteral("LANG"), how.locale);
         process.setProcessEnvironment(env);
     }
-    process.start(QStringLiteral(JARAVEL_AVALIAR), args);
+    if (!how.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(how.standardOutputFile);
+    if (how.inChild)
+        process.setChildProcessModifier(how.inChild);
+    process.start(how.program, args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+CommandRun avaliar(const QStringList& args, const QString& locale = {}) {
+    Launch how;
+    how.locale = locale;
+    return run(args, how);
+}
+
+// The bytes of every file of a project (a file that is missing reads as empty).
+std::array<QByteArray, 10> projectBytes(const QString& mainFile) {
+    std::array<QByteArray, 10> out;
+    const auto names = ProjectFiles::projectFileNames(mainFile);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QFile f(names[i]);
+        if (f.open(QIODevice::ReadOnly))
+            out[i] = f.readAll();
+    }
+    return out;
+}
+
+// The names in a folder, so that a leftover temporary or lock file shows.
+QStringList folderEntries(const QString& path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+// The level lines at the end of the output: level and total cost.
+QStringList levelLines(const QString& out) {
+    const QStringList parts = out.split(QStringLiteral("\n\n"));
+    if (parts.size() != 2)
+        return {};
+    QStringList lines = parts[1].split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
 }
 
 class Avaliar : public ::testing::Test {
@@ -45,6 +105,18 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+const char* const workedExampleOutput = "Prod./Custo\t1239,03\t1299,03\t1359,03\n"
+                                        "1000,0\t123,90\t129,90\t135,90\n"
+                                        "1200,0\t103,25\t108,25\t113,25\n"
+                                        "1400,0\t88,50\t92,79\t97,07\n"
+                                        "1600,0\t77,44\t81,19\t84,94\n"
+                                        "1800,0\t68,84\t72,17\t75,50\n"
+                                        "2000,0\t61,95\t64,95\t67,95\n"
+                                        "\n"
+                                        "4\t1239,03\n"
+                                        "5\t1299,03\n"
+                                        "6\t1359,03\n";
 
 TEST_F(Avaliar, ElectricWorkedExamplePrintsTheGridAndStoresTheResults) {
     ProjectLayout layout;
@@ -71,7 +143,8 @@ TEST_F(Avaliar, ElectricWorkedExamplePrintsTheGridAndStoresTheResults) {
     EXPECT_FALSE(ProjectLock::isHeld(main));
 }
 
-TEST_F(Avaliar, DieselPrintsEveryRecordOfTheFactorTable) {
+// A fourth row beyond the three levels is not a level of this run: it gets no line.
+TEST_F(Avaliar, DieselPrintsTheLevelsComputed) {
     ProjectLayout layout;
     layout.rows[1] = levelRows(1, {4, 6, 8, 10});
     const QString main = write(layout);
@@ -82,8 +155,136 @@ TEST_F(Avaliar, DieselPrintsEveryRecordOfTheFactorTable) {
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[0].split(QLatin1Char('\n')).size(), 7);
     EXPECT_TRUE(parts[0].startsWith(QStringLiteral("Prod./Custo\t946.85\t1134.85\t1322.85\n")));
-    EXPECT_EQ(parts[1], QStringLiteral("4\t946.85\n6\t1134.85\n8\t1322.85\n10\t.00\n"));
+    EXPECT_EQ(parts[1], QStringLiteral("4\t946.85\n6\t1134.85\n8\t1322.85\n"));
 }
+
+// The options in every form the parser takes give the output of the worked example byte for byte.
+class AvaliarArgumentForms : public Avaliar,
+                             public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(AvaliarArgumentForms, GiveTheSameOutput) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, {4, 5, 6});
+    const QString main = write(layout);
+    QStringList args;
+    for (const char* a : GetParam())
+        args << (QString::fromUtf8(a) == QLatin1String("P") ? main : QString::fromUtf8(a));
+    const CommandRun r = avaliar(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out.toStdString(), workedExampleOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarArgumentForms,
+                         ::testing::Values(std::vector<const char*>{"P", "--fator=0", "--niveis=3",
+                                                                    "--motor=eletrico", "--separador=,"},
+                                           std::vector<const char*>{"P", "--fator=0", "--niveis", "3",
+                                                                    "--motor", "eletrico", "--separador=,"},
+                                           std::vector<const char*>{"--separador", ",", "--motor=eletrico",
+                                                                    "--niveis", "3", "--fator", "0", "P"},
+                                           std::vector<const char*>{"--fator", "0", "--niveis", "3",
+                                                                    "--motor", "eletrico", "--separador", ",",
+                                                                    "--", "P"}));
+
+// Evaluations checked against the cost model: every level line and every stored total is the model's
+// total of that level, for each motor and tariff.
+struct Evaluation {
+    const char* name;
+    int tariff; // MOTOR of the main record
+    const char* motor;
+    FactorKind k;
+    std::vector<double> levels;
+    const char* knownLine; // one line worked out by hand
+};
+
+void PrintTo(const Evaluation& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarEvaluations : public Avaliar, public ::testing::WithParamInterface<Evaluation> {};
+
+TEST_P(AvaliarEvaluations, PrintAndStoreTheModelsTotals) {
+    const Evaluation& c = GetParam();
+    ProjectLayout layout;
+    layout.main["MOTOR"] = c.tariff;
+    layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    const QString main = write(layout);
+    const int n = static_cast<int>(c.levels.size());
+    const CommandRun r = avaliar({main, "--fator", QString::number(c.k), "--niveis", QString::number(n),
+                                  "--motor", c.motor, "--separador", "."});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+
+    CostInputs in = workedInputs();
+    in.MOTOR = c.tariff;
+    const bool diesel = std::string(c.motor) == "diesel";
+    const std::vector<CostTerms> model =
+        evaluateLevels(diesel ? MotorKind::Diesel : MotorKind::Electric, c.k, in, c.levels);
+    const QStringList lines = levelLines(r.out);
+    ASSERT_EQ(lines.size(), n) << r.out.toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.knownLine))) << r.out.toStdString();
+    const auto stored = readFactorTable(main, c.k);
+    ASSERT_EQ(stored.size(), c.levels.size());
+    for (std::size_t i = 0; i < c.levels.size(); ++i) {
+        const QStringList fields = lines[static_cast<qsizetype>(i)].split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 2);
+        EXPECT_DOUBLE_EQ(fields[0].toDouble(), c.levels[i]);
+        EXPECT_NEAR(fields[1].toDouble(), model[i].CTOTAL, 0.005) << "level " << i + 1;
+        EXPECT_NEAR(stored[i].at("CTOTAL").value_or(-1), model[i].CTOTAL, 1e-9) << "level " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarEvaluations,
+    ::testing::Values(Evaluation{"ElectricGreenTariff", 0, "eletrico", 0, {4, 5, 6}, "5\t1299.03"},
+                      Evaluation{"ElectricConventionalTariffA", 1, "eletrico", 0, {4, 5, 6}, "5\t1317.64"},
+                      Evaluation{
+                          "ElectricConventionalTariffAArea", 1, "eletrico", 7, {5, 10, 20}, "10\t1317.64"},
+                      Evaluation{"Diesel", 0, "diesel", 1, {4, 6, 8}, "6\t1134.85"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One level line per level row the sweep computed, rows 1..min(N, rows), even when other rows hold the costs
+// of an earlier run.
+struct LevelLines {
+    const char* name;
+    int rows;
+    int n;
+    int lines;
+};
+
+void PrintTo(const LevelLines& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarLevelLines : public Avaliar, public ::testing::WithParamInterface<LevelLines> {};
+
+TEST_P(AvaliarLevelLines, OnePerLevelComputed) {
+    const LevelLines& c = GetParam();
+    std::vector<Row> rows;
+    for (int i = 0; i < c.rows; ++i)
+        rows.push_back({{"FATOR", i + 1}, {"ETC", 4 + i}, {"CTOTAL", 777}}); // 777: left by an earlier run
+    ProjectLayout layout;
+    layout.rows[0] = rows;
+    const QString main = write(layout);
+    const CommandRun r = avaliar(
+        {main, "--fator", "0", "--niveis", QString::number(c.n), "--motor", "eletrico", "--separador", "."});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = levelLines(r.out);
+    ASSERT_EQ(lines.size(), c.lines) << r.out.toStdString();
+    const auto stored = readFactorTable(main, 0);
+    for (int i = 0; i < c.lines; ++i) {
+        EXPECT_FALSE(lines[i].endsWith(QStringLiteral("777.00"))) << lines[i].toStdString();
+        EXPECT_EQ(lines[i], QStringLiteral("%1\t%2").arg(4 + i).arg(
+                                *stored[static_cast<std::size_t>(i)].at("CTOTAL"), 0, 'f', 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarLevelLines,
+                         ::testing::Values(LevelLines{"OneLevelOverThreeRows", 3, 1, 1},
+                                           LevelLines{"TwoLevelsOverFourRows", 4, 2, 2},
+                                           LevelLines{"AsManyRowsAsLevels", 3, 3, 3},
+                                           LevelLines{"FewerRowsThanLevels", 2, 5, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without --separador the numbers take the decimal separator of the locale.
 class AvaliarLocale : public Avaliar,
@@ -146,13 +347,143 @@ INSTANTIATE_TEST_SUITE_P(
                               "divisão por zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Avaliar, MissingSiblingIsAnInappropriateTable) {
+// Blank levels are refused before anything is stored: every file of the project stays as it was.
+struct BlankLevel {
+    const char* name;
+    const char* motor;
+    std::vector<Row> rows; // of the area table
+    const char* message;
+};
+
+void PrintTo(const BlankLevel& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarBlankLevels : public Avaliar, public ::testing::WithParamInterface<BlankLevel> {};
+
+TEST_P(AvaliarBlankLevels, AreRefusedAndNothingIsStored) {
+    ProjectLayout layout;
+    layout.rows[7] = GetParam().rows;
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const CommandRun r = avaliar({main, "--fator", "7", "--niveis", "3", "--motor", GetParam().motor});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QString::fromUtf8(GetParam().message) + QLatin1Char('\n'));
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarBlankLevels,
+    ::testing::Values(
+        BlankLevel{"ElectricSecondOfThree",
+                   "eletrico",
+                   {{{"FATOR", 1}, {"AREA", 5}}, {{"FATOR", 2}}, {{"FATOR", 3}, {"AREA", 20}}},
+                   "O nível 2 de Tamanho da área (ha) está vazio."},
+        BlankLevel{"DieselFirst",
+                   "diesel",
+                   {{{"FATOR", 1}}, {{"FATOR", 2}, {"AREA", 10}}},
+                   "O nível 1 de Tamanho da área (ha) está vazio."},
+        BlankLevel{"ElectricEmptyTable", "eletrico", {}, "O nível 1 de Tamanho da área (ha) está vazio."},
+        BlankLevel{"DieselEmptyTable", "diesel", {}, "O nível 1 de Tamanho da área (ha) está vazio."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A sweep that fails partway leaves the levels before the failing one stored, and the message says which.
+struct PartialFailure {
+    const char* name;
+    const char* motor;
+    FactorKind k;
+    std::vector<double> levels;
+    int stored;
+    const char* messagePart;
+    const char* lastLine;
+};
+
+void PrintTo(const PartialFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarPartialFailures : public Avaliar, public ::testing::WithParamInterface<PartialFailure> {};
+
+TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
+    const PartialFailure& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    const QString main = write(layout);
+    const CommandRun r = avaliar({main, "--fator", QString::number(c.k), "--niveis",
+                                  QString::number(c.levels.size()), "--motor", c.motor});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.messagePart))) << r.err.toStdString();
+    EXPECT_EQ(lines[1], QString::fromUtf8(c.lastLine));
+    const auto rows = readFactorTable(main, c.k);
+    ASSERT_EQ(rows.size(), c.levels.size());
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)].at("CTOTAL").has_value(), i < c.stored) << "row " << i;
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarPartialFailures,
+    ::testing::Values(
+        PartialFailure{
+            "ThirdLevel", "eletrico", 5, {12, 10, 0}, 2, "divisão por zero", "Níveis 1 a 2 gravados."},
+        PartialFailure{"SecondLevel", "eletrico", 7, {5, 0, 20}, 1, "área igual a 0", "Nível 1 gravado."},
+        PartialFailure{"FirstLevel", "eletrico", 2, {0, 10}, 0, "do sistema", "Nenhum nível gravado."},
+        PartialFailure{"DieselSecondLevel", "diesel", 5, {12, 0}, 1, "divisão por zero", "Nível 1 gravado."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A project that cannot be opened: "Tabela inapropriada!" and on the next line which file and why.
+struct OpenFailure {
+    const char* name;
+    std::function<void(const QString& main)> spoil;
+    const char* err;
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarOpenFailures : public Avaliar, public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(AvaliarOpenFailures, NameTheFileAndTheCause) {
     const QString main = write(ProjectLayout{});
-    ASSERT_TRUE(QFile::remove(ProjectFiles::siblingFileName(main, 5)));
+    GetParam().spoil(main);
     const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "1", "--motor", "diesel"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.trimmed(), QStringLiteral("Tabela inapropriada!"));
+    EXPECT_EQ(r.err, QString::fromUtf8(GetParam().err));
+    EXPECT_TRUE(r.out.isEmpty());
     EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarOpenFailures,
+    ::testing::Values(OpenFailure{"MissingSibling",
+                                  [](const QString& main) {
+                                      ASSERT_TRUE(QFile::remove(ProjectFiles::siblingFileName(main, 5)));
+                                  },
+                                  "Tabela inapropriada!\nfazenda.jv5: não existe\n"},
+                      OpenFailure{"DamagedSibling",
+                                  [](const QString& main) {
+                                      QFile f(ProjectFiles::siblingFileName(main, 7));
+                                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                                      f.write(QByteArray(3000, 'x'));
+                                  },
+                                  "Tabela inapropriada!\nfazenda.jv7: está danificado\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The message for each kind of opening failure, including a name the system cannot take.
+TEST(AvaliarOpenFailureText, NamesTheCause) {
+    EXPECT_EQ(
+        openFailureText(TableOpenError(TableOpenError::Cause::MissingColumn, "campo.jv3", "CTOTAL", "x")),
+        QString::fromUtf8("Tabela inapropriada!\ncampo.jv3: coluna CTOTAL ausente"));
+    EXPECT_EQ(openFailureText(ProjectNameError("O nome do projeto é longo demais.")),
+              QString::fromUtf8("O nome do projeto é longo demais."));
+    EXPECT_EQ(openFailureText(ProjectInUseError()), QString::fromUtf8("Este Arquivo está em uso"));
+    EXPECT_EQ(openFailureText(DatabaseError("cabeçalho inválido")), QStringLiteral("Tabela inapropriada!"));
 }
 
 TEST_F(Avaliar, ProjectHeldByAnotherCopyIsRefusedAndLeftAsItWas) {
@@ -198,6 +529,240 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--cor", "azul"},
         std::vector<const char*>{"P", "P", "--fator", "0", "--niveis", "1", "--motor", "diesel"},
         std::vector<const char*>{"P", "--fator", "0", "--fator", "1", "--niveis", "1", "--motor", "diesel"},
-        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor"}));
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor"},
+        std::vector<const char*>{"P", "--fator=", "--niveis", "1", "--motor", "diesel"},
+        std::vector<const char*>{"P", "--fator=9", "--niveis", "1", "--motor", "diesel"},
+        std::vector<const char*>{"P", "--fator=0", "--fator", "0", "--niveis", "1", "--motor", "diesel"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis=1", "--motor=gasolina"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--separador=.",
+                                 "--separador=,"},
+        std::vector<const char*>{"P", "-x", "--fator", "0", "--niveis", "1", "--motor", "diesel"},
+        std::vector<const char*>{"P", "-fator", "0", "--niveis", "1", "--motor", "diesel"},
+        std::vector<const char*>{"P", "--versao"},
+        std::vector<const char*>{"", "--fator", "0", "--niveis", "1", "--motor", "diesel"}));
+
+// Help and version: on standard output, exit 0, whatever else the line holds.
+class AvaliarHelp : public Avaliar, public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(AvaliarHelp, PrintsTheUsageAndExitsWithZero) {
+    QStringList args;
+    for (const char* a : GetParam())
+        args << QString::fromUtf8(a);
+    const CommandRun r = avaliar(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Uso: jaravel-avaliar PROJETO.jrv --fator K")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--version"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarHelp,
+                         ::testing::Values(std::vector<const char*>{"--help"},
+                                           std::vector<const char*>{"--ajuda"},
+                                           std::vector<const char*>{"-h"},
+                                           std::vector<const char*>{"nenhum.jrv", "--fator", "0", "--help"},
+                                           std::vector<const char*>{"--cor", "azul", "--ajuda"}));
+
+TEST_F(Avaliar, VersionIsTheProjectsVersion) {
+    const CommandRun r = avaliar({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("jaravel-avaliar " JARAVEL_VERSION "\n"));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+// Output that cannot be written: exit 1 and a message on standard error. A closed output is known before
+// anything is opened, and the project is left as it was; a full one only when the results are stored.
+enum class Output { Full, Closed };
+
+struct OutputFailure {
+    const char* name;
+    Output output;
+    std::vector<const char*> args; // P: the project
+    const char* reason;
+    bool stored;
+};
+
+void PrintTo(const OutputFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarOutputFailures : public Avaliar, public ::testing::WithParamInterface<OutputFailure> {};
+
+TEST_P(AvaliarOutputFailures, ExitWithOneAndSaySo) {
+    const OutputFailure& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, {4, 5});
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    QStringList args;
+    for (const char* a : c.args)
+        args << (QString::fromUtf8(a) == QLatin1String("P") ? main : QString::fromUtf8(a));
+    Launch how;
+    if (c.output == Output::Full)
+        how.standardOutputFile = QStringLiteral("/dev/full");
+    else
+        how.inChild = [] { ::close(STDOUT_FILENO); };
+    const CommandRun r = run(args, how);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("Não foi possível escrever na saída padrão: ") +
+                                 QString::fromUtf8(c.reason)))
+        << r.err.toStdString();
+    EXPECT_EQ(r.err.contains(QString::fromUtf8("Os resultados foram gravados no projeto.")), c.stored);
+    if (c.stored)
+        EXPECT_NEAR(readFactorTable(main, 0).at(1).at("CTOTAL").value_or(-1), 1299.0310, 5e-5);
+    else
+        EXPECT_EQ(projectBytes(main), before);
+    EXPECT_EQ(folderEntries(dir.path()),
+              QStringList({"fazenda.jrv", "fazenda.jv0", "fazenda.jv2", "fazenda.jv3", "fazenda.jv4",
+                           "fazenda.jv5", "fazenda.jv6", "fazenda.jv7", "fazenda.jv8", "fazenda.jv9"}));
+}
+
+const std::vector<const char*> evaluation = {"P", "--fator", "0", "--niveis", "2", "--motor", "eletrico"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarOutputFailures,
+    ::testing::Values(
+        OutputFailure{"FullDisk", Output::Full, evaluation, "não há espaço livre no disco", true},
+        OutputFailure{"Closed", Output::Closed, evaluation, "a saída padrão está fechada", false},
+        OutputFailure{"HelpToFullDisk", Output::Full, {"--help"}, "não há espaço livre no disco", false},
+        OutputFailure{
+            "VersionToClosed", Output::Closed, {"--version"}, "a saída padrão está fechada", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Project names as raw bytes. A name that is not valid in the system's encoding would be decoded with
+// replacement characters and name another file: it is refused before anything is opened. Valid names,
+// including one that really holds the replacement character, are evaluated.
+struct RawName {
+    const char* name;
+    std::string bytes; // the main file's name; the extension is ".jrv"
+    bool accepted;
+};
+
+void PrintTo(const RawName& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarRawNames : public Avaliar, public ::testing::WithParamInterface<RawName> {};
+
+// Octal escapes that the shell's printf turns back into the bytes.
+QString printfEscaped(const QByteArray& bytes) {
+    QString out;
+    for (const char ch : bytes)
+        out += QStringLiteral("\\%1").arg(static_cast<unsigned char>(ch), 3, 8, QLatin1Char('0'));
+    return out;
+}
+
+// The names in a folder as bytes (QDir leaves out names it cannot decode).
+std::vector<std::string> rawEntries(const QByteArray& folder) {
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                out.push_back(name);
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QByteArray rawFileBytes(const QByteArray& path) {
+    QByteArray out;
+    std::FILE* f = std::fopen(path.constData(), "rb");
+    EXPECT_NE(f, nullptr) << path.toStdString();
+    if (!f)
+        return out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        out.append(buffer, static_cast<qsizetype>(got));
+    std::fclose(f);
+    return out;
+}
+
+TEST_P(AvaliarRawNames, AreRefusedWhenTheyCannotBeDecoded) {
+    const RawName& c = GetParam();
+    // Written under a plain name, then given the raw names by the naming rule of the project's files.
+    const QString plain = write(ProjectLayout{});
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray mainName = QByteArray::fromStdString(c.bytes);
+    const QByteArray stem = mainName.left(mainName.size() - 3) + "jv";
+    const auto plainNames = ProjectFiles::projectFileNames(plain);
+    std::array<QByteArray, 10> rawNames;
+    for (int t = 1; t <= 10; ++t) {
+        const auto i = static_cast<std::size_t>(t - 1);
+        rawNames[i] = folder + (t == 1 ? mainName : stem + QByteArray::number(t % 10));
+    }
+    // QTemporaryDir cannot remove names it cannot decode: everything in the folder goes here.
+    struct Cleanup {
+        QByteArray folder;
+        ~Cleanup() {
+            for (const std::string& name : rawEntries(folder))
+                ::unlink((folder + QByteArray::fromStdString(name)).constData());
+        }
+    } cleanup{folder};
+    for (std::size_t i = 0; i < rawNames.size(); ++i)
+        ASSERT_EQ(::rename(QFile::encodeName(plainNames[i]).constData(), rawNames[i].constData()), 0);
+    auto bytesOf = [&] {
+        std::array<QByteArray, 10> out;
+        for (std::size_t i = 0; i < rawNames.size(); ++i)
+            out[i] = rawFileBytes(rawNames[i]);
+        return out;
+    };
+    const auto before = bytesOf();
+    const std::vector<std::string> entries = rawEntries(folder);
+    ASSERT_EQ(entries.size(), 10u);
+
+    Launch how;
+    how.program = QStringLiteral("/bin/sh");
+    const CommandRun r = run({"-c", "exec \"$0\" \"$(printf \"$1\")\" --fator 0 --niveis 1 --motor diesel",
+                              QStringLiteral(JARAVEL_AVALIAR), printfEscaped(folder + mainName)},
+                             how);
+    EXPECT_EQ(rawEntries(folder), entries); // no lock or temporary file left behind
+    if (c.accepted) {
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_NE(bytesOf()[1], before[1]); // the results were stored in the file named
+        return;
+    }
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("tem caracteres que o programa não consegue representar")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Tabela inapropriada"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(bytesOf(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarRawNames,
+                         ::testing::Values(RawName{"Latin1Byte", "fazend\xe1.jrv", false},
+                                           RawName{"CutUtf8Sequence", "fazenda\xc3.jrv", false},
+                                           RawName{"Utf8Accents", "fazenda-ção.jrv", true},
+                                           RawName{"Utf8ReplacementCharacter", "fazenda-\xef\xbf\xbd.jrv",
+                                                   true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a file-size limit smaller than a table the store fails with the disk message instead of the
+// system ending the command, and every file of the project stays as it was.
+TEST_F(Avaliar, FileSizeLimitGivesTheDiskMessage) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(0, {4, 5});
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const QStringList entries = folderEntries(dir.path());
+    ASSERT_GT(before[1].size(), 1024);
+    Launch how;
+    how.inChild = [] {
+        // The signal's default action, whatever the test inherited.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit limit { 1024, 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const CommandRun r = run({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico"}, how);
+    EXPECT_EQ(r.exitCode, 1) << "ended by a signal when -1";
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("não há espaço livre no disco"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("Nenhum nível gravado."))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+}
 
 } // namespace

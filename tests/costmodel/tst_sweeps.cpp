@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace jaravel;
@@ -13,6 +17,10 @@ using namespace jaravel::testing;
 namespace {
 
 enum class Motor { Electric, Diesel };
+
+void PrintTo(Motor m, std::ostream* os) {
+    *os << (m == Motor::Electric ? "Electric" : "Diesel");
+}
 
 SweepResult runSweep(OpenProject& p, Motor motor, FactorKind k, int n, bool tariffChosen = true) {
     return motor == Motor::Electric ? ElectricSweep(p.container, k, n, tariffChosen)
@@ -356,7 +364,9 @@ TEST_P(Walks, ComputeTheFirstRowsAndAddNone) {
     ProjectLayout layout;
     layout.rows[0] = levelRows(0, levels);
     OpenProject p(layout);
-    ASSERT_EQ(runSweep(p, c.motor, 0, c.n).status, SweepStatus::Completed);
+    const SweepResult r = runSweep(p, c.motor, 0, c.n);
+    ASSERT_EQ(r.status, SweepStatus::Completed);
+    EXPECT_EQ(r.levelsDone, c.computed);
     p.close();
     const auto rows = readFactorTable(p.mainFile, 0);
     ASSERT_EQ(static_cast<int>(rows.size()), c.rows);
@@ -405,6 +415,7 @@ TEST_P(ZeroLevels, FailAtThatLevel) {
     const SweepResult r = runSweep(p, c.motor, c.k, static_cast<int>(c.levels.size()));
     EXPECT_EQ(r.status, SweepStatus::Failed);
     EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.messagePart))) << r.message.toStdString();
+    EXPECT_EQ(r.levelsDone, c.failingRow);
     p.close();
     const auto rows = readFactorTable(p.mainFile, c.k);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i)
@@ -421,18 +432,144 @@ INSTANTIATE_TEST_SUITE_P(
                       ZeroLevel{"DieselRate", Motor::Diesel, 5, {12, 0}, 1, "divisão por zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Opening a project starts inserting a record in an empty table; going to the first row stores it, so the
-// sweep computes that one blank row (level 0) and adds no other.
-TEST(Sweeps, EmptyTableGetsTheRecordOpeningStartedToInsert) {
+// Opening a project starts inserting a record in an empty table. That blank record is not a level: the sweep
+// refuses, and the table still has no row afterwards.
+TEST(Sweeps, EmptyTableIsRefusedAndGetsNoRow) {
     ProjectLayout layout;
     layout.rows[0] = std::vector<Row>{};
     OpenProject p(layout);
-    ASSERT_EQ(ElectricSweep(p.container, 0, 3, true).status, SweepStatus::Completed);
+    const SweepResult r = ElectricSweep(p.container, 0, 3, true);
+    EXPECT_EQ(r.status, SweepStatus::Refused);
+    EXPECT_EQ(r.message, QString::fromUtf8("O nível 1 de Evapotranspiração (mm/dia) está vazio."));
     p.close();
-    const auto rows = readFactorTable(p.mainFile, 0);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].at("CUSTOAGUA"), 0.0);
-    EXPECT_NEAR(*rows[0].at("CTOTAL"), 999.0310, 5e-5);
+    EXPECT_TRUE(readFactorTable(p.mainFile, 0).empty());
+}
+
+// Level rows left blank. A blank is not level 0: the sweep refuses before it writes anything and names the
+// level; a typed 0 is a level, and rows beyond the levels used are not looked at. The rows are taken as the
+// user sees them, with what was typed and not yet stored.
+struct BlankLevels {
+    const char* name;
+    FactorKind k;
+    std::vector<std::optional<double>> stored; // the factor's column of each stored row; nullopt is blank
+    int n;
+    int typedRow = -1;                             // a row whose value the user changed without storing it
+    std::optional<double> typedValue;              // what was typed there (nullopt: the value was erased)
+    bool newRow = false;                           // a row being inserted at the end, nothing typed in it
+    const char* refusal = nullptr;                 // the refusal text; null when the sweep computes
+    std::vector<std::optional<double>> water = {}; // CUSTOAGUA of each row afterwards (factor 0 only)
+};
+
+void PrintTo(const BlankLevels& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const char* const etcLevel1 = "O nível 1 de Evapotranspiração (mm/dia) está vazio.";
+const char* const etcLevel2 = "O nível 2 de Evapotranspiração (mm/dia) está vazio.";
+const char* const etcLevel3 = "O nível 3 de Evapotranspiração (mm/dia) está vazio.";
+
+const std::vector<BlankLevels> blankLevelCases = {
+    {"BlankSecondOfThree", 0, {4, std::nullopt, 6}, 3, -1, {}, false, etcLevel2},
+    {"BlankFirst", 0, {std::nullopt, 5}, 2, -1, {}, false, etcLevel1},
+    {"EmptyTable", 0, {}, 3, -1, {}, false, etcLevel1},
+    {"BlankLastOfFewerRowsThanLevels", 0, {4, std::nullopt}, 5, -1, {}, false, etcLevel2},
+    {"AreaNamesItsFactor",
+     7,
+     {5, std::nullopt, 20},
+     3,
+     -1,
+     {},
+     false,
+     "O nível 2 de Tamanho da área (ha) está vazio."},
+    {"ValueErasedNotYetStored", 0, {4, 5, 6}, 3, 1, std::nullopt, false, etcLevel2},
+    {"NewRowLeftBlank", 0, {4, 5}, 3, -1, {}, true, etcLevel3},
+    {"TypedZeroIsALevel", 0, {4, 0, 6}, 3, -1, {}, false, nullptr, {240, 0, 360}},
+    {"FewerRowsThanLevelsAllFilled", 0, {4, 5}, 5, -1, {}, false, nullptr, {240, 300}},
+    {"BlankRowBeyondTheLevels", 0, {4, 5, std::nullopt}, 2, -1, {}, false, nullptr, {240, 300, std::nullopt}},
+    {"ValueTypedNotYetStored", 0, {4, std::nullopt, 6}, 3, 1, 5, false, nullptr, {240, 300, 360}},
+};
+
+class BlankLevelCases : public ::testing::TestWithParam<std::tuple<Motor, BlankLevels>> {};
+
+QByteArray fileBytes(const QString& fileName) {
+    QFile f(fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return f.readAll();
+}
+
+TEST_P(BlankLevelCases, AreRefusedBeforeAnythingIsWritten) {
+    const auto& [motor, c] = GetParam();
+    const std::string column(factorInfo(c.k).valueColumn);
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < c.stored.size(); ++i) {
+        Row row{{"FATOR", double(i + 1)}};
+        if (c.stored[i])
+            row[column] = *c.stored[i];
+        rows.push_back(row);
+    }
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(c.k)] = rows;
+    OpenProject p(layout);
+    Table& table = p.container.factorTable(c.k);
+    if (c.typedRow >= 0) {
+        table.moveTo(c.typedRow);
+        table.edit();
+        table.setValue(column, c.typedValue);
+    }
+    if (c.newRow)
+        table.append();
+    const QString fileName = table.fileName();
+    const QByteArray before = fileBytes(fileName);
+    const Table::Mode mode = table.mode();
+    const int current = table.currentIndex();
+
+    const SweepResult r = runSweep(p, motor, c.k, c.n);
+    if (c.refusal) {
+        EXPECT_EQ(r.status, SweepStatus::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(r.levelsDone, 0);
+        EXPECT_EQ(fileBytes(fileName), before);
+        // The cursor and what the user typed stay where they were.
+        EXPECT_EQ(table.mode(), mode);
+        EXPECT_EQ(table.currentIndex(), current);
+        if (c.typedRow >= 0) {
+            EXPECT_EQ(table.shownRowValue(c.typedRow, column), c.typedValue);
+        }
+        return;
+    }
+    ASSERT_EQ(r.status, SweepStatus::Completed) << r.message.toStdString();
+    EXPECT_EQ(r.levelsDone, std::min<int>(c.n, static_cast<int>(c.stored.size())));
+    p.close();
+    const auto after = readFactorTable(p.mainFile, c.k);
+    ASSERT_EQ(after.size(), c.water.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::optional<double> water = after[i].at("CUSTOAGUA");
+        ASSERT_EQ(water.has_value(), c.water[i].has_value()) << "row " << i;
+        if (water) {
+            EXPECT_NEAR(*water, *c.water[i], 1e-9) << "row " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, BlankLevelCases,
+                         ::testing::Combine(::testing::Values(Motor::Electric, Motor::Diesel),
+                                            ::testing::ValuesIn(blankLevelCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Motor::Electric ? "Electric"
+                                                                                           : "Diesel") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// The checks made before this one come first: an electric sweep without a tariff is refused for that.
+TEST(Sweeps, TariffIsCheckedBeforeBlankLevels) {
+    ProjectLayout layout;
+    layout.rows[0] = std::vector<Row>{};
+    OpenProject p(layout);
+    EXPECT_EQ(ElectricSweep(p.container, 0, 2, false).message, QString::fromUtf8(msgEscolhaTarifa));
+    p.container.Table1.setFloat("ICMS", 0);
+    EXPECT_EQ(ElectricSweep(p.container, 0, 2, true).message, QString::fromUtf8(msgValoresIncompletos));
+    p.container.Table1.cancel();
+    EXPECT_EQ(ElectricSweep(p.container, NoFactor, 2, true).status, SweepStatus::NoFactor);
 }
 
 TEST(Sweeps, ZeroSingleValueFailsBeforeAnyRowIsWritten) {
