@@ -4,6 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace jaravel {
 
 namespace {
@@ -18,19 +27,145 @@ QString namePart(const QString& mainFile) {
     return mainFile.mid(slash + 1);
 }
 
-// The file-name part less its last three characters, followed by "jv": the dot stays in the stem only when
-// the extension has exactly three characters.
-QString stemOf(const QString& mainFile) {
-    const QString name = namePart(mainFile);
-    return name.left(std::max<qsizetype>(0, name.size() - 3)) + QStringLiteral("jv");
+// The folder to ask the system about: "." for a bare name.
+QByteArray nativeFolder(const QString& mainFile) {
+    const QString dir = directoryPart(mainFile);
+    return QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir);
 }
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool samePath(const QString& a, const QString& b) {
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+QByteArray realPath(const QByteArray& path) {
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return {};
+    QByteArray out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+bool lexists(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// Qt decodes a file name that is not valid in the file-name encoding lossily (each bad byte becomes
+// U+FFFD), and the name it gives back no longer names the file. Such a name is recognised by a replacement
+// character that does not stand for itself: the name as encoded does not exist, while the folder holds an
+// entry (or the folder itself is one) that decodes to it.
+bool unrepresentable(const QString& path) {
+    if (!path.contains(QChar::ReplacementCharacter))
+        return false;
+    if (lexists(QFile::encodeName(path)))
+        return false; // a name that holds U+FFFD itself
+    const QString dir = directoryPart(path);
+    const QByteArray folder = nativeFolder(path);
+    if (!lexists(folder))
+        return dir.contains(QChar::ReplacementCharacter);
+    const QString name = namePart(path);
+    const QByteArray encoded = QFile::encodeName(name);
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(d)) {
+        const QByteArray raw(entry->d_name);
+        if (raw != encoded && QFile::decodeName(raw) == name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// Every store writes the new table to "<file>.XXXXXX" beside the file before it takes the file's name.
+constexpr qsizetype storeSuffixLength = 7;
+
+// ---- What killed stores leave behind ----
+
+bool isTemporarySuffixCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// "<base>.XXXXXX": the name the store's temporary file takes when it is linked into the folder, just
+// before it replaces the table.
+bool isTemporaryNameOf(const QByteArray& entry, const QByteArray& base) {
+    if (entry.size() != base.size() + storeSuffixLength || !entry.startsWith(base) ||
+        entry[base.size()] != '.')
+        return false;
+    return std::all_of(entry.begin() + base.size() + 1, entry.end(), isTemporarySuffixCharacter);
+}
+
+// The start of a table as this program writes it (Paradox 7, unkeyed, 2 KiB header units), checked as
+// far as the file goes: a store killed mid-write leaves a prefix of it, possibly empty.
+bool startsLikeOurTable(const QByteArray& head) {
+    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(head[at]); };
+    const auto has = [&](qsizetype at) { return at < head.size(); };
+    if (has(2) && byte(2) != 0x00) // header size: a whole number of 2 KiB units
+        return false;
+    if (has(3) && (byte(3) == 0 || byte(3) % 8 != 0))
+        return false;
+    if (has(4) && byte(4) != 2) // unkeyed table
+        return false;
+    if (has(5) && byte(5) != 2 && byte(5) != 4 && byte(5) != 8 && byte(5) != 16 && byte(5) != 32)
+        return false;
+    static const unsigned char encryption[] = {0x00, 0xFF, 0x00, 0xFF};
+    for (qsizetype i = 0; i < 4; ++i)
+        if (has(0x25 + i) && byte(0x25 + i) != encryption[i])
+            return false;
+    if (has(0x39) && byte(0x39) != 0x0C) // version 7
+        return false;
+    if (has(0x3E) && byte(0x3E) != 0x1F)
+        return false;
+    if (has(0x3F) && byte(0x3F) != 0x0F)
+        return false;
+    return true;
+}
+
+// Removes, from `folder`, the temporary files of stores of the files `bases` that a killed process left:
+// regular files (never through a symbolic link) named exactly like one and holding the start of a table
+// as this program writes it. Anything else, such as a user's "fazenda.jrv.backup" that is no table, stays.
+void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray>& bases) {
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    while (const dirent* entry = ::readdir(d)) {
+        const QByteArray name(entry->d_name);
+        if (std::none_of(bases.begin(), bases.end(),
+                         [&](const QByteArray& base) { return isTemporaryNameOf(name, base); }))
+            continue;
+        const int fd =
+            ::openat(dfd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        QByteArray head(0x40, '\0');
+        qsizetype got = 0;
+        bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+        while (ok && got < head.size()) {
+            const ssize_t n =
+                ::pread(fd, head.data() + got, static_cast<std::size_t>(head.size() - got), got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                ok = false;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        ::close(fd);
+        head.truncate(got);
+        struct stat named {};
+        if (ok && startsLikeOurTable(head) &&
+            ::fstatat(dfd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dfd, name.constData(), 0);
+    }
+    ::closedir(d);
 }
 
 } // namespace
@@ -39,8 +174,14 @@ ProjectFiles::ProjectFiles(TFContainer& container, ProjectUi& ui) : c_(container
 
 ProjectFiles::~ProjectFiles() = default;
 
+QString ProjectFiles::fileStem(const QString& mainFile) {
+    // The dot stays in the stem only when the extension has exactly three characters.
+    const QString name = namePart(mainFile);
+    return name.left(std::max<qsizetype>(0, name.size() - 3)) + QStringLiteral("jv");
+}
+
 QString ProjectFiles::siblingFileName(const QString& mainFile, int digit) {
-    return directoryPart(mainFile) + stemOf(mainFile) + QString::number(digit);
+    return directoryPart(mainFile) + fileStem(mainFile) + QString::number(digit);
 }
 
 std::array<QString, 10> ProjectFiles::projectFileNames(const QString& mainFile) {
@@ -51,18 +192,70 @@ std::array<QString, 10> ProjectFiles::projectFileNames(const QString& mainFile) 
     return names;
 }
 
+void ProjectFiles::checkProjectName(const QString& mainFile) {
+    if (unrepresentable(mainFile))
+        throw ProjectNameError(msgNomeIrrepresentavel);
+    long nameMax = ::pathconf(nativeFolder(mainFile).constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    // Each of the ten names needs room for the store's temporary suffix; the lock file ("<stem>.lck") is
+    // shorter than a factor table's temporary file. A main file that links elsewhere is stored under the
+    // name it points to.
+    const QString name = namePart(mainFile);
+    const QByteArray encoded = QFile::encodeName(name);
+    qsizetype longest = std::max(encoded.size(), QFile::encodeName(fileStem(mainFile)).size() + 1);
+    const QByteArray target = realPath(QFile::encodeName(mainFile));
+    if (!target.isEmpty())
+        longest = std::max(longest, target.size() - target.lastIndexOf('/') - 1);
+    if (longest + storeSuffixLength <= nameMax)
+        return;
+    QString message = QStringLiteral("O nome do arquivo é longo demais: use no máximo %1 caracteres")
+                          .arg(nameMax - storeSuffixLength);
+    if (encoded.size() != name.size())
+        message += QStringLiteral(" (cada letra acentuada conta como duas)");
+    throw ProjectNameError((message + QLatin1Char('.')).toStdString());
+}
+
 QString ProjectFiles::heldProject() const {
     return lock_ ? lock_->mainFile() : QString();
 }
 
-bool ProjectFiles::holds(const QString& mainFile) const {
-    return lock_ && samePath(lock_->mainFile(), mainFile);
-}
-
 void ProjectFiles::setNames(const QString& mainFile) {
     directory_ = directoryPart(mainFile);
-    stem_ = stemOf(mainFile);
+    stem_ = fileStem(mainFile);
     mainFile_ = mainFile;
+}
+
+std::unique_ptr<ProjectLock> ProjectFiles::lockProject(const QString& mainFile, bool shareHeld) {
+    ProjectLock::Attempt attempt = ProjectLock::acquire(mainFile, shareHeld ? lock_.get() : nullptr);
+    switch (attempt.outcome) {
+    case ProjectLock::Outcome::Held:
+        throw ProjectInUseError();
+    case ProjectLock::Outcome::Refused:
+        throw ProjectLockError(attempt.message.toStdString());
+    case ProjectLock::Outcome::Unneeded:
+        return nullptr;
+    case ProjectLock::Outcome::Locked:
+        break;
+    }
+    // Nobody else stores these files while the lock is held: whatever temporary file of theirs is there
+    // was left by a store that was killed.
+    const QByteArray mainNative = QFile::encodeName(mainFile);
+    const QByteArray mainFolder = realPath(nativeFolder(mainFile));
+    const QByteArray target = realPath(mainNative);
+    for (const ProjectLock::Key& key : attempt.lock->keys()) {
+        std::vector<QByteArray> bases;
+        for (int digit = 0; digit <= 9; ++digit)
+            if (digit != 1)
+                bases.push_back(key.stem + QByteArray::number(digit));
+        if (key.folder == mainFolder)
+            bases.push_back(QFile::encodeName(namePart(mainFile)));
+        const qsizetype slash = target.lastIndexOf('/');
+        if (slash >= 0 && target.left(std::max<qsizetype>(slash, 1)) == key.folder)
+            bases.push_back(target.mid(slash + 1));
+        removeStoreLeftovers(key.folder, bases);
+    }
+    return std::move(attempt.lock);
 }
 
 void ProjectFiles::storePendingRecords() {
@@ -75,15 +268,41 @@ void ProjectFiles::storePendingRecords() {
     }
 }
 
-void ProjectFiles::NomearTabelas() {
-    // Values typed and not yet stored belong to the project being closed: store them before closing. A
-    // record left untouched holds nothing typed and is dropped.
+void ProjectFiles::discardPendingRecords() {
     for (int t = 1; t <= 10; ++t) {
         Table& table = c_.table(t);
-        if (table.isOpen() && table.isEditing() && table.isModified())
-            table.post();
-        table.close();
+        if (table.isOpen() && table.isEditing())
+            table.cancel();
     }
+}
+
+bool ProjectFiles::confirmDiscard(const StorageError& e) {
+    return ui_.confirm(QString::fromUtf8(e.what()) + QStringLiteral("\n\n") + u8(msgDescartarAlteracoes));
+}
+
+bool ProjectFiles::settlePendingRecords(bool ask) {
+    try {
+        storePendingRecords();
+        return true;
+    } catch (const StorageError& e) {
+        // A folder gone, a full disk or a table changed by another program would otherwise keep every later
+        // New and Open failing for as long as the program runs.
+        if (!ask)
+            throw;
+        if (!confirmDiscard(e))
+            return false;
+    }
+    discardPendingRecords();
+    return true;
+}
+
+void ProjectFiles::NomearTabelas() {
+    // Values typed and not yet stored belong to the project being closed: store them all before closing
+    // any table, so that a store that fails leaves every table open as it was. A record left untouched
+    // holds nothing typed and is dropped.
+    storePendingRecords();
+    for (int t = 1; t <= 10; ++t)
+        c_.table(t).close();
     for (int t = 10; t >= 2; --t)
         c_.table(t).setFileName(directoryPart(mainFile_) + stem_ + QString::number(t % 10));
     c_.Table1.setFileName(mainFile_);
@@ -107,24 +326,24 @@ void ProjectFiles::Novo1Click() {
     if (!name || name->isEmpty())
         return;
     // Creating the files of a project that another copy of the program has open would corrupt it.
-    const bool same = holds(*name);
     std::unique_ptr<ProjectLock> fresh;
-    if (!same) {
-        // Where no lock file can be made (read-only media) nobody else can hold the project either: go on
-        // without a lock and let the stores report what fails.
-        fresh = ProjectLock::tryAcquire(*name);
-        if (!fresh && ProjectLock::isHeld(*name)) {
-            ui_.showMessage(u8(msgArquivoEmUso));
-            return;
-        }
+    try {
+        checkProjectName(*name);
+        fresh = lockProject(*name, true);
+    } catch (const ProjectInUseError&) {
+        ui_.showMessage(u8(msgArquivoEmUso));
+        return;
+    } catch (const DatabaseError& e) {
+        ui_.showMessage(QString::fromUtf8(e.what()));
+        return;
     }
     try {
-        storePendingRecords();
+        if (!settlePendingRecords(true))
+            return;
         opened_ = false;
         setNames(*name);
         NomearTabelas();
-        if (!same)
-            lock_ = std::move(fresh);
+        lock_ = std::move(fresh);
         CriarTabelas();
         EditarTabelas();
         c_.Table1.setInteger("MOTOR", 100);
@@ -135,24 +354,23 @@ void ProjectFiles::Novo1Click() {
     ui_.projectCreated();
 }
 
-void ProjectFiles::openProject(const QString& mainFile) {
-    const bool same = holds(mainFile);
-    std::unique_ptr<ProjectLock> fresh;
-    if (!same) {
-        // A project on read-only media opens without a lock (see Novo1Click).
-        fresh = ProjectLock::tryAcquire(mainFile);
-        if (!fresh && ProjectLock::isHeld(mainFile))
-            throw ProjectInUseError();
-    }
-    storePendingRecords();
+bool ProjectFiles::open(const QString& mainFile, bool ask) {
+    checkProjectName(mainFile);
+    std::unique_ptr<ProjectLock> fresh = lockProject(mainFile, true);
+    if (!settlePendingRecords(ask))
+        return false;
     opened_ = true;
     setNames(mainFile);
     NomearTabelas();
-    if (!same)
-        lock_ = std::move(fresh);
+    lock_ = std::move(fresh);
     for (int t = 1; t <= 10; ++t)
         c_.table(t).open();
     EditarTabelas();
+    return true;
+}
+
+void ProjectFiles::openProject(const QString& mainFile) {
+    open(mainFile, false);
 }
 
 void ProjectFiles::Abrir1Click() {
@@ -160,13 +378,24 @@ void ProjectFiles::Abrir1Click() {
     if (!name || name->isEmpty())
         return;
     try {
-        openProject(*name);
+        if (!open(*name, true))
+            return;
     } catch (const ProjectInUseError&) {
         ui_.showMessage(u8(msgArquivoEmUso));
         return;
+    } catch (const ProjectNameError& e) {
+        ui_.showMessage(QString::fromUtf8(e.what()));
+        return;
+    } catch (const ProjectLockError& e) {
+        ui_.showMessage(QString::fromUtf8(e.what()));
+        return;
     } catch (const StorageError& e) {
-        // Storing the values of the project being left failed: it stays open as it was.
         ui_.showError(QString::fromUtf8(e.what()));
+        return;
+    } catch (const TableOpenError& e) {
+        // Which file and why, so that a missing file can be told from a damaged one.
+        ui_.showMessage(u8(msgTabelaInapropriada) + QLatin1Char('\n') +
+                        QString::fromStdString(e.causeLine()));
         return;
     } catch (const DatabaseError&) {
         ui_.showMessage(u8(msgTabelaInapropriada));
@@ -179,13 +408,29 @@ void ProjectFiles::Apagar1Click() {
     const std::optional<QString> name = ui_.askDeleteFileName();
     if (!name || name->isEmpty())
         return;
+    try {
+        checkProjectName(*name);
+    } catch (const ProjectNameError& e) {
+        ui_.showMessage(QString::fromUtf8(e.what()));
+        return;
+    }
     if (!QFileInfo::exists(*name))
         return;
     if (!ui_.confirm(u8(msgDesejaApagar) + QLatin1Char('\n') + *name))
         return;
-    // A project held open, here or by another copy of the program, is not deleted.
-    std::unique_ptr<ProjectLock> lock = ProjectLock::tryAcquire(*name);
-    if (!lock || !QFile::remove(*name)) {
+    // A project held open, here or by another copy of the program, is not deleted: its lock is taken
+    // afresh, never shared with the project open here.
+    std::unique_ptr<ProjectLock> lock;
+    try {
+        lock = lockProject(*name, false);
+    } catch (const ProjectInUseError&) {
+        ui_.showMessage(u8(msgArquivoEmUso));
+        return;
+    } catch (const ProjectLockError& e) {
+        ui_.showMessage(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!QFile::remove(*name)) {
         ui_.showMessage(u8(msgArquivoEmUso));
         return;
     }
@@ -198,6 +443,19 @@ void ProjectFiles::Apagar1Click() {
 void ProjectFiles::closeProject() {
     NomearTabelas();
     lock_.reset();
+}
+
+bool ProjectFiles::closeProjectForExit() {
+    try {
+        closeProject();
+        return true;
+    } catch (const StorageError& e) {
+        if (!confirmDiscard(e))
+            return false;
+    }
+    discardPendingRecords();
+    closeProject();
+    return true;
 }
 
 } // namespace jaravel

@@ -39,6 +39,10 @@ public:
 inline const char* const msgTabelaInapropriada = "Tabela inapropriada!";
 inline const char* const msgArquivoEmUso = "Este Arquivo está em uso";
 inline const char* const msgDesejaApagar = "Deseja apagar o arquivo?";
+// Asked, below the reason, when the values typed into the project being left cannot be stored.
+inline const char* const msgDescartarAlteracoes = "Descartar as alterações e continuar?";
+inline const char* const msgNomeIrrepresentavel =
+    "O nome do arquivo contém caracteres que o sistema não consegue representar; renomeie o arquivo.";
 
 // Another copy of the program (or this one) holds the project.
 class ProjectInUseError : public DatabaseError {
@@ -53,6 +57,13 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The project's lock file cannot be used (a folder or a link in its place, no permission, ...); what() is
+// the Portuguese message naming the lock file and the reason.
+class ProjectLockError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 class ProjectFiles {
 public:
     ProjectFiles(TFContainer& container, ProjectUi& ui);
@@ -63,6 +74,12 @@ public:
     static QString siblingFileName(const QString& mainFile, int digit);
     // All ten file names of a project, Table1 first.
     static std::array<QString, 10> projectFileNames(const QString& mainFile);
+    // The part of the file names the ten files share: the file-name part of `mainFile` less its last three
+    // characters, followed by "jv" ("fazenda.jv" for ".../fazenda.jrv").
+    static QString fileStem(const QString& mainFile);
+    // Throws ProjectNameError when the system cannot take `mainFile` as a project name: a name too long
+    // for the temporary files of the stores, or one that the file-name encoding cannot represent.
+    static void checkProjectName(const QString& mainFile);
 
     // The three commands. Each starts with its dialog and ends silently when it is cancelled.
     void Novo1Click();
@@ -70,11 +87,18 @@ public:
     void Apagar1Click();
 
     // Opens the project of `mainFile` without dialogs (what Open does after its dialog), holding it against
-    // other copies of the program. Throws DatabaseError; on failure the tables opened so far stay open.
+    // other copies of the program. Throws ProjectNameError, ProjectInUseError, ProjectLockError,
+    // StorageError (the values typed into the project being left cannot be stored; it stays open as it
+    // was) or another DatabaseError (TableOpenError for an unusable table file); on a failure opening a
+    // table the tables opened so far stay open.
     void openProject(const QString& mainFile);
     // Stores any record still being edited or inserted, closes the ten tables and releases the project.
-    // Throws StorageError when a pending record cannot be stored (the tables then stay open).
+    // Throws StorageError when a pending record cannot be stored (the tables then stay open, as they were).
     void closeProject();
+    // closeProject for the end of the program. When a pending record cannot be stored, asks whether to drop
+    // what was typed: Yes drops it, closes and releases the project and returns true; No returns false with
+    // everything as it was (the program keeps running).
+    bool closeProjectForExit();
     // Stores the record being edited or inserted of every open table where a value was set (they stay in
     // edit afterwards).
     void storePendingRecords();
@@ -91,7 +115,17 @@ public:
 
 private:
     void setNames(const QString& mainFile);
-    bool holds(const QString& mainFile) const;
+    // Takes the lock of `mainFile`, sharing what lock_ holds of the same files, and removes what killed
+    // stores left of its files. Null where no lock is needed (read-only media). Throws ProjectInUseError or
+    // ProjectLockError.
+    std::unique_ptr<ProjectLock> lockProject(const QString& mainFile, bool shareHeld);
+    // Stores the pending records of the project being left. When that fails and `ask`, asks whether to
+    // drop them: returns false for No (nothing changed). Without `ask` the StorageError goes to the caller.
+    bool settlePendingRecords(bool ask);
+    // Drops every pending edit and insert.
+    void discardPendingRecords();
+    bool confirmDiscard(const StorageError& e);
+    bool open(const QString& mainFile, bool ask);
 
     TFContainer& c_;
     ProjectUi& ui_;

@@ -1,4 +1,5 @@
 // Naming a project's files and the New, Open and Delete commands, driven through a scripted user.
+#include "paradox.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
 
@@ -12,6 +13,9 @@
 
 #include <csignal>
 #include <deque>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,7 +145,7 @@ TEST_F(ProjectFilesTest, OpenWithAMissingSiblingLeavesTheFirstTablesOpen) {
     files.closeProject();
     ASSERT_TRUE(QFile::remove(path("fazenda.jv5")));
     openProject("fazenda.jrv");
-    EXPECT_EQ(ui.messages, QStringList{"Tabela inapropriada!"});
+    EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Tabela inapropriada!\nfazenda.jv5: não existe")});
     EXPECT_EQ(ui.opened, 0);
     for (int t = 1; t <= 4; ++t)
         EXPECT_TRUE(c.table(t).isOpen()) << t;
@@ -157,7 +161,8 @@ TEST_F(ProjectFilesTest, OpenOfAForeignFileIsRefused) {
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     openProject("texto.jrv");
-    EXPECT_EQ(ui.messages, QStringList{"Tabela inapropriada!"});
+    EXPECT_EQ(ui.messages,
+              QStringList{QString::fromUtf8("Tabela inapropriada!\ntexto.jrv: está danificado")});
     EXPECT_FALSE(c.Table1.isOpen());
 }
 
@@ -245,3 +250,436 @@ TEST_F(ProjectFilesTest, AProjectHeldByAnotherProcessIsRefusedUntilItDies) {
     openProject("campo.jrv");
     EXPECT_EQ(ui.opened, 1);
 }
+
+namespace {
+
+// ---- Open says which file is unusable and why ----
+
+// The main table written with the declared columns, changed by `change`.
+QByteArray mainTableImage(const std::function<void(std::vector<paradox::Field>&)>& change) {
+    paradox::Table t;
+    for (const ColumnDef& col : mainTableColumns())
+        t.fields.push_back(paradox::Field{
+            col.name, col.createType, static_cast<std::uint8_t>(col.createType == paradox::LongInt ? 4 : 8)});
+    change(t.fields);
+    return paradox::encode(t);
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+struct OpenMessageCase {
+    const char* name;
+    std::function<bool(const QString& dir)> spoil; // spoils the project "fazenda" in `dir`
+    const char* causeLine;
+};
+
+void PrintTo(const OpenMessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenMessage : public ProjectFilesTest, public ::testing::WithParamInterface<OpenMessageCase> {};
+
+TEST_P(OpenMessage, IsShownBelowTabelaInapropriada) {
+    newProject("fazenda.jrv");
+    files.closeProject();
+    ASSERT_TRUE(GetParam().spoil(dir.path()));
+    openProject("fazenda.jrv");
+    EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Tabela inapropriada!\n") +
+                                       QString::fromUtf8(GetParam().causeLine)});
+    EXPECT_TRUE(ui.errors.isEmpty());
+    EXPECT_EQ(ui.opened, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenMessage,
+    ::testing::Values(
+        OpenMessageCase{"MissingMain", [](const QString& d) { return QFile::remove(d + "/fazenda.jrv"); },
+                        "fazenda.jrv: não existe"},
+        OpenMessageCase{"MissingSibling", [](const QString& d) { return QFile::remove(d + "/fazenda.jv0"); },
+                        "fazenda.jv0: não existe"},
+        OpenMessageCase{"FolderInPlace",
+                        [](const QString& d) {
+                            return QFile::remove(d + "/fazenda.jv7") && QDir(d).mkdir("fazenda.jv7");
+                        },
+                        "fazenda.jv7: não é um arquivo comum"},
+        OpenMessageCase{"FifoInPlace",
+                        [](const QString& d) {
+                            return QFile::remove(d + "/fazenda.jv3") &&
+                                   ::mkfifo(QFile::encodeName(d + "/fazenda.jv3").constData(), 0644) == 0;
+                        },
+                        "fazenda.jv3: não é um arquivo comum"},
+        OpenMessageCase{
+            "Damaged",
+            [](const QString& d) { return replaceFile(d + "/fazenda.jv2", QByteArray(3000, '\x7f')); },
+            "fazenda.jv2: está danificado"},
+        OpenMessageCase{"Truncated",
+                        [](const QString& d) {
+                            return replaceFile(d + "/fazenda.jrv", mainTableImage([](auto&) {}).left(100));
+                        },
+                        "fazenda.jrv: está danificado"},
+        OpenMessageCase{"ColumnMissing",
+                        [](const QString& d) {
+                            return replaceFile(d + "/fazenda.jrv", mainTableImage([](auto& fields) {
+                                                   fields.erase(fields.begin() + 2); // PPAL
+                                               }));
+                        },
+                        "fazenda.jrv: coluna PPAL ausente"},
+        OpenMessageCase{"ColumnOfAnotherType",
+                        [](const QString& d) {
+                            return replaceFile(d + "/fazenda.jrv", mainTableImage([](auto& fields) {
+                                                   for (auto& f : fields)
+                                                       if (f.name == "MOTOR")
+                                                           f = paradox::Field{"MOTOR", paradox::Number, 8};
+                                               }));
+                        },
+                        "fazenda.jrv: coluna MOTOR com tipo incompatível"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Names the system cannot take ----
+
+long nameMax(const QString& folder) {
+    return ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+}
+
+struct LengthCase {
+    const char* name;
+    // The name of the main file, given the longest file name the folder takes.
+    std::function<QString(long max)> mainName;
+    bool fits;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+enum class Command { Open, New, Delete };
+
+std::string commandName(Command c) {
+    return c == Command::Open ? "Open" : c == Command::New ? "New" : "Delete";
+}
+
+class NameLength : public ProjectFilesTest,
+                   public ::testing::WithParamInterface<std::tuple<LengthCase, Command>> {};
+
+// Each store writes "<file>.XXXXXX" beside the file, so a name fits when it leaves room for those seven
+// characters; a longer one is refused up front with a message that says so.
+TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
+    const auto& [length, command] = GetParam();
+    const long max = nameMax(dir.path());
+    if (max <= 0 || max > 1024)
+        GTEST_SKIP() << "no usable limit on file-name length here";
+    const QString name = length.mainName(max);
+    const QString main = path(name);
+    if (command != Command::New) {
+        // The project made by another program (or under a roomier limit): the main file and its siblings.
+        newProject("modelo.jrv");
+        files.closeProject();
+        const auto from = ProjectFiles::projectFileNames(path("modelo.jrv"));
+        const auto to = ProjectFiles::projectFileNames(main);
+        for (std::size_t i = 0; i < to.size(); ++i) {
+            if (QFile::encodeName(QFileInfo(to[i]).fileName()).size() <= max) {
+                ASSERT_TRUE(QFile::copy(from[i], to[i])) << to[i].toStdString();
+            }
+        }
+        ui.forget();
+    }
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    ui.files.push_back(main);
+    switch (command) {
+    case Command::Open:
+        files.Abrir1Click();
+        break;
+    case Command::New:
+        files.Novo1Click();
+        break;
+    case Command::Delete:
+        files.Apagar1Click();
+        break;
+    }
+    if (length.fits) {
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+        if (command == Command::Delete) {
+            EXPECT_FALSE(QFileInfo::exists(main));
+        } else {
+            EXPECT_EQ(ui.created + ui.opened, 1);
+            EXPECT_TRUE(c.Table1.isOpen());
+        }
+        return;
+    }
+    QString expected =
+        QString::fromUtf8("O nome do arquivo é longo demais: use no máximo %1 caracteres").arg(max - 7);
+    if (QFile::encodeName(name).size() != name.size())
+        expected += QString::fromUtf8(" (cada letra acentuada conta como duas)");
+    EXPECT_EQ(ui.messages, QStringList{expected + "."});
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
+    EXPECT_EQ(ui.created + ui.opened, 0);
+    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameLength,
+    ::testing::Combine(
+        ::testing::Values(
+            LengthCase{"Longest", [](long max) { return QString(static_cast<int>(max - 11), 'a') + ".jrv"; },
+                       true},
+            LengthCase{"OneTooMany",
+                       [](long max) { return QString(static_cast<int>(max - 10), 'a') + ".jrv"; }, false},
+            LengthCase{"AsLongAsTheSystemAllows",
+                       [](long max) { return QString(static_cast<int>(max - 4), 'a') + ".jrv"; }, false},
+            LengthCase{"NoExtension", [](long max) { return QString(static_cast<int>(max - 6), 'b'); },
+                       false},
+            // Accented letters take two bytes each: half as many fit.
+            LengthCase{
+                "Accented",
+                [](long max) { return QString(static_cast<int>((max - 8) / 2), QChar(0xE7)) + ".jrv"; },
+                false},
+            LengthCase{
+                "AccentedFits",
+                [](long max) { return QString(static_cast<int>((max - 11) / 2), QChar(0xE7)) + ".jrv"; },
+                true}),
+        ::testing::Values(Command::Open, Command::New, Command::Delete)),
+    [](const auto& info) {
+        return std::get<0>(info.param).name + ("_" + commandName(std::get<1>(info.param)));
+    });
+
+// A file name that is not valid UTF-8 reaches the program changed (each bad byte becomes U+FFFD) and that
+// changed name names no file: the commands say so instead of calling the table inappropriate.
+struct UndecodableCase {
+    const char* name;
+    const char* folder; // raw bytes, relative to the scratch folder ("" for the scratch folder itself)
+    const char* file;   // raw bytes
+};
+
+void PrintTo(const UndecodableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UndecodableName : public ProjectFilesTest,
+                        public ::testing::WithParamInterface<std::tuple<UndecodableCase, Command>> {};
+
+TEST_P(UndecodableName, IsRefusedWithAMessageThatSaysSo) {
+    const auto& [names, command] = GetParam();
+    newProject("modelo.jrv");
+    files.closeProject();
+    ui.forget();
+    const QByteArray base = QFile::encodeName(dir.path()) + "/";
+    QByteArray rawFolder = base;
+    if (*names.folder) {
+        rawFolder += QByteArray(names.folder) + "/";
+        ASSERT_EQ(::mkdir(rawFolder.constData(), 0755), 0);
+    }
+    const QByteArray rawMain = rawFolder + names.file;
+    QFile model(path("modelo.jrv"));
+    ASSERT_TRUE(model.open(QIODevice::ReadOnly));
+    const QByteArray table = model.readAll();
+    {
+        const int fd = ::open(rawMain.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, table.constData(), static_cast<std::size_t>(table.size())), table.size());
+        ::close(fd);
+    }
+    const QString main = QFile::decodeName(rawMain);
+    ASSERT_TRUE(main.contains(QChar::ReplacementCharacter));
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+
+    ui.files.push_back(main);
+    switch (command) {
+    case Command::Open:
+        files.Abrir1Click();
+        break;
+    case Command::New:
+        files.Novo1Click();
+        break;
+    case Command::Delete:
+        files.Apagar1Click();
+        break;
+    }
+    EXPECT_EQ(ui.messages,
+              QStringList{QString::fromUtf8("O nome do arquivo contém caracteres que o sistema não "
+                                            "consegue representar; renomeie o arquivo.")});
+    EXPECT_EQ(ui.created + ui.opened, 0);
+    EXPECT_TRUE(ui.questions.isEmpty());
+    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), before);
+    struct stat st {};
+    EXPECT_EQ(::stat(rawMain.constData(), &st), 0) << "the file itself is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UndecodableName,
+    ::testing::Combine(::testing::Values(UndecodableCase{"Latin1File", "",
+                                                         "faz\xe7"
+                                                         "a.jrv"},
+                                         UndecodableCase{"Latin1Folder", "pasta\xff", "faz.jrv"}),
+                       ::testing::Values(Command::Open, Command::New, Command::Delete)),
+    [](const auto& info) {
+        return std::get<0>(info.param).name + ("_" + commandName(std::get<1>(info.param)));
+    });
+
+// A replacement character typed as such is an ordinary letter of a name.
+TEST_F(ProjectFilesTest, AReplacementCharacterTypedIntoANameIsAnOrdinaryLetter) {
+    const QString name = QString::fromUtf8("faz\xef\xbf\xbd.jrv");
+    newProject(name);
+    EXPECT_EQ(ui.created, 1) << ui.messages.join("; ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(name)));
+    files.closeProject();
+    openProject(name);
+    EXPECT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
+}
+
+// ---- Values typed into a project whose records can no longer be stored ----
+
+constexpr double storedProdmi = 1000, typedProdmi = 2000, typedMesesop = 6;
+const QString discardQuestion = QString::fromUtf8("Descartar as alterações e continuar?");
+
+enum class Obstacle { FolderRemoved, ChangedByAnotherProgram };
+enum class Leaving { New, Open, Exit };
+
+std::string caseName(Obstacle o, Leaving l, bool discard) {
+    return std::string(o == Obstacle::FolderRemoved ? "FolderRemoved" : "ChangedByAnotherProgram") +
+           (l == Leaving::New    ? "_New"
+            : l == Leaving::Open ? "_Open"
+                                 : "_Exit") +
+           (discard ? "_Sim" : "_Nao");
+}
+
+class PendingRecords : public ProjectFilesTest,
+                       public ::testing::WithParamInterface<std::tuple<Obstacle, Leaving, bool>> {
+protected:
+    QString inside(const QString& name) const { return path("p/" + name); }
+
+    // Project p/a.jrv open with a value stored and values typed over it (main record) and into a new level
+    // (table 3); another project b.jrv beside the folder.
+    void SetUp() override {
+        ASSERT_TRUE(QDir(dir.path()).mkdir("p"));
+        newProject("b.jrv");
+        c.Table1.setFloat("PPAL", 7);
+        c.Table1.post();
+        ui.files.push_back(inside("a.jrv"));
+        files.Novo1Click();
+        c.Table1.setFloat("PRODMI", storedProdmi);
+        c.Table1.post();
+        c.Table1.edit();
+        c.Table1.setFloat("PRODMI", typedProdmi);
+        c.Table3.setFloat("MESESOP", typedMesesop);
+        ASSERT_EQ(ui.created, 2);
+        ui.forget();
+    }
+
+    void expectAsItWas() {
+        ASSERT_TRUE(c.Table1.isOpen());
+        EXPECT_EQ(c.Table1.fileName(), inside("a.jrv"));
+        EXPECT_EQ(c.Table1.mode(), Table::Mode::Edit);
+        EXPECT_TRUE(c.Table1.isModified());
+        EXPECT_EQ(c.Table1.asFloat("PRODMI"), typedProdmi);
+        EXPECT_EQ(c.Table1.rowValue(0, "PRODMI"), storedProdmi);
+        ASSERT_TRUE(c.Table3.isOpen());
+        EXPECT_EQ(c.Table3.mode(), Table::Mode::Insert);
+        EXPECT_EQ(c.Table3.asFloat("MESESOP"), typedMesesop);
+        for (int t = 1; t <= 10; ++t)
+            EXPECT_TRUE(c.table(t).isOpen()) << t;
+        EXPECT_EQ(files.heldProject(), inside("a.jrv"));
+        EXPECT_EQ(ui.created + ui.opened, 0);
+        EXPECT_FALSE(QFileInfo::exists(path("novo.jrv")));
+    }
+};
+
+TEST_P(PendingRecords, ThatCannotBeStoredAreDroppedOnlyWhenTheUserSaysSo) {
+    const auto& [obstacle, leaving, discard] = GetParam();
+    QByteArray theirs;
+    if (obstacle == Obstacle::FolderRemoved) {
+        ASSERT_TRUE(QDir(path("p")).removeRecursively());
+    } else {
+        QFile other(path("b.jrv"));
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        theirs = other.readAll();
+        ASSERT_TRUE(replaceFile(inside("a.jrv"), theirs));
+    }
+    ui.answer = discard;
+    bool closed = false;
+    switch (leaving) {
+    case Leaving::New:
+        newProject("novo.jrv");
+        break;
+    case Leaving::Open:
+        openProject("b.jrv");
+        break;
+    case Leaving::Exit:
+        closed = files.closeProjectForExit();
+        break;
+    }
+
+    // One question: why the values cannot be stored, an empty line, and whether to drop them.
+    ASSERT_EQ(ui.questions.size(), 1) << ui.messages.join("; ").toStdString();
+    const QStringList parts = ui.questions[0].split("\n\n");
+    ASSERT_EQ(parts.size(), 2) << ui.questions[0].toStdString();
+    EXPECT_EQ(parts[1], discardQuestion);
+    EXPECT_TRUE(parts[0].contains(QDir::toNativeSeparators(inside("a.jrv")))) << parts[0].toStdString();
+    EXPECT_TRUE(parts[0].contains(obstacle == Obstacle::FolderRemoved
+                                      ? QString::fromUtf8("Não foi possível gravar")
+                                      : QString::fromUtf8("outro programa")))
+        << parts[0].toStdString();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
+    if (obstacle == Obstacle::ChangedByAnotherProgram) {
+        QFile mine(inside("a.jrv"));
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), theirs) << "the other program's table was written over";
+    }
+
+    if (!discard) {
+        EXPECT_FALSE(closed);
+        expectAsItWas();
+        return;
+    }
+    switch (leaving) {
+    case Leaving::New:
+        EXPECT_EQ(ui.created, 1);
+        EXPECT_EQ(c.Table1.fileName(), path("novo.jrv"));
+        EXPECT_EQ(c.Table1.asInteger("MOTOR"), 100);
+        EXPECT_EQ(files.heldProject(), path("novo.jrv"));
+        break;
+    case Leaving::Open:
+        EXPECT_EQ(ui.opened, 1);
+        EXPECT_EQ(c.Table1.fileName(), path("b.jrv"));
+        EXPECT_EQ(c.Table1.asFloat("PPAL"), 7.0);
+        EXPECT_EQ(files.heldProject(), path("b.jrv"));
+        break;
+    case Leaving::Exit:
+        EXPECT_TRUE(closed);
+        for (int t = 1; t <= 10; ++t)
+            EXPECT_FALSE(c.table(t).isOpen()) << t;
+        EXPECT_TRUE(files.heldProject().isEmpty());
+        break;
+    }
+    EXPECT_FALSE(ProjectLock::isHeld(inside("a.jrv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pending, PendingRecords,
+    ::testing::Combine(::testing::Values(Obstacle::FolderRemoved, Obstacle::ChangedByAnotherProgram),
+                       ::testing::Values(Leaving::New, Leaving::Open, Leaving::Exit), ::testing::Bool()),
+    [](const auto& info) {
+        return caseName(std::get<0>(info.param), std::get<1>(info.param), std::get<2>(info.param));
+    });
+
+// At the end of the program, values that can be stored are stored and nothing is asked.
+TEST_F(ProjectFilesTest, ClosingForExitStoresWhatWasTyped) {
+    newProject("a.jrv");
+    c.Table1.setFloat("PRODMI", 1234);
+    EXPECT_TRUE(files.closeProjectForExit());
+    EXPECT_TRUE(ui.questions.isEmpty());
+    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_FALSE(ProjectLock::isHeld(path("a.jrv")));
+    openProject("a.jrv");
+    EXPECT_EQ(c.Table1.asFloat("PRODMI"), 1234.0);
+}
+
+} // namespace

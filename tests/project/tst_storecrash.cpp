@@ -1,6 +1,9 @@
-// Storing a table file: all or nothing, also when the writer dies mid-store.
+// Storing a table file: all or nothing, also when the writer dies mid-store; and what a killed store
+// leaves behind is gone once the project is taken again.
 #include "paradox.h"
 #include "paradoxfixtures.h"
+#include "projectfiles.h"
+#include "scriptedui.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +14,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QRegularExpression>
+
+#include <functional>
+#include <map>
 #include <random>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace jaravel;
@@ -201,5 +209,189 @@ TEST(StoreFile, SurvivesTheWriterBeingKilledMidStore) {
     EXPECT_EQ(fileBytes(target), b);
     RecordProperty("stranded_temporary_files", leftovers);
 }
+
+// ---- Temporary files stranded by killed stores ----
+
+// A store's temporary file as Qt names it: the table's name, a dot and six letters or digits.
+const QRegularExpression temporaryName(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+
+QStringList temporaryFilesIn(const QString& dir, const QStringList& tables) {
+    QStringList found;
+    for (const QString& name : entries(dir)) {
+        const QRegularExpressionMatch m = temporaryName.match(name);
+        if (m.hasMatch() && tables.contains(m.captured(1)))
+            found << name;
+    }
+    return found;
+}
+
+QStringList tableNames(const QString& mainFile) {
+    QStringList names;
+    for (const QString& f : ProjectFiles::projectFileNames(mainFile))
+        names << QFileInfo(f).fileName();
+    return names;
+}
+
+// A writer stores a small and a large image of the main table over a project's main file (the large one
+// slows each store down) and is killed at random moments; every third writer dies right before renaming its
+// temporary file, where a kill on a slow disk strands it. Open then takes the project's lock and no
+// temporary file of its tables is left.
+TEST(StoreLeftovers, KilledStoresLeaveNoTemporaryFileAfterTheNextOpen) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString images = work.filePath("images");
+    const QString store = work.filePath("store");
+    ASSERT_TRUE(QDir().mkpath(images));
+    ASSERT_TRUE(QDir().mkpath(store));
+    const QByteArray a = imageA();
+    const QByteArray big = encode(fixtureTable(mainTableFields(), 3000));
+    writeBytes(images + "/a.db", a);
+    writeBytes(images + "/big.db", big);
+    const QString target = store + "/faz.jrv";
+    {
+        TFContainer c;
+        ScriptedUi ui;
+        ProjectFiles files(c, ui);
+        ui.files.push_back(target);
+        files.Novo1Click();
+        ASSERT_EQ(ui.created, 1) << ui.errors.join("; ").toStdString();
+        files.closeProject();
+    }
+    const QByteArray fresh = fileBytes(target);
+
+    std::mt19937 random(777);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    std::uniform_int_distribution<int> storesBeforeDying(0, 3);
+    for (int round = 0; round < 30; ++round) {
+        QProcess writer;
+        const bool dies = round % 3 == 0;
+        QStringList args{target, images + "/a.db", images + "/big.db"};
+        if (dies)
+            args = QStringList{"--die-before-rename", QString::number(storesBeforeDying(random))} + args;
+        writer.start(QStringLiteral(JARAVEL_STORE_WRITER), args);
+        ASSERT_TRUE(writer.waitForStarted()) << writer.errorString().toStdString();
+        if (dies) {
+            ASSERT_TRUE(writer.waitForFinished(30000));
+        } else {
+            ASSERT_TRUE(writer.waitForReadyRead(30000))
+                << "the writer never stored: " << writer.readAllStandardError().toStdString();
+            QThread::usleep(static_cast<unsigned long>(delayMicroseconds(random)));
+            writer.kill(); // SIGKILL
+            ASSERT_TRUE(writer.waitForFinished(30000));
+        }
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
+            << "the writer stopped by itself: " << writer.readAllStandardError().toStdString();
+        const QByteArray now = fileBytes(target);
+        ASSERT_TRUE(now == fresh || now == a || now == big)
+            << "round " << round << ": the main file holds none of the images stored";
+    }
+    const QStringList stranded = temporaryFilesIn(store, tableNames(target));
+    ASSERT_GE(stranded.size(), 10) << "the writers that died before renaming left nothing";
+    RecordProperty("stranded_temporary_files", static_cast<int>(stranded.size()));
+
+    TFContainer c;
+    ScriptedUi ui;
+    ProjectFiles files(c, ui);
+    ui.files.push_back(target);
+    files.Abrir1Click();
+    EXPECT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
+    EXPECT_EQ(temporaryFilesIn(store, tableNames(target)), QStringList());
+    files.closeProject();
+    QStringList expected = tableNames(target);
+    expected.sort();
+    EXPECT_EQ(entries(store), expected);
+}
+
+struct Stray {
+    const char* name;
+    std::function<bool(const QString& path, const QString& outside)> make;
+};
+
+bool writePrefix(const QString& path, qsizetype bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(imageA().left(bytes)) == std::min(bytes, imageA().size());
+}
+
+// What a killed store leaves: the whole new table, a part of it, or nothing written yet.
+const Stray leftovers[] = {
+    {"faz.jrv.QxTrzA", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
+    {"faz.jv5.AbCdEf", [](const QString& p, const QString&) { return writePrefix(p, 0); }},
+    {"faz.jv0.aBc123", [](const QString& p, const QString&) { return writePrefix(p, 100); }},
+    {"faz.jv9.ZZZZZZ", [](const QString& p, const QString&) { return writePrefix(p, 3); }},
+};
+
+// Look-alikes that are not this program's leftovers, or not of these ten files.
+const Stray userFiles[] = {
+    {"faz.jrv.backup",
+     [](const QString& p, const QString&) {
+         QFile f(p);
+         return f.open(QIODevice::WriteOnly) && f.write("minhas anotações sobre a fazenda\n") > 0;
+     }},
+    {"faz.jv6.Imagem",
+     [](const QString& p, const QString&) {
+         QFile f(p);
+         return f.open(QIODevice::WriteOnly) &&
+                f.write(QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(56, '\0')) > 0;
+     }},
+    {"faz.jv2.abcdefg", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
+    {"faz.jv2.abc-ef", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
+    {"faz.jrv.AbCdE", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
+    {"faz.jv1.AbCdEf", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
+    {"outro.jrv.AbCdEf", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
+    {"faz.jv4.PastaX", [](const QString& p, const QString&) { return QDir().mkdir(p); }},
+    {"faz.jv3.LinkEd",
+     [](const QString& p, const QString& outside) {
+         return writePrefix(outside + "/tabela.db", 1 << 20) && QFile::link(outside + "/tabela.db", p);
+     }},
+};
+
+class StoreLeftoversAt : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StoreLeftoversAt, TakingTheProjectRemovesThemAndNothingElse) {
+    const bool viaNew = GetParam();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString folder = work.filePath("p");
+    const QString outside = work.filePath("fora");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    TFContainer c;
+    ScriptedUi ui;
+    ProjectFiles files(c, ui);
+    ui.files.push_back(folder + "/faz.jrv");
+    files.Novo1Click();
+    ASSERT_EQ(ui.created, 1);
+    files.closeProject();
+    ui.forget();
+
+    for (const Stray& s : leftovers)
+        ASSERT_TRUE(s.make(folder + "/" + s.name, outside)) << s.name;
+    std::map<QString, QByteArray> kept;
+    for (const Stray& s : userFiles) {
+        ASSERT_TRUE(s.make(folder + "/" + s.name, outside)) << s.name;
+        kept[s.name] = fileBytes(folder + "/" + s.name);
+    }
+    const QByteArray outsideTable = fileBytes(outside + "/tabela.db");
+
+    ui.files.push_back(folder + "/faz.jrv");
+    if (viaNew)
+        files.Novo1Click();
+    else
+        files.Abrir1Click();
+    EXPECT_EQ(ui.created + ui.opened, 1) << ui.messages.join("; ").toStdString();
+
+    for (const Stray& s : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + s.name)) << s.name << " is still there";
+    for (const Stray& s : userFiles) {
+        const QFileInfo info(folder + "/" + s.name);
+        EXPECT_TRUE(info.exists() || info.isSymLink()) << s.name << " was removed";
+        EXPECT_EQ(fileBytes(folder + "/" + s.name), kept[s.name]) << s.name;
+    }
+    EXPECT_TRUE(QFileInfo(folder + "/faz.jv3.LinkEd").isSymLink());
+    EXPECT_EQ(fileBytes(outside + "/tabela.db"), outsideTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreLeftoversAt, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "New" : "Open"; });
 
 } // namespace

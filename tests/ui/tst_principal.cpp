@@ -396,7 +396,7 @@ void TestPrincipal::openMovesCoverAndKeepsTariff() {
     showAndActivate(main);
     answers = QStringList{dir->filePath(QStringLiteral("nada.jrv"))};
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
-    QCOMPARE(messages.messages, QStringList{u8("Tabela inapropriada!")});
+    QCOMPARE(messages.messages, QStringList{u8("Tabela inapropriada!\nnada.jrv: não existe")});
     QCOMPARE(coverRect(), QRect(0, 39, 640, 373));
 }
 

@@ -1,0 +1,524 @@
+// One project, one writer: the lock is keyed on the files it protects (the real folder and the stem of the
+// ten file names), never on the name typed, and a lock file that cannot serve is a refusal with a reason,
+// never a reason to go on without a lock. A second running copy of the program is a forked child process.
+#include "projectfiles.h"
+#include "scriptedui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <linux/capability.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace jaravel;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every entry below `dir` (recursively, links not followed) with its bytes; lock files are left out (they
+// come and go with the locks).
+std::map<QString, QByteArray> snapshot(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    const QFileInfoList entries = QDir(dir).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        if (e.fileName().endsWith(".lck"))
+            continue;
+        if (e.isSymLink())
+            files[e.filePath()] = "-> " + QFile::encodeName(e.symLinkTarget());
+        else if (e.isDir())
+            for (auto& [name, bytes] : snapshot(e.filePath()))
+                files[name] = bytes;
+        else
+            files[e.filePath()] = fileBytes(e.filePath());
+    }
+    return files;
+}
+
+// Drops, for the calling thread, root's power to write past file permissions, so that a file or folder
+// without write permission stops this process as it stops an ordinary user. Raised back afterwards.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0 || !(saved_[0].effective & (1u << CAP_DAC_OVERRIDE)))
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+// True when this process can write into a file that only grants reading (root, or a user that owns it).
+bool writesPastPermissions() {
+    QTemporaryDir dir;
+    const QByteArray probe = QFile::encodeName(dir.filePath("sonda"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0444);
+    if (fd >= 0)
+        ::close(fd);
+    ::chown(probe.constData(), 65534, 65534);
+    const int again = ::open(probe.constData(), O_WRONLY);
+    if (again >= 0)
+        ::close(again);
+    return again >= 0;
+}
+
+// A second running copy of the program: a child process that runs `take` (opening a project with a data
+// module of its own, say) and keeps whatever it took until it is killed.
+class OtherCopy {
+public:
+    explicit OtherCopy(const std::function<bool()>& take) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            const char ok = take() ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char ok = 0;
+        ready_ = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+    }
+    ~OtherCopy() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    bool ready() const { return ready_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// In the child: opens `mainFile` as the program does and keeps it (the objects live until the child is
+// killed). True once the project is held; a table that fails to open leaves it held as well.
+bool openAndKeep(const QString& mainFile) {
+    auto* c = new TFContainer;
+    auto* ui = new ScriptedUi;
+    auto* files = new ProjectFiles(*c, *ui);
+    try {
+        files->openProject(mainFile);
+    } catch (const std::exception&) {
+    }
+    return !files->heldProject().isEmpty();
+}
+
+enum class Command { Open, New, Delete };
+
+const char* commandName(Command c) {
+    switch (c) {
+    case Command::Open:
+        return "Open";
+    case Command::New:
+        return "New";
+    case Command::Delete:
+        return "Delete";
+    }
+    return "?";
+}
+
+// A project "faz" in the folder "p" of a scratch folder, made and closed.
+class LockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath("p"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("fora"));
+        ui.files.push_back(inside("faz.jrv"));
+        files.Novo1Click();
+        ASSERT_EQ(ui.created, 1) << ui.errors.join("; ").toStdString();
+        c.Table1.setFloat("PRODMI", 1000);
+        c.Table1.post();
+        files.closeProject();
+        ui.forget();
+    }
+    QString inside(const QString& name) const { return dir.filePath("p/" + name); }
+    QString scratch(const QString& name) const { return dir.filePath(name); }
+
+    void run(Command command, const QString& file) {
+        ui.files.push_back(file);
+        switch (command) {
+        case Command::Open:
+            files.Abrir1Click();
+            break;
+        case Command::New:
+            files.Novo1Click();
+            break;
+        case Command::Delete:
+            files.Apagar1Click();
+            break;
+        }
+    }
+
+    // The command was refused with `message` and changed nothing on disk.
+    void expectRefused(const QString& message, const std::map<QString, QByteArray>& before) {
+        EXPECT_EQ(ui.messages, QStringList{message});
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
+        EXPECT_EQ(ui.created + ui.opened, 0);
+        EXPECT_FALSE(c.Table1.isOpen());
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+
+    QTemporaryDir dir;
+    TFContainer c;
+    ScriptedUi ui;
+    ProjectFiles files{c, ui};
+};
+
+const QString emUso = QString::fromUtf8("Este Arquivo está em uso");
+
+// ---- Other names of the same ten files ----
+
+struct NameCase {
+    const char* name;
+    const char* held;  // held by the other copy, relative to the scratch folder
+    const char* other; // used here
+};
+
+void PrintTo(const NameCase& n, std::ostream* os) {
+    *os << n.name;
+}
+
+// Other names of faz.jrv: a link beside it, copies of the main table beside it (the nine factor tables are
+// the same files), the folder through a link, and a link from another folder.
+class LockAliases : public LockTest {
+protected:
+    void SetUp() override {
+        LockTest::SetUp();
+        ASSERT_TRUE(QFile::link("faz.jrv", inside("faz.xyz")));
+        ASSERT_TRUE(QFile::copy(inside("faz.jrv"), inside("faz.jrw")));
+        ASSERT_TRUE(QFile::copy(inside("faz.jrv"), inside("faz.bak")));
+        ASSERT_TRUE(QFile::link("p", scratch("ligada")));
+        ASSERT_TRUE(QFile::link("../p/faz.jrv", scratch("fora/x.jrv")));
+    }
+};
+
+class LockNames : public LockAliases, public ::testing::WithParamInterface<std::tuple<NameCase, Command>> {};
+
+TEST_P(LockNames, AnotherNameOfAProjectHeldElsewhereIsRefused) {
+    const auto& [names, command] = GetParam();
+    const auto before = snapshot(dir.path());
+    OtherCopy other([&] { return openAndKeep(scratch(names.held)); });
+    ASSERT_TRUE(other.ready());
+    run(command, scratch(names.other));
+    expectRefused(emUso, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lock, LockNames,
+    ::testing::Combine(::testing::Values(NameCase{"LinkBeside", "p/faz.jrv", "p/faz.xyz"},
+                                         NameCase{"HeldThroughTheLink", "p/faz.xyz", "p/faz.jrv"},
+                                         NameCase{"CopyJrw", "p/faz.jrv", "p/faz.jrw"},
+                                         NameCase{"CopyBak", "p/faz.jrv", "p/faz.bak"},
+                                         NameCase{"HeldThroughACopy", "p/faz.bak", "p/faz.jrv"},
+                                         NameCase{"FolderThroughALink", "p/faz.jrv", "ligada/faz.jrv"},
+                                         NameCase{"LinkFromAnotherFolder", "p/faz.jrv", "fora/x.jrv"},
+                                         NameCase{"HeldFromAnotherFolder", "fora/x.jrv", "p/faz.jrv"}),
+                       ::testing::Values(Command::Open, Command::New, Command::Delete)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + commandName(std::get<1>(info.param));
+    });
+
+// Open here: deleting another name of the same files is refused as well, and leaves all ten files.
+class LockDeleteHere : public LockAliases, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(LockDeleteHere, OfAnotherNameOfTheOpenProjectIsRefused) {
+    const NameCase& names = GetParam();
+    ui.files.push_back(scratch(names.held));
+    files.Abrir1Click();
+    ASSERT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
+    ui.forget();
+    const auto before = snapshot(dir.path());
+    run(Command::Delete, scratch(names.other));
+    EXPECT_EQ(ui.messages, QStringList{emUso});
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_TRUE(c.Table1.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lock, LockDeleteHere,
+                         ::testing::Values(NameCase{"Bak", "p/faz.jrv", "p/faz.bak"},
+                                           NameCase{"Link", "p/faz.jrv", "p/faz.xyz"},
+                                           NameCase{"Jrv", "p/faz.bak", "p/faz.jrv"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Reopening the open project under another of its names keeps it held throughout; leaving it lets it go.
+TEST_F(LockTest, ReopeningUnderAnotherNameKeepsTheLock) {
+    ASSERT_TRUE(QFile::copy(inside("faz.jrv"), inside("faz.bak")));
+    ui.files.push_back(inside("faz.jrv"));
+    files.Abrir1Click();
+    ui.files.push_back(inside("faz.bak"));
+    files.Abrir1Click();
+    EXPECT_EQ(ui.opened, 2) << ui.messages.join("; ").toStdString();
+    EXPECT_EQ(files.heldProject(), inside("faz.bak"));
+    EXPECT_TRUE(ProjectLock::isHeld(inside("faz.jrv")));
+    {
+        OtherCopy other([&] { return !ProjectLock::tryAcquire(inside("faz.jrv")); });
+        EXPECT_TRUE(other.ready()) << "another copy took the lock of the open project";
+    }
+    ui.files.push_back(scratch("outro.jrv"));
+    files.Novo1Click();
+    EXPECT_FALSE(ProjectLock::isHeld(inside("faz.jrv")));
+}
+
+TEST(LockFileName, IsKeyedOnTheRealFolderAndTheStem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("p"));
+    ASSERT_TRUE(QFile::link(dir.filePath("p"), dir.filePath("ligada")));
+    const QString real = QFileInfo(dir.filePath("p")).canonicalFilePath();
+    EXPECT_EQ(ProjectLock::lockFileName(dir.filePath("p/fazenda.jrv")), real + "/fazenda.jv.lck");
+    EXPECT_EQ(ProjectLock::lockFileName(dir.filePath("ligada/fazenda.bak")), real + "/fazenda.jv.lck");
+    EXPECT_EQ(ProjectLock::lockFileName(dir.filePath("p/../p/ab.cd")), real + "/abjv.lck");
+}
+
+// ---- A lock file that cannot serve ----
+
+struct OddLockFile {
+    const char* name;
+    const char* reason; // what the message says after the lock file's name
+    std::function<bool(const QString& lock, const QString& outside)> make;
+};
+
+void PrintTo(const OddLockFile& o, std::ostream* os) {
+    *os << o.name;
+}
+
+class LockFileOdd : public LockTest,
+                    public ::testing::WithParamInterface<std::tuple<OddLockFile, Command>> {};
+
+TEST_P(LockFileOdd, IsARefusalThatSaysWhy) {
+    const auto& [odd, command] = GetParam();
+    const QString lock = ProjectLock::lockFileName(inside("faz.jrv"));
+    ASSERT_TRUE(odd.make(lock, scratch("fora")));
+    const auto before = snapshot(dir.path());
+    run(command, inside("faz.jrv"));
+    expectRefused(QString::fromUtf8("Não foi possível bloquear o projeto: ") + lock +
+                      QString::fromUtf8(odd.reason),
+                  before);
+    EXPECT_TRUE(files.heldProject().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lock, LockFileOdd,
+    ::testing::Combine(
+        ::testing::Values(OddLockFile{"Folder", " não é um arquivo comum.",
+                                      [](const QString& lock, const QString&) { return QDir().mkdir(lock); }},
+                          // Following it would create a file outside the project's folder.
+                          OddLockFile{"LinkToNowhere", " é um link simbólico.",
+                                      [](const QString& lock, const QString& outside) {
+                                          return QFile::link(outside + "/criado.txt", lock);
+                                      }},
+                          OddLockFile{"LinkToAFile", " é um link simbólico.",
+                                      [](const QString& lock, const QString& outside) {
+                                          QFile target(outside + "/alvo.txt");
+                                          return target.open(QIODevice::WriteOnly) &&
+                                                 target.write("conteúdo") > 0 &&
+                                                 QFile::link(outside + "/alvo.txt", lock);
+                                      }},
+                          OddLockFile{"Fifo", " não é um arquivo comum.",
+                                      [](const QString& lock, const QString&) {
+                                          return ::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0;
+                                      }}),
+        ::testing::Values(Command::Open, Command::New, Command::Delete)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + commandName(std::get<1>(info.param));
+    });
+
+// A lock file left by a run as another user, which this process may not write, is locked through a
+// read-only descriptor: it still keeps a second copy out, both ways.
+class LockFileOfAnotherUser : public LockTest {
+protected:
+    void SetUp() override {
+        LockTest::SetUp();
+        if (!writesPastPermissions())
+            GTEST_SKIP() << "needs a user that may write past permissions (root) to stand for two users";
+        lock = ProjectLock::lockFileName(inside("faz.jrv"));
+        const QByteArray native = QFile::encodeName(lock);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    }
+
+    // The access mode of the child's descriptor of the lock file (O_RDONLY, O_RDWR), -1 when it has none.
+    int accessModeOfLockIn(pid_t pid) const {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+        const QString real = QFileInfo(lock).canonicalFilePath();
+        for (const QString& fd :
+             QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFileInfo(fds + "/" + fd).symLinkTarget() != real)
+                continue;
+            QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+            if (!info.open(QIODevice::ReadOnly))
+                return -1;
+            for (const QByteArray& line : info.readAll().split('\n'))
+                if (line.startsWith("flags:"))
+                    return static_cast<int>(line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE);
+        }
+        return -1;
+    }
+
+    QString lock;
+};
+
+TEST_F(LockFileOfAnotherUser, HeldReadOnlyElsewhereKeepsThisCopyOut) {
+    OtherCopy other([&] {
+        const WithoutPermissionOverride asAnotherUser;
+        return openAndKeep(inside("faz.jrv"));
+    });
+    ASSERT_TRUE(other.ready());
+    ASSERT_EQ(accessModeOfLockIn(other.pid()), O_RDONLY)
+        << "the other copy should lock a read-only descriptor";
+    const auto before = snapshot(dir.path());
+    for (Command command : {Command::Open, Command::New, Command::Delete}) {
+        ui.forget();
+        run(command, inside("faz.jrv"));
+        expectRefused(emUso, before);
+    }
+}
+
+TEST_F(LockFileOfAnotherUser, HeldHereKeepsACopyThatCannotWriteItOut) {
+    ui.files.push_back(inside("faz.jrv"));
+    files.Abrir1Click();
+    ASSERT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
+    OtherCopy other([&] {
+        const WithoutPermissionOverride asAnotherUser;
+        return ProjectLock::acquire(inside("faz.jrv")).outcome == ProjectLock::Outcome::Held;
+    });
+    EXPECT_TRUE(other.ready()) << "a copy that may not write the lock file went on without it";
+}
+
+// ---- Read-only media ----
+
+int readOnlyAsked = 0;
+
+class ReadOnlyCheckGuard {
+public:
+    explicit ReadOnlyCheckGuard(ProjectLock::ReadOnlyCheck check)
+        : previous_(ProjectLock::setReadOnlyCheck(check)) {
+        readOnlyAsked = 0;
+    }
+    ~ReadOnlyCheckGuard() { ProjectLock::setReadOnlyCheck(previous_); }
+    ReadOnlyCheckGuard(const ReadOnlyCheckGuard&) = delete;
+    ReadOnlyCheckGuard& operator=(const ReadOnlyCheckGuard&) = delete;
+
+private:
+    ProjectLock::ReadOnlyCheck previous_;
+};
+
+bool readOnlyEverywhere(const QByteArray&) {
+    ++readOnlyAsked;
+    return true;
+}
+
+bool writableEverywhere(const QByteArray&) {
+    ++readOnlyAsked;
+    return false;
+}
+
+// Only a read-only file system lets a project open without its lock. The file system is asked only when
+// the lock cannot be taken. A folder sits where the lock file goes, so the lock cannot be taken.
+class LockReadOnlyMedia : public LockTest, public ::testing::WithParamInterface<std::tuple<bool, Command>> {};
+
+TEST_P(LockReadOnlyMedia, AloneDecidesToGoOnWithoutTheLock) {
+    const auto& [readOnly, command] = GetParam();
+    const QString lock = ProjectLock::lockFileName(inside("faz.jrv"));
+    ASSERT_TRUE(QDir().mkdir(lock));
+    const auto before = snapshot(dir.path());
+    {
+        const ReadOnlyCheckGuard guard(readOnly ? &readOnlyEverywhere : &writableEverywhere);
+        run(command, inside("faz.jrv"));
+        EXPECT_GT(readOnlyAsked, 0);
+    }
+    if (readOnly) {
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+        EXPECT_EQ(ui.created + ui.opened, 1);
+        EXPECT_TRUE(files.heldProject().isEmpty());
+    } else {
+        expectRefused(QString::fromUtf8("Não foi possível bloquear o projeto: ") + lock +
+                          QString::fromUtf8(" não é um arquivo comum."),
+                      before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lock, LockReadOnlyMedia,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(Command::Open, Command::New)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "ReadOnly" : "Writable") + "_" +
+                                    commandName(std::get<1>(info.param));
+                         });
+
+// The real file system is asked too: a writable one with a folder in the lock file's place refuses.
+TEST_F(LockTest, AFolderInTheLockFilesPlaceOnAWritableDiskIsRefused) {
+    const QString lock = ProjectLock::lockFileName(inside("faz.jrv"));
+    ASSERT_TRUE(QDir().mkdir(lock));
+    ASSERT_FALSE(ProjectLock::isOnReadOnlyFileSystem(QFile::encodeName(dir.path())));
+    const auto before = snapshot(dir.path());
+    run(Command::Open, inside("faz.jrv"));
+    expectRefused(QString::fromUtf8("Não foi possível bloquear o projeto: ") + lock +
+                      QString::fromUtf8(" não é um arquivo comum."),
+                  before);
+}
+
+TEST_F(LockTest, ALockThatWorksNeverAsksTheFileSystem) {
+    const ReadOnlyCheckGuard guard(&readOnlyEverywhere);
+    run(Command::Open, inside("faz.jrv"));
+    EXPECT_EQ(ui.opened, 1);
+    EXPECT_EQ(readOnlyAsked, 0);
+    EXPECT_EQ(files.heldProject(), inside("faz.jrv"));
+}
+
+// A folder this process cannot write into is read-only media for it; a lock file another copy holds there
+// still keeps it out.
+TEST_F(LockTest, AFolderThisProcessCannotWriteStillHonoursAHeldLock) {
+    OtherCopy other([&] { return openAndKeep(inside("faz.jrv")); });
+    ASSERT_TRUE(other.ready());
+    const QByteArray folder = QFile::encodeName(dir.filePath("p"));
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    {
+        const WithoutPermissionOverride asAnotherUser;
+        run(Command::Open, inside("faz.jrv"));
+    }
+    ::chmod(folder.constData(), 0755);
+    EXPECT_EQ(ui.messages, QStringList{emUso});
+    EXPECT_EQ(ui.opened, 0);
+}
+
+} // namespace
