@@ -327,16 +327,19 @@ const StoreCase storeCases[] = {
     {"PostOfANewRecord", 3, [](FaultTest& t) { return thrown([&] { t.c.Table3.post(); }); }},
     {"NextOfANewRecord", 3, [](FaultTest& t) { return thrown([&] { t.c.Table3.next(); }); }},
     {"CloseProject", 1, [](FaultTest& t) { return thrown([&] { t.files.closeProject(); }); }},
-    // Leaving the project stores what was typed first; when that fails, the project stays as it was.
+    // Leaving the project stores what was typed first; when that fails, the user is told why and asked
+    // whether to drop it: answered No, the project stays as it was.
     {"OpenAnotherProject", 1,
      [](FaultTest& t) {
+         t.ui.answer = false;
          t.openProject(t.outside("outro.jrv"));
-         return t.ui.errors.value(0);
+         return t.ui.questions.value(0).section("\n\n", 0, 0);
      }},
     {"NewProjectElsewhere", 1,
      [](FaultTest& t) {
+         t.ui.answer = false;
          t.newProject(t.outside("novo.jrv"));
-         return t.ui.errors.value(0);
+         return t.ui.questions.value(0).section("\n\n", 0, 0);
      }},
 };
 
@@ -557,8 +560,9 @@ TEST_P(FaultReplaced, TableFileIsNotWrittenOverSilently) {
     EXPECT_EQ(fileBytes(inside("a.jrv")), theirs);
     expectTypedValuesKept();
 
+    ui.answer = false;             // keep what was typed
     openProject(outside("b.jrv")); // leaving stores what was typed: refused the same way
-    EXPECT_EQ(ui.errors.size(), 1);
+    EXPECT_EQ(ui.questions.size(), 1);
     EXPECT_EQ(ui.opened, 0);
     EXPECT_EQ(fileBytes(inside("a.jrv")), theirs);
     expectTypedValuesKept();
