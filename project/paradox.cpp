@@ -66,6 +66,7 @@ constexpr std::uint8_t keyedTable = 0;
 constexpr std::uint32_t level4Encryption1 = 0xFF00FF00u;
 constexpr int maxNameLength = 25;
 constexpr int maxBlocks = 65535;
+constexpr qsizetype maxHeaderSize = 0xF800; // the largest whole number of header units a 16-bit size holds
 
 // A record is kept as its own QByteArray, which costs some tens of bytes beyond the record itself; this
 // cap keeps a file of tiny records from turning into gigabytes of bookkeeping. Project tables hold a few
@@ -196,7 +197,7 @@ std::string sortOrderName(std::uint8_t id) {
     return "ascii";
 }
 
-std::optional<std::uint8_t> sortOrderId(const std::string& name) {
+std::optional<std::uint8_t> knownSortOrderId(const std::string& name) {
     for (const SortOrderInfo& s : sortOrders)
         if (name == s.name)
             return s.id;
@@ -461,13 +462,17 @@ Table decode(QByteArrayView bytes) {
         if (f.name.empty())
             damaged("campo sem nome");
     }
+    const std::uint8_t sortId = header.u8(offSortOrder);
     if (level4) {
         at += 2 * numFields; // field numbers
         table.sortOrder = header.cString(at, "a ordem de classificação");
+        table.sortOrderId = sortId;
         table.codePage = header.u16(offCodePage);
     } else {
-        // Older tables name only a collation id and carry no code page; they are DOS tables.
-        table.sortOrder = sortOrderName(header.u8(offSortOrder));
+        // Older tables name only a collation id and carry no code page; they are DOS tables. An id without
+        // a known name becomes plain ascii, so that name and id written back agree.
+        table.sortOrder = sortOrderName(sortId);
+        table.sortOrderId = knownSortOrderId(table.sortOrder);
         table.codePage = 437;
     }
 
@@ -526,9 +531,13 @@ QByteArray encode(const Table& table) {
             throw DatabaseError("Campo " + f.name + ": " + problem + ".");
         namesLength += static_cast<qsizetype>(f.name.size()) + 1;
     }
-    const std::optional<std::uint8_t> sortId = sortOrderId(table.sortOrder);
+    // A collation read from a file is written back as it was; only a new one must be known by name.
+    const std::optional<std::uint8_t> sortId =
+        table.sortOrderId ? table.sortOrderId : knownSortOrderId(table.sortOrder);
     if (!sortId)
         throw DatabaseError("Ordem de classificação desconhecida: " + table.sortOrder + ".");
+    if (table.sortOrder.find('\0') != std::string::npos)
+        throw DatabaseError("Nome de ordem de classificação inválido.");
 
     const int rs = recordSize(table.fields);
     int blockCode = 0;
@@ -558,6 +567,8 @@ QByteArray encode(const Table& table) {
     const qsizetype sortIdAt = fieldNumbersAt + 2 * fields;
     const qsizetype usedHeader = sortIdAt + static_cast<qsizetype>(table.sortOrder.size()) + 1;
     const qsizetype headerSize = (usedHeader + headerUnit - 1) / headerUnit * headerUnit;
+    if (headerSize > maxHeaderSize)
+        throw DatabaseError("Cabeçalho grande demais para uma tabela Paradox.");
 
     QByteArray out(headerSize + static_cast<qsizetype>(blocks) * blockSize, '\0');
     const auto nb = static_cast<unsigned>(blocks);

@@ -56,8 +56,12 @@ struct Table {
     std::vector<Field> fields;
     std::vector<QByteArray> records; // each exactly recordSize(fields) bytes
     std::uint8_t version = 0x0C;     // file version byte of the file read; encode always writes 0x0C
+    // The collation and code page are written back as they were read: the numbers stored do not depend on
+    // them, and another program may rely on them. A new table gets ANSIINTL (0x62) and 1252.
     std::uint16_t codePage = 1252;
     std::string sortOrder = "ANSIINTL";
+    // Collation id (header byte 0x29) as read; nullopt for the id that goes with a known sortOrder name.
+    std::optional<std::uint8_t> sortOrderId;
 };
 
 // Bytes one field takes in a record (Bcd: 17).
@@ -88,8 +92,10 @@ void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index
 // the records in the block chain.
 Table decode(QByteArrayView bytes);
 // Produces a whole file image: Paradox 7 (0x0C) unkeyed table, 2048-byte header (more when the field list
-// needs it), 2 KiB blocks (larger for wide records), records in order. Throws DatabaseError when the field
-// list cannot be written (no fields, more than 255, names too long, record too wide).
+// needs it), 2 KiB blocks (larger for wide records), records in order, the table's collation name, id and
+// code page. Throws DatabaseError when the field list cannot be written (no fields, more than 255, names
+// too long, record too wide), and for a collation name that is unknown without an id, holds a NUL or makes
+// the header too large.
 QByteArray encode(const Table& table);
 
 // Largest file readTableFile accepts; anything larger is refused before it is read.
