@@ -17,6 +17,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jaravel::paradox {
@@ -258,8 +259,11 @@ QString storeMessage(const QString& path, const QString& reason) {
     throw StorageError(storeMessage(path, reason).toStdString());
 }
 
-// The reason of a failed store, in the user's words for the common causes.
-QString errnoText(int error) {
+enum class Access { Read, Write };
+
+// The reason of a failed read or store, in the user's words for the common causes; the system's own
+// (English) text only for the rare ones.
+QString errnoText(int error, Access access = Access::Write) {
     switch (error) {
     case ENOSPC:
     case EFBIG:
@@ -267,11 +271,33 @@ QString errnoText(int error) {
         return QStringLiteral("não há espaço livre no disco");
     case EACCES:
     case EPERM:
-        return QStringLiteral("sem permissão de gravação nesta pasta");
+        return access == Access::Read ? QStringLiteral("sem permissão de leitura")
+                                      : QStringLiteral("sem permissão de gravação nesta pasta");
     case EROFS:
         return QStringLiteral("o disco é somente leitura");
     case ENOENT:
-        return QStringLiteral("a pasta não existe mais");
+        return access == Access::Read ? QStringLiteral("o arquivo não existe")
+                                      : QStringLiteral("a pasta não existe mais");
+    case EIO:
+        return QStringLiteral("erro de leitura ou gravação no disco");
+    case ENAMETOOLONG:
+        return QStringLiteral("o nome do arquivo é longo demais");
+    case EISDIR:
+        return QStringLiteral("há uma pasta com esse nome");
+    case ENOTDIR:
+        return QStringLiteral("parte do caminho não é uma pasta");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("há arquivos abertos demais");
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return QStringLiteral("o arquivo está em uso por outro programa");
+    case ENOMEM:
+        return QStringLiteral("memória insuficiente");
+    case ESTALE:
+    case ENOTCONN:
+        return QStringLiteral("a pasta de rede não está mais acessível");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -648,30 +674,57 @@ QByteArray encode(const Table& table) {
 
 QByteArray readFileImage(const QString& path) {
     const std::string shown = QDir::toNativeSeparators(path).toStdString();
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        throw FormatError("O arquivo " + shown + " não existe.");
-    if (!file.open(QIODevice::ReadOnly))
-        throw FormatError("Não foi possível ler o arquivo " + shown + ": " +
-                          file.errorString().toStdString());
-    if (file.size() > maxFileSize)
-        throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+    const auto cannotRead = [&](const QString& why) {
+        return FormatError("Não foi possível ler o arquivo " + shown + ": " + why.toStdString() + ".");
+    };
+    const auto missing = [&] { return FormatError("O arquivo " + shown + " não existe."); };
+    const auto notRegular = [&] { return cannotRead(QStringLiteral("não é um arquivo comum")); };
+    const auto tooLarge = [&] {
+        return FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+    };
+
+    // A FIFO would block the open until a writer comes, and a device may never end: anything but a regular
+    // file is refused before it is opened, and again on the descriptor, opened without blocking, since the
+    // name may have been given to something else in between.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        throw errno == ENOENT ? missing() : cannotRead(errnoText(errno, Access::Read));
+    if (!S_ISREG(st.st_mode))
+        throw notRegular();
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        throw errno == ENOENT ? missing() : cannotRead(errnoText(errno, Access::Read));
+    if (::fstat(file.get(), &st) != 0)
+        throw cannotRead(errnoText(errno, Access::Read));
+    if (!S_ISREG(st.st_mode))
+        throw notRegular();
+    if (st.st_size > maxFileSize)
+        throw tooLarge();
+
     // Read to the end in pieces, so that a file that grows while it is read is caught too, without setting
     // aside room for the largest file allowed on every read.
     constexpr qint64 piece = 64 * 1024;
     QByteArray bytes;
-    bytes.reserve(file.size());
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
     while (bytes.size() <= maxFileSize) {
-        const QByteArray more = file.read(std::min(piece, maxFileSize + 1 - bytes.size()));
-        if (more.isEmpty())
+        const qsizetype at = bytes.size();
+        const qsizetype want = std::min(piece, maxFileSize + 1 - at);
+        bytes.resize(at + want);
+        const ssize_t got = ::read(file.get(), bytes.data() + at, static_cast<std::size_t>(want));
+        if (got < 0) {
+            const int error = errno;
+            bytes.resize(at);
+            if (error == EINTR)
+                continue;
+            throw cannotRead(errnoText(error, Access::Read));
+        }
+        bytes.resize(at + got);
+        if (got == 0)
             break;
-        bytes += more;
     }
-    if (file.error() != QFileDevice::NoError)
-        throw FormatError("Não foi possível ler o arquivo " + shown + ": " +
-                          file.errorString().toStdString());
     if (bytes.size() > maxFileSize)
-        throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+        throw tooLarge();
     return bytes;
 }
 

@@ -101,8 +101,10 @@ QByteArray encode(const Table& table);
 // Largest file readTableFile accepts; anything larger is refused before it is read.
 constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
-// Reads a whole file, refusing one larger than maxFileSize before reading it. Throws FormatError (also for
-// a missing or unreadable file).
+// Reads a whole file, refusing one larger than maxFileSize before reading it. Anything but a regular file
+// (a folder, a FIFO, a device) is refused before it is read, and the file is opened without blocking, so
+// that a FIFO swapped in at any moment cannot hang the program. Throws FormatError (also for a missing or
+// unreadable file) with a Portuguese message naming the file.
 QByteArray readFileImage(const QString& path);
 // Decodes the image of the file `path`; errors name the file. Throws FormatError.
 Table decodeFile(const QString& path, QByteArrayView bytes);

@@ -937,9 +937,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       return f.fileName();
                                   },
                                   "grande demais"},
-                      // Reports no size and never ends: the read must stop at the limit.
+                      // Reports no size and never ends: a device is refused before it is read.
                       BadFileCase{"EndlessDevice", [](const QDir&) { return QStringLiteral("/dev/zero"); },
-                                  "grande demais"},
+                                  "não é um arquivo comum"},
                       BadFileCase{"NotATable",
                                   [](const QDir& d) {
                                       QFile f(d.filePath("texto.jrv"));
