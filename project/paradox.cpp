@@ -303,6 +303,26 @@ QString errnoText(int error, Access access = Access::Write) {
     }
 }
 
+// The reason of a failed QSaveFile step (Qt's own text for it is English): a target it refuses by itself,
+// else the system's error when one was recorded, else the step that failed.
+QString saveFileText(int error, const QSaveFile& file) {
+    const QFileInfo target(file.fileName());
+    if (target.isDir())
+        return errnoText(EISDIR);
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("o arquivo está protegido contra gravação");
+    if (error != 0)
+        return errnoText(error);
+    switch (file.error()) {
+    case QFileDevice::RenameError:
+        return QStringLiteral("não foi possível substituir o arquivo antigo pelo novo");
+    case QFileDevice::OpenError:
+        return QStringLiteral("não foi possível criar o arquivo temporário na pasta");
+    default:
+        return QStringLiteral("erro de gravação");
+    }
+}
+
 // Owns a file descriptor (-1 for none).
 class Descriptor {
 public:
@@ -320,19 +340,35 @@ private:
 };
 
 // Writes the file's cached data to the disk and waits for it, reporting any write error on this
-// descriptor, without the device flush that fdatasync adds.
+// descriptor, without the device flush that fdatasync adds. The result must be checked here: once
+// sync_file_range has collected a write-back error, nothing reports it again, and a later fdatasync
+// returns 0.
 void writeOutData(const QString& path, int fd) {
-    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(fd, 0, 0, all) == 0)
+    if (storeFlushCalls.writeOutData(fd) == 0)
         return;
     if (errno != ENOSYS && errno != EINVAL && errno != ESPIPE)
         storeFailed(path, errnoText(errno));
     // Not offered here: a full flush does the same, at the cost of one more device flush.
-    if (::fdatasync(fd) != 0)
+    if (storeFlushCalls.syncData(fd) != 0)
         storeFailed(path, errnoText(errno));
 }
 
+int systemWriteOutData(int fd) {
+    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    return ::sync_file_range(fd, 0, 0, all);
+}
+
+int systemSyncData(int fd) {
+    return ::fdatasync(fd);
+}
+
+int systemSyncDirectory(int fd) {
+    return ::fsync(fd);
+}
+
 } // namespace
+
+StoreFlushCalls storeFlushCalls{systemWriteOutData, systemSyncData, systemSyncDirectory};
 
 int fieldWidth(const Field& field) {
     const int fixed = fixedWidth(field.type);
@@ -746,7 +782,7 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes) {
     file.setDirectWriteFallback(false);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        storeFailed(path, errno != 0 ? errnoText(errno) : file.errorString());
+        storeFailed(path, saveFileText(errno, file));
     // Written straight to the descriptor, so that a failure says why (QSaveFile keeps no reason for a short
     // write); the QSaveFile destructor discards the temporary file on the way out.
     const char* data = bytes.constData();
@@ -765,16 +801,18 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes) {
     // in the checked directory flush below.
     writeOutData(path, file.handle());
 
+    errno = 0;
     if (!file.commit())
-        storeFailed(path, file.errorString()); // the old file is still in place
+        storeFailed(path, saveFileText(errno, file)); // the old file is still in place
 
-    // The rename is durable only once the directory entry is on disk.
+    // The rename is durable only once the directory entry is on disk. From here on the new file is in
+    // place; a failure still fails the store, since the caller cannot count on what it stored.
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
     const Descriptor directory(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         storeFailed(path, errnoText(errno));
     // Some file systems cannot sync a directory (EINVAL); the data itself is then as safe as they allow.
-    if (::fsync(directory.get()) != 0 && errno != EINVAL)
+    if (storeFlushCalls.syncDirectory(directory.get()) != 0 && errno != EINVAL)
         storeFailed(path, errnoText(errno));
 }
 
