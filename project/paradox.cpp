@@ -17,6 +17,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jaravel::paradox {
@@ -66,6 +67,7 @@ constexpr std::uint8_t keyedTable = 0;
 constexpr std::uint32_t level4Encryption1 = 0xFF00FF00u;
 constexpr int maxNameLength = 25;
 constexpr int maxBlocks = 65535;
+constexpr qsizetype maxHeaderSize = 0xF800; // the largest whole number of header units a 16-bit size holds
 
 // A record is kept as its own QByteArray, which costs some tens of bytes beyond the record itself; this
 // cap keeps a file of tiny records from turning into gigabytes of bookkeeping. Project tables hold a few
@@ -196,7 +198,7 @@ std::string sortOrderName(std::uint8_t id) {
     return "ascii";
 }
 
-std::optional<std::uint8_t> sortOrderId(const std::string& name) {
+std::optional<std::uint8_t> knownSortOrderId(const std::string& name) {
     for (const SortOrderInfo& s : sortOrders)
         if (name == s.name)
             return s.id;
@@ -257,8 +259,11 @@ QString storeMessage(const QString& path, const QString& reason) {
     throw StorageError(storeMessage(path, reason).toStdString());
 }
 
-// The reason of a failed store, in the user's words for the common causes.
-QString errnoText(int error) {
+enum class Access { Read, Write };
+
+// The reason of a failed read or store, in the user's words for the common causes; the system's own
+// (English) text only for the rare ones.
+QString errnoText(int error, Access access = Access::Write) {
     switch (error) {
     case ENOSPC:
     case EFBIG:
@@ -266,13 +271,55 @@ QString errnoText(int error) {
         return QStringLiteral("não há espaço livre no disco");
     case EACCES:
     case EPERM:
-        return QStringLiteral("sem permissão de gravação nesta pasta");
+        return access == Access::Read ? QStringLiteral("sem permissão de leitura")
+                                      : QStringLiteral("sem permissão de gravação nesta pasta");
     case EROFS:
         return QStringLiteral("o disco é somente leitura");
     case ENOENT:
-        return QStringLiteral("a pasta não existe mais");
+        return access == Access::Read ? QStringLiteral("o arquivo não existe")
+                                      : QStringLiteral("a pasta não existe mais");
+    case EIO:
+        return QStringLiteral("erro de leitura ou gravação no disco");
+    case ENAMETOOLONG:
+        return QStringLiteral("o nome do arquivo é longo demais");
+    case EISDIR:
+        return QStringLiteral("há uma pasta com esse nome");
+    case ENOTDIR:
+        return QStringLiteral("parte do caminho não é uma pasta");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("há arquivos abertos demais");
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return QStringLiteral("o arquivo está em uso por outro programa");
+    case ENOMEM:
+        return QStringLiteral("memória insuficiente");
+    case ESTALE:
+    case ENOTCONN:
+        return QStringLiteral("a pasta de rede não está mais acessível");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// The reason of a failed QSaveFile step (Qt's own text for it is English): a target it refuses by itself,
+// else the system's error when one was recorded, else the step that failed.
+QString saveFileText(int error, const QSaveFile& file) {
+    const QFileInfo target(file.fileName());
+    if (target.isDir())
+        return errnoText(EISDIR);
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("o arquivo está protegido contra gravação");
+    if (error != 0)
+        return errnoText(error);
+    switch (file.error()) {
+    case QFileDevice::RenameError:
+        return QStringLiteral("não foi possível substituir o arquivo antigo pelo novo");
+    case QFileDevice::OpenError:
+        return QStringLiteral("não foi possível criar o arquivo temporário na pasta");
+    default:
+        return QStringLiteral("erro de gravação");
     }
 }
 
@@ -293,19 +340,35 @@ private:
 };
 
 // Writes the file's cached data to the disk and waits for it, reporting any write error on this
-// descriptor, without the device flush that fdatasync adds.
+// descriptor, without the device flush that fdatasync adds. The result must be checked here: once
+// sync_file_range has collected a write-back error, nothing reports it again, and a later fdatasync
+// returns 0.
 void writeOutData(const QString& path, int fd) {
-    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(fd, 0, 0, all) == 0)
+    if (storeFlushCalls.writeOutData(fd) == 0)
         return;
     if (errno != ENOSYS && errno != EINVAL && errno != ESPIPE)
         storeFailed(path, errnoText(errno));
     // Not offered here: a full flush does the same, at the cost of one more device flush.
-    if (::fdatasync(fd) != 0)
+    if (storeFlushCalls.syncData(fd) != 0)
         storeFailed(path, errnoText(errno));
 }
 
+int systemWriteOutData(int fd) {
+    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    return ::sync_file_range(fd, 0, 0, all);
+}
+
+int systemSyncData(int fd) {
+    return ::fdatasync(fd);
+}
+
+int systemSyncDirectory(int fd) {
+    return ::fsync(fd);
+}
+
 } // namespace
+
+StoreFlushCalls storeFlushCalls{systemWriteOutData, systemSyncData, systemSyncDirectory};
 
 int fieldWidth(const Field& field) {
     const int fixed = fixedWidth(field.type);
@@ -461,13 +524,17 @@ Table decode(QByteArrayView bytes) {
         if (f.name.empty())
             damaged("campo sem nome");
     }
+    const std::uint8_t sortId = header.u8(offSortOrder);
     if (level4) {
         at += 2 * numFields; // field numbers
         table.sortOrder = header.cString(at, "a ordem de classificação");
+        table.sortOrderId = sortId;
         table.codePage = header.u16(offCodePage);
     } else {
-        // Older tables name only a collation id and carry no code page; they are DOS tables.
-        table.sortOrder = sortOrderName(header.u8(offSortOrder));
+        // Older tables name only a collation id and carry no code page; they are DOS tables. An id without
+        // a known name becomes plain ascii, so that name and id written back agree.
+        table.sortOrder = sortOrderName(sortId);
+        table.sortOrderId = knownSortOrderId(table.sortOrder);
         table.codePage = 437;
     }
 
@@ -526,9 +593,13 @@ QByteArray encode(const Table& table) {
             throw DatabaseError("Campo " + f.name + ": " + problem + ".");
         namesLength += static_cast<qsizetype>(f.name.size()) + 1;
     }
-    const std::optional<std::uint8_t> sortId = sortOrderId(table.sortOrder);
+    // A collation read from a file is written back as it was; only a new one must be known by name.
+    const std::optional<std::uint8_t> sortId =
+        table.sortOrderId ? table.sortOrderId : knownSortOrderId(table.sortOrder);
     if (!sortId)
         throw DatabaseError("Ordem de classificação desconhecida: " + table.sortOrder + ".");
+    if (table.sortOrder.find('\0') != std::string::npos)
+        throw DatabaseError("Nome de ordem de classificação inválido.");
 
     const int rs = recordSize(table.fields);
     int blockCode = 0;
@@ -558,6 +629,8 @@ QByteArray encode(const Table& table) {
     const qsizetype sortIdAt = fieldNumbersAt + 2 * fields;
     const qsizetype usedHeader = sortIdAt + static_cast<qsizetype>(table.sortOrder.size()) + 1;
     const qsizetype headerSize = (usedHeader + headerUnit - 1) / headerUnit * headerUnit;
+    if (headerSize > maxHeaderSize)
+        throw DatabaseError("Cabeçalho grande demais para uma tabela Paradox.");
 
     QByteArray out(headerSize + static_cast<qsizetype>(blocks) * blockSize, '\0');
     const auto nb = static_cast<unsigned>(blocks);
@@ -637,30 +710,57 @@ QByteArray encode(const Table& table) {
 
 QByteArray readFileImage(const QString& path) {
     const std::string shown = QDir::toNativeSeparators(path).toStdString();
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        throw FormatError("O arquivo " + shown + " não existe.");
-    if (!file.open(QIODevice::ReadOnly))
-        throw FormatError("Não foi possível ler o arquivo " + shown + ": " +
-                          file.errorString().toStdString());
-    if (file.size() > maxFileSize)
-        throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+    const auto cannotRead = [&](const QString& why) {
+        return FormatError("Não foi possível ler o arquivo " + shown + ": " + why.toStdString() + ".");
+    };
+    const auto missing = [&] { return FormatError("O arquivo " + shown + " não existe."); };
+    const auto notRegular = [&] { return cannotRead(QStringLiteral("não é um arquivo comum")); };
+    const auto tooLarge = [&] {
+        return FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+    };
+
+    // A FIFO would block the open until a writer comes, and a device may never end: anything but a regular
+    // file is refused before it is opened, and again on the descriptor, opened without blocking, since the
+    // name may have been given to something else in between.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        throw errno == ENOENT ? missing() : cannotRead(errnoText(errno, Access::Read));
+    if (!S_ISREG(st.st_mode))
+        throw notRegular();
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        throw errno == ENOENT ? missing() : cannotRead(errnoText(errno, Access::Read));
+    if (::fstat(file.get(), &st) != 0)
+        throw cannotRead(errnoText(errno, Access::Read));
+    if (!S_ISREG(st.st_mode))
+        throw notRegular();
+    if (st.st_size > maxFileSize)
+        throw tooLarge();
+
     // Read to the end in pieces, so that a file that grows while it is read is caught too, without setting
     // aside room for the largest file allowed on every read.
     constexpr qint64 piece = 64 * 1024;
     QByteArray bytes;
-    bytes.reserve(file.size());
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
     while (bytes.size() <= maxFileSize) {
-        const QByteArray more = file.read(std::min(piece, maxFileSize + 1 - bytes.size()));
-        if (more.isEmpty())
+        const qsizetype at = bytes.size();
+        const qsizetype want = std::min(piece, maxFileSize + 1 - at);
+        bytes.resize(at + want);
+        const ssize_t got = ::read(file.get(), bytes.data() + at, static_cast<std::size_t>(want));
+        if (got < 0) {
+            const int error = errno;
+            bytes.resize(at);
+            if (error == EINTR)
+                continue;
+            throw cannotRead(errnoText(error, Access::Read));
+        }
+        bytes.resize(at + got);
+        if (got == 0)
             break;
-        bytes += more;
     }
-    if (file.error() != QFileDevice::NoError)
-        throw FormatError("Não foi possível ler o arquivo " + shown + ": " +
-                          file.errorString().toStdString());
     if (bytes.size() > maxFileSize)
-        throw FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+        throw tooLarge();
     return bytes;
 }
 
@@ -682,7 +782,7 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes) {
     file.setDirectWriteFallback(false);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        storeFailed(path, errno != 0 ? errnoText(errno) : file.errorString());
+        storeFailed(path, saveFileText(errno, file));
     // Written straight to the descriptor, so that a failure says why (QSaveFile keeps no reason for a short
     // write); the QSaveFile destructor discards the temporary file on the way out.
     const char* data = bytes.constData();
@@ -701,16 +801,18 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes) {
     // in the checked directory flush below.
     writeOutData(path, file.handle());
 
+    errno = 0;
     if (!file.commit())
-        storeFailed(path, file.errorString()); // the old file is still in place
+        storeFailed(path, saveFileText(errno, file)); // the old file is still in place
 
-    // The rename is durable only once the directory entry is on disk.
+    // The rename is durable only once the directory entry is on disk. From here on the new file is in
+    // place; a failure still fails the store, since the caller cannot count on what it stored.
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
     const Descriptor directory(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         storeFailed(path, errnoText(errno));
     // Some file systems cannot sync a directory (EINVAL); the data itself is then as safe as they allow.
-    if (::fsync(directory.get()) != 0 && errno != EINVAL)
+    if (storeFlushCalls.syncDirectory(directory.get()) != 0 && errno != EINVAL)
         storeFailed(path, errnoText(errno));
 }
 

@@ -56,8 +56,12 @@ struct Table {
     std::vector<Field> fields;
     std::vector<QByteArray> records; // each exactly recordSize(fields) bytes
     std::uint8_t version = 0x0C;     // file version byte of the file read; encode always writes 0x0C
+    // The collation and code page are written back as they were read: the numbers stored do not depend on
+    // them, and another program may rely on them. A new table gets ANSIINTL (0x62) and 1252.
     std::uint16_t codePage = 1252;
     std::string sortOrder = "ANSIINTL";
+    // Collation id (header byte 0x29) as read; nullopt for the id that goes with a known sortOrder name.
+    std::optional<std::uint8_t> sortOrderId;
 };
 
 // Bytes one field takes in a record (Bcd: 17).
@@ -88,15 +92,19 @@ void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index
 // the records in the block chain.
 Table decode(QByteArrayView bytes);
 // Produces a whole file image: Paradox 7 (0x0C) unkeyed table, 2048-byte header (more when the field list
-// needs it), 2 KiB blocks (larger for wide records), records in order. Throws DatabaseError when the field
-// list cannot be written (no fields, more than 255, names too long, record too wide).
+// needs it), 2 KiB blocks (larger for wide records), records in order, the table's collation name, id and
+// code page. Throws DatabaseError when the field list cannot be written (no fields, more than 255, names
+// too long, record too wide), and for a collation name that is unknown without an id, holds a NUL or makes
+// the header too large.
 QByteArray encode(const Table& table);
 
 // Largest file readTableFile accepts; anything larger is refused before it is read.
 constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
-// Reads a whole file, refusing one larger than maxFileSize before reading it. Throws FormatError (also for
-// a missing or unreadable file).
+// Reads a whole file, refusing one larger than maxFileSize before reading it. Anything but a regular file
+// (a folder, a FIFO, a device) is refused before it is read, and the file is opened without blocking, so
+// that a FIFO swapped in at any moment cannot hang the program. Throws FormatError (also for a missing or
+// unreadable file) with a Portuguese message naming the file.
 QByteArray readFileImage(const QString& path);
 // Decodes the image of the file `path`; errors name the file. Throws FormatError.
 Table decodeFile(const QString& path, QByteArrayView bytes);
@@ -105,8 +113,23 @@ Table readTableFile(const QString& path);
 
 // Replaces the file at `path` with `bytes` so that a crash at any instant leaves either the old or the new
 // file: writes a temporary file in the same directory, flushes it to disk, renames it over the old one and
-// flushes the directory. Throws StorageError with a Portuguese message when any step fails; the old file
-// is then untouched.
+// flushes the directory. Throws StorageError with a Portuguese message when any step fails. A failure
+// before the rename leaves the old file untouched; a failure of the directory flush leaves the new file,
+// whole, in place, but not known to be on the disk, and is reported as a failed store all the same.
 void storeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Test seam: the system calls by which storeFileAtomically makes a store durable. Tests swap them to count
+// them and to make them fail; the program never changes them. Each takes a descriptor and returns 0, or -1
+// with errno set, like the system call it stands for. Not to be changed while another thread stores.
+struct StoreFlushCalls {
+    // Writes the temporary file's data out and waits for it: sync_file_range(WAIT_BEFORE | WRITE |
+    // WAIT_AFTER) over the whole file.
+    int (*writeOutData)(int fd);
+    // The same where the system has no sync_file_range for this file (ENOSYS, EINVAL, ESPIPE): fdatasync.
+    int (*syncData)(int fd);
+    // Flushes the directory once the temporary file is renamed into place: fsync.
+    int (*syncDirectory)(int fd);
+};
+extern StoreFlushCalls storeFlushCalls;
 
 } // namespace jaravel::paradox

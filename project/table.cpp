@@ -199,7 +199,19 @@ void Table::store() {
                                "alteração, nada foi gravado nele.");
     }
     QByteArray image = paradox::encode(data_);
-    paradox::storeFileAtomically(fileName_, image);
+    try {
+        paradox::storeFileAtomically(fileName_, image);
+    } catch (const StorageError&) {
+        // A store that failed after its rename (the folder flush) leaves the new image in place: that is
+        // now the file as this table wrote it, and storing again must not be refused as another program's
+        // change.
+        try {
+            if (paradox::readFileImage(fileName_) == image)
+                image_ = std::move(image);
+        } catch (const DatabaseError&) {
+        }
+        throw;
+    }
     image_ = std::move(image);
 }
 

@@ -77,4 +77,24 @@ inline Table fixtureTable(const std::vector<Field>& fields, int rows) {
     return t;
 }
 
+// `image`, a file that encode wrote, with its collation name, id and code page changed, as another program
+// would have written the table. The name must fit in the header's zero padding.
+inline QByteArray withCollation(QByteArray image, const std::string& name, std::uint8_t id,
+                                std::uint16_t codePage) {
+    const qsizetype nameAt = 0x58 + le16(image, 0x6E);
+    const qsizetype usedEnd = le16(image, 0x51);
+    image.replace(nameAt, usedEnd - nameAt, QByteArray(usedEnd - nameAt, '\0'));
+    const auto length = static_cast<qsizetype>(name.size());
+    image.replace(nameAt, length, QByteArray(name.data(), length));
+    setLe16(image, 0x51, static_cast<unsigned>(nameAt + length + 1));
+    image[0x29] = static_cast<char>(id);
+    setLe16(image, 0x6A, codePage);
+    return image;
+}
+
+// The collation name a file's header holds (level 4 and later).
+inline std::string collationName(const QByteArray& image) {
+    return std::string(image.constData() + 0x58 + le16(image, 0x6E));
+}
+
 } // namespace jaravel::paradox::testing

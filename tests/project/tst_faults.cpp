@@ -2,6 +2,7 @@
 // system, table files deleted or replaced behind the program's back, and values no table column can hold.
 // Whatever happens, nothing the user typed is lost, the files on disk stay whole and no NaN or infinity
 // reaches a file.
+#include "paradoxfixtures.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
 
@@ -581,6 +582,66 @@ INSTANTIATE_TEST_SUITE_P(
                                                       QFile::encodeName(target).constData()) == 0;
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Tables that another program set to a collation this program has no name for ----
+
+struct CollationCase {
+    const char* name;
+    const char* sortOrder;
+    std::uint8_t sortOrderId;
+    std::uint16_t codePage;
+};
+
+void PrintTo(const CollationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FaultCollation : public FaultTest, public ::testing::WithParamInterface<CollationCase> {};
+
+// The numbers stored do not depend on the collation: such a table stores like any other, keeps its
+// collation, and leaving its project for another one is not refused.
+TEST_P(FaultCollation, TablesStoreAndKeepIt) {
+    const CollationCase& k = GetParam();
+    newProject(outside("b.jrv"));
+    newProject(inside("a.jrv"));
+    c.Table1.setFloat("PRODMI", storedProdmi);
+    c.Table1.post();
+    newProject(outside("b.jrv"));
+    for (const char* name : {"a.jrv", "a.jv3"})
+        ASSERT_TRUE(
+            writeBytes(inside(name), paradox::testing::withCollation(fileBytes(inside(name)), k.sortOrder,
+                                                                     k.sortOrderId, k.codePage)));
+    ui.forget();
+    openProject(inside("a.jrv"));
+    ASSERT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString() << ui.errors.join("; ").toStdString();
+    c.Table1.setFloat("PRODMI", typedProdmi);
+    c.Table3.setFloat("MESESOP", typedMesesop);
+    EXPECT_NO_THROW(c.Table1.post());
+    EXPECT_NO_THROW(c.Table3.post());
+    c.Table1.edit();
+    c.Table1.setFloat("PPAL", typedPpal);
+
+    ui.forget();
+    openProject(outside("b.jrv")); // stores PPAL on the way out
+    EXPECT_EQ(ui.opened, 1);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
+    EXPECT_EQ(storedValue(inside("a.jrv"), "PRODMI"), typedProdmi);
+    EXPECT_EQ(storedValue(inside("a.jrv"), "PPAL"), typedPpal);
+    EXPECT_EQ(storedValue(inside("a.jv3"), "MESESOP"), typedMesesop);
+    for (const char* name : {"a.jrv", "a.jv3"}) {
+        const QByteArray stored = fileBytes(inside(name));
+        EXPECT_EQ(paradox::testing::collationName(stored), k.sortOrder) << name;
+        EXPECT_EQ(static_cast<unsigned char>(stored[0x29]), k.sortOrderId) << name;
+        EXPECT_EQ(paradox::testing::le16(stored, 0x6A), k.codePage) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultCollation,
+                         ::testing::Values(CollationCase{"Intl850", "intl850", 0x54, 850},
+                                           CollationCase{"China", "china", 0x03, 936},
+                                           CollationCase{"Nordan40", "nordan40", 0xE6, 865}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Values no column can hold ----
 

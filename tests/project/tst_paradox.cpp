@@ -487,7 +487,18 @@ INSTANTIATE_TEST_SUITE_P(
                                         t.records.clear();
                                     }},
                       EncodeRefusal{"RecordOfWrongSize", [](Table& t) { t.records[1].chop(1); }},
-                      EncodeRefusal{"UnknownCollation", [](Table& t) { t.sortOrder = "klingon"; }}),
+                      EncodeRefusal{"UnknownCollation", [](Table& t) { t.sortOrder = "klingon"; }},
+                      EncodeRefusal{"CollationNameWithNul",
+                                    [](Table& t) {
+                                        t.sortOrder = std::string("in\0tl", 5);
+                                        t.sortOrderId = 0x54;
+                                    }},
+                      // The header size is a 16-bit field.
+                      EncodeRefusal{"HeaderBeyondSixtyFourKiB",
+                                    [](Table& t) {
+                                        t.sortOrder = std::string(70000, 'x');
+                                        t.sortOrderId = 0x54;
+                                    }}),
     [](const ::testing::TestParamInfo<EncodeRefusal>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------
@@ -677,6 +688,37 @@ TEST(ParadoxDecode, RealTablesSurviveARewrite) {
         for (std::size_t i = 0; i < t.fields.size(); ++i)
             EXPECT_EQ(again.fields[i].name, t.fields[i].name) << name;
     }
+}
+
+// The collation and code page of a table read are written back unchanged, known to this program or not;
+// only a table made here gets ANSIINTL (0x62) and 1252.
+TEST(ParadoxDecode, RealTablesKeepTheirCollationThroughARewrite) {
+    for (const char* name : {"db_DECIMAL.DB", "db_ORDERS.DB", "db_CUSTOMER.DB", "db_GENERAL.DB",
+                             "fields_long.db", "fields_date7.db", "joins_fk1.db"}) {
+        const QByteArray original = readSample(name);
+        const Table t = decode(original);
+        EXPECT_EQ(t.sortOrder, collationName(original)) << name;
+        EXPECT_EQ(t.sortOrderId, static_cast<unsigned char>(original[0x29])) << name;
+        const QByteArray rewritten = encode(t);
+        EXPECT_EQ(collationName(rewritten), collationName(original)) << name;
+        EXPECT_EQ(rewritten[0x29], original[0x29]) << name;
+        EXPECT_EQ(le16(rewritten, 0x6A), le16(original, 0x6A)) << name;
+        const Table again = decode(rewritten);
+        EXPECT_EQ(again.sortOrder, t.sortOrder) << name;
+        EXPECT_EQ(again.sortOrderId, t.sortOrderId) << name;
+        EXPECT_EQ(again.codePage, t.codePage) << name;
+    }
+}
+
+TEST(ParadoxDecode, ACollationOfAnotherProgramSurvivesARewrite) {
+    const Table table = fixtureTable(mainTableFields(), 3);
+    const QByteArray intl850 = withCollation(encode(table), "intl850", 0x54, 850);
+    const QByteArray rewritten = encode(decode(intl850));
+    EXPECT_EQ(collationName(rewritten), "intl850");
+    EXPECT_EQ(static_cast<unsigned char>(rewritten[0x29]), 0x54);
+    EXPECT_EQ(le16(rewritten, 0x6A), 850);
+    EXPECT_EQ(le16(rewritten, 0x51), 0x58 + le16(rewritten, 0x6E) + 8) << "used header size";
+    EXPECT_EQ(decode(rewritten).records, table.records);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -895,9 +937,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       return f.fileName();
                                   },
                                   "grande demais"},
-                      // Reports no size and never ends: the read must stop at the limit.
+                      // Reports no size and never ends: a device is refused before it is read.
                       BadFileCase{"EndlessDevice", [](const QDir&) { return QStringLiteral("/dev/zero"); },
-                                  "grande demais"},
+                                  "não é um arquivo comum"},
                       BadFileCase{"NotATable",
                                   [](const QDir& d) {
                                       QFile f(d.filePath("texto.jrv"));

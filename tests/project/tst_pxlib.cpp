@@ -2,6 +2,7 @@
 // values and blanks; what it writes, we read. pxlib is only ever given valid files.
 #include "paradox.h"
 #include "paradoxfixtures.h"
+#include "table.h"
 
 #include <pxlib.h>
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace jaravel;
@@ -18,6 +20,8 @@ using namespace jaravel::paradox;
 using namespace jaravel::paradox::testing;
 
 namespace {
+
+using jaravel::paradox::Table;
 
 // One pxlib document; its errors are collected rather than printed.
 class PxDoc {
@@ -65,6 +69,17 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+QString sampleDir() {
+    const QByteArray env = qgetenv("JARAVEL_TEST_DATA");
+    return (env.isEmpty() ? QStringLiteral(JARAVEL_TEST_DATA_DEFAULT) : QString::fromLocal8Bit(env)) +
+           QStringLiteral("/paradox-samples/");
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // pxlib's field list for a table; arrays and names must come from pxlib's allocator.
 pxfield_t* pxFields(pxdoc_t* doc, const std::vector<Field>& fields) {
@@ -299,5 +314,127 @@ INSTANTIATE_TEST_SUITE_P(
                       OursCase{"EmptyTable", [] { return fixtureTable(mainTableFields(), 0); }, 2},
                       OursCase{"WideRecordsFourKiBBlocks", wideTable, 4}),
     [](const ::testing::TestParamInfo<OursCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Tables whose collation this program has no name for: stored through the record model, they keep their
+// collation name, id and code page, and pxlib reads the stored values.
+
+struct CollationCase {
+    const char* name;
+    std::function<QByteArray()> image; // the table file as another program left it
+    std::vector<jaravel::ColumnDef> columns;
+    const char* column; // the column edited in row `row`
+    int row;
+    std::string sortOrder;
+    std::uint8_t sortOrderId;
+    std::uint16_t codePage;
+};
+
+void PrintTo(const CollationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PxlibReadsAStoredCollation : public PxlibTest, public ::testing::WithParamInterface<CollationCase> {};
+
+TEST_P(PxlibReadsAStoredCollation, AfterAnEditIsPosted) {
+    const CollationCase& c = GetParam();
+    const QByteArray original = c.image();
+    ASSERT_FALSE(original.isEmpty());
+    ASSERT_EQ(collationName(original), c.sortOrder) << "the fixture is not what the case says";
+    const QString file = dir_.filePath("t.db");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(original), original.size());
+    }
+    const Table before = decode(original);
+    constexpr double newValue = 1234.25;
+
+    jaravel::Table table("T", c.columns);
+    table.setFileName(file);
+    table.open();
+    table.moveTo(c.row);
+    table.edit();
+    table.setFloat(c.column, newValue);
+    ASSERT_NO_THROW(table.post());
+    table.close();
+
+    const QByteArray stored = readFile(file);
+    ASSERT_NE(stored, original) << "nothing was stored";
+    EXPECT_EQ(collationName(stored), c.sortOrder);
+    EXPECT_EQ(static_cast<unsigned char>(stored[0x29]), c.sortOrderId);
+    EXPECT_EQ(le16(stored, 0x6A), c.codePage);
+
+    PxDoc doc;
+    ASSERT_EQ(PX_open_file(doc.get(), file.toLocal8Bit().constData()), 0) << PxDoc::lastError;
+    doc.setOpen();
+    EXPECT_EQ(static_cast<unsigned char>(doc.get()->px_head->px_sortorder), c.sortOrderId);
+    EXPECT_EQ(doc.get()->px_head->px_doscodepage, c.codePage);
+    ASSERT_EQ(PX_get_num_records(doc.get()), static_cast<int>(before.records.size()));
+    const int rs = recordSize(before.fields);
+    ASSERT_EQ(PX_get_recordsize(doc.get()), rs);
+    int edited = -1;
+    for (std::size_t i = 0; i < before.fields.size(); ++i)
+        if (before.fields[i].name == c.column)
+            edited = static_cast<int>(i);
+    ASSERT_GE(edited, 0);
+    std::vector<char> rec(static_cast<std::size_t>(rs));
+    for (int r = 0; r < static_cast<int>(before.records.size()); ++r) {
+        ASSERT_EQ(PX_get_record(doc.get(), r, rec.data()), rec.data()) << PxDoc::lastError;
+        const QByteArray got(rec.data(), rs);
+        if (r != c.row) {
+            EXPECT_EQ(got, before.records[static_cast<std::size_t>(r)]) << "row " << r << " changed";
+            continue;
+        }
+        double value = 0;
+        ASSERT_EQ(PX_get_data_double(doc.get(), rec.data() + fieldOffset(before.fields, edited), 8, &value),
+                  1);
+        EXPECT_EQ(value, newValue);
+        // Every other field of the edited row is as it was.
+        QByteArray expected = before.records[static_cast<std::size_t>(r)];
+        writeNumber(before.fields, expected, edited, newValue);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+std::vector<jaravel::ColumnDef> levelColumns() {
+    using jaravel::ColumnDef;
+    using jaravel::FieldClass;
+    return {ColumnDef{"FATOR", FieldClass::Float, Number, true},
+            ColumnDef{"VALOR", FieldClass::Float, Number, false},
+            ColumnDef{"MOTOR", FieldClass::Integer, LongInt, false}};
+}
+
+// One of our own level tables, rewritten as a DOS program set for 'intl' 850 would have left it.
+QByteArray intl850Table() {
+    const std::vector<Field> fields{Field{"FATOR", Number, 8}, Field{"VALOR", Number, 8},
+                                    Field{"MOTOR", LongInt, 4}};
+    return withCollation(encode(fixtureTable(fields, 5)), "intl850", 0x54, 850);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradox, PxlibReadsAStoredCollation,
+    ::testing::Values(
+        // Written by the real engine: collation "china" (id 3), code page 936.
+        CollationCase{"ChinaSample",
+                      [] { return readFile(sampleDir() + "db_GENERAL.DB"); },
+                      {jaravel::ColumnDef{"ID", jaravel::FieldClass::Integer, LongInt, false},
+                       jaravel::ColumnDef{"MONEYS", jaravel::FieldClass::Float, Money, false}},
+                      "MONEYS",
+                      1,
+                      "china",
+                      0x03,
+                      936},
+        CollationCase{"Intl850", intl850Table, levelColumns(), "VALOR", 3, "intl850", 0x54, 850},
+        // A known name with the id of another collation: both are kept as they are.
+        CollationCase{"KnownNameOtherId",
+                      [] {
+                          const std::vector<Field> fields{Field{"FATOR", Number, 8},
+                                                          Field{"VALOR", Number, 8},
+                                                          Field{"MOTOR", LongInt, 4}};
+                          return withCollation(encode(fixtureTable(fields, 2)), "ascii", 0x4C, 437);
+                      },
+                      levelColumns(), "FATOR", 0, "ascii", 0x4C, 437}),
+    [](const ::testing::TestParamInfo<CollationCase>& info) { return std::string(info.param.name); });
 
 } // namespace

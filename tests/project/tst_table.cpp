@@ -1,6 +1,7 @@
 // The record model of a project table: modes, cursor, pending edits, blanks, and the checks of Open.
 #include "container.h"
 #include "paradox.h"
+#include "paradoxfixtures.h"
 #include "table.h"
 
 #include <QDir>
@@ -85,6 +86,16 @@ TEST_F(TableTest, EditOnARowEditsItAndPendingValuesAreReadBack) {
     EXPECT_EQ(storedColumn("VALOR")[0], 10.0);
     table.post();
     EXPECT_EQ(storedColumn("VALOR")[0], 7.5);
+}
+
+// A table made here gets collation ANSIINTL (0x62) and code page 1252; only tables read keep their own.
+TEST_F(TableTest, CreateWritesAnsiIntlWithCodePage1252) {
+    QFile f(table.fileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(paradox::testing::collationName(bytes), "ANSIINTL");
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0x29]), 0x62);
+    EXPECT_EQ(paradox::testing::le16(bytes, 0x6A), 1252);
 }
 
 TEST_F(TableTest, StoreWhileBrowsingIsAnError) {
