@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -299,11 +300,16 @@ TEST_P(FifoInAProject, OpenShowsTheTableUnfit) {
         return out;
     });
     ASSERT_TRUE(result.has_value()) << "blocked on the FIFO (or died)";
-    EXPECT_EQ(*result, "opened 0; messages: Tabela inapropriada!; errors: ; then opened 1");
+    const QString name =
+        QFileInfo(ProjectFiles::projectFileNames(dir.filePath("a.jrv"))[static_cast<std::size_t>(t - 1)])
+            .fileName();
+    EXPECT_EQ(*result, "opened 0; messages: Tabela inapropriada!\n" + name.toStdString() +
+                           ": não é um arquivo comum; errors: ; then opened 1");
 }
 
 // With the project open and a value typed into the table, its file becomes a FIFO: leaving the project
-// stores what was typed, which fails with a message instead of blocking; the project stays as it was.
+// stores what was typed, which fails with a message instead of blocking; asked whether to drop it, the
+// user says No and the project stays as it was.
 TEST_P(FifoInAProject, LeavingStoresAndIsRefused) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -324,14 +330,15 @@ TEST_P(FifoInAProject, LeavingStoresAndIsRefused) {
         if (!fifoInPlaceOf(table))
             return std::string("mkfifo failed");
         ui.forget();
+        ui.answer = false;
         ui.files.push_back(dir.filePath("b.jrv"));
         files.Abrir1Click();
-        return "opened " + std::to_string(ui.opened) + "; errors: " + ui.errors.join('|').toStdString() +
+        return "opened " + std::to_string(ui.opened) + "; asked: " + ui.questions.join('|').toStdString() +
                (typed.isEditing() && typed.asFloat(column) == 7.0 ? " [typed value kept]"
                                                                   : " [typed value lost]");
     });
     ASSERT_TRUE(result.has_value()) << "blocked on the FIFO (or died)";
-    EXPECT_EQ(result->rfind("opened 0; errors: O arquivo " + QDir::toNativeSeparators(table).toStdString() +
+    EXPECT_EQ(result->rfind("opened 0; asked: O arquivo " + QDir::toNativeSeparators(table).toStdString() +
                                 " foi alterado por outro programa",
                             0),
               0u)
