@@ -15,7 +15,7 @@ esac
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev qt6-translations-l10n
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     fonts-liberation2 fonts-dejavu-core
 )
 if [ "$mode" = test ]; then

@@ -1,12 +1,16 @@
-// Start-up: the application, its title and locale, then the program's objects (startup.h). The program
-// takes no arguments and reads no settings; it ends when the About window ends it.
-#include "messages.h"
-#include "startup.h"
+// Start-up: the application, its title and locale, then the program; a project named on the command line
+// (`jaravel [PROJETO.jrv]`, as a file manager starts it) is opened as "Abrir" opens it. The program ends
+// when the About window ends it.
+#include "application.h"
+#include "mainwindow.h"
+#include "program.h"
+#include "qtdialogs.h"
 
 #include <QApplication>
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -15,18 +19,22 @@ namespace {
 // stops there; the program goes on.
 class JaravelApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    JaravelApplication(int& argc, char** argv, jaravel::WindowDialogs& dialogs)
+        : QApplication(argc, argv), dialogs_(dialogs) {}
 
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            jaravel::errorBox(QApplication::activeWindow(), QString::fromUtf8(e.what()));
+            dialogs_.showError(QString::fromUtf8(e.what()));
         } catch (...) {
-            jaravel::errorBox(QApplication::activeWindow(), QStringLiteral("Erro inesperado."));
+            dialogs_.showError(QStringLiteral("Erro inesperado."));
         }
         return false;
     }
+
+private:
+    jaravel::WindowDialogs& dialogs_;
 };
 
 } // namespace
@@ -34,19 +42,49 @@ public:
 int main(int argc, char* argv[]) {
     using namespace jaravel;
 
-    // Past a file-size limit the system would end the program without a word, and what was typed with it;
-    // ignored, the write fails, and the store shows its disk message and keeps the values.
+    // A file-size limit must not kill the program in the middle of a store: the write fails instead, and
+    // the store says that the disk is full.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    // Help document and other resources live in the window library.
+    // The help document and the other resources live in the window library.
     Q_INIT_RESOURCE(resources);
 
-    JaravelApplication app(argc, argv);
+    // Help and version are answered before the application object, so that they need no display.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h" || arg == "--ajuda") {
+            std::fputs("Uso: jaravel [PROJETO.jrv]\n"
+                       "Avaliação Econômica da Irrigação na Jaravel. Com o nome de um projeto, abre-o como o "
+                       "comando Abrir.\n",
+                       stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fputs("jaravel " JARAVEL_VERSION "\n", stdout);
+            return 0;
+        }
+    }
+
+    QtDialogs dialogs;
+    JaravelApplication app(argc, argv, dialogs);
     QTranslator toolkitTexts;
     setUpApplication(app, toolkitTexts);
 
-    startProgram();
+    Program program(dialogs);
+    QObject::connect(&program, &Program::finished, &app, &QCoreApplication::quit);
+    program.start();
+    // The toolkit has taken its own options out of the arguments; the first one left that is not an option
+    // names the project.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            program.mainWindow().openProjectNamed(argument);
+            break;
+        }
+    }
     const int status = QApplication::exec();
-    endProgram();
+    // Ended from outside (the session closing): store what can be stored.
+    if (!program.hasEnded())
+        program.end();
     return status;
 }

@@ -1,25 +1,27 @@
 // The time a user waits after "Calcular" in the electric motor window: the sweep over eight levels with its
 // stores, the new chart window, the hand-over and the results window's activation, which builds the
 // production-increase table and fills the grid and the chart. The parts are measured on their own too, so
-// that a slow whole can be traced to its part. Runs on the offscreen platform with the real windows over a
-// project on disk.
-#include "Principal.h"
-#include "Resultados.h"
-#include "appstate.h"
-#include "container.h"
-#include "eletrico.h"
-#include "grafico.h"
-#include "messages.h"
+// that a slow whole can be traced to its part. Runs on the offscreen platform with the real windows of a
+// Program over a project on disk.
+#include "chartwindow.h"
+#include "electricmotorwindow.h"
+#include "mainwindow.h"
 #include "productionincrease.h"
+#include "program.h"
 #include "projectfiles.h"
 #include "projectfixture.h"
+#include "projecttables.h"
+#include "resultswindow.h"
+#include "scripteddialogs.h"
 #include "sweeps.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -28,19 +30,19 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace jaravel;
+using jaravel::testing::child;
 
 namespace {
 
-constexpr FactorKind AreaFactor = 7; // AREA: eight levels
+constexpr Factor AreaFactor = Factor::Area; // eight levels
 constexpr int Levels = 8;
+const FactorChoice AreaChoice{AreaFactor, Levels};
 
-// The results window, telling when an activation (and so the filling of the grid and the chart) is done.
 constexpr auto MemoryDiskTemplate = "/dev/shm/jaravel-bench-XXXXXX";
 
 bool memoryDiskAvailable() {
@@ -53,36 +55,53 @@ double seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// The results window, telling when an activation (and so the filling of the grid and the chart) is done,
-// how long the activation itself took, and whether the grid was painted after it.
-class WatchedResults : public TFResultados {
+// The application, watching one window: when an activation (and so the filling of the results grid and the
+// chart) is done, how long its delivery took (every handler of the activation runs inside it), and whether
+// the watched grid was painted after it.
+class WatchingApplication : public QApplication {
 public:
-    explicit WatchedResults(TFContainer& project) : TFResultados(project) {
-        StringGrid1->viewport()->installEventFilter(this);
+    using QApplication::QApplication;
+
+    void watch(QWidget* window, QWidget* paintedArea) {
+        window_ = window;
+        paintedArea_ = paintedArea;
+        if (paintedArea)
+            paintedArea->installEventFilter(this);
     }
+
     bool activated = false;
     bool paintedAfter = false;
     double activationSeconds = 0;
 
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() != QEvent::WindowActivate)
-            return TFResultados::event(e);
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (receiver != window_ || e->type() != QEvent::WindowActivate)
+            return QApplication::notify(receiver, e);
         const auto start = Clock::now();
-        const bool handled = TFResultados::event(e);
+        const bool handled = QApplication::notify(receiver, e);
         activationSeconds = seconds(start);
         activated = true;
         return handled;
     }
+
+protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == StringGrid1->viewport() && e->type() == QEvent::Paint && activated)
+        if (watched == paintedArea_ && e->type() == QEvent::Paint && activated)
             paintedAfter = true;
-        return TFResultados::eventFilter(watched, e);
+        return QApplication::eventFilter(watched, e);
     }
+
+private:
+    QObject* window_ = nullptr;
+    QObject* paintedArea_ = nullptr;
 };
 
-// A worked-example project with eight AREA levels written to a temporary directory and opened from the
-// main window, eight levels of AREA chosen there, and the windows of the evaluation as start-up makes them.
+WatchingApplication& application() {
+    return *static_cast<WatchingApplication*>(QCoreApplication::instance());
+}
+
+// A worked-example project with eight AREA levels written to a temporary directory and opened in a
+// Program, eight levels of AREA chosen in its main window, and the windows of the evaluation made before
+// the timing (the program makes them on first use, which only the first "Calcular" of a run pays for).
 // On a memory disk the stores cost no device flush, which separates the computing from the storage.
 struct Session {
     explicit Session(bool memoryDisk = false)
@@ -90,44 +109,38 @@ struct Session {
                          : QDir::tempPath() + QStringLiteral("/jaravel-bench-XXXXXX")) {
         mainFile = dir.filePath(QStringLiteral("calcular.jrv"));
         testing::ProjectLayout layout;
-        layout.rows[AreaFactor] = testing::levelRows(AreaFactor, {5, 7.5, 10, 12.5, 15, 20, 25, 30});
+        layout.rows[static_cast<std::size_t>(factorIndex(AreaFactor))] =
+            testing::levelRows(AreaFactor, {5, 7.5, 10, 12.5, 15, 20, 25, 30});
         testing::writeProject(mainFile, layout);
-        setMessageHook(&messages);
-        principal = std::make_unique<TFPrincipal>(container);
-        FPrincipal = principal.get();
-        factorChoice = principal.get();
-        mainWindow = principal.get();
-        principal->projectFiles().openProject(mainFile);
-        principal->RadioItems[static_cast<std::size_t>(AreaFactor)]->setChecked(true);
-        principal->SpinEdit1->setValue(Levels);
-        results = std::make_unique<WatchedResults>(container);
-        FResultados = results.get();
-        eletrico = std::make_unique<TFEletrico>(container);
-        FEletrico = eletrico.get();
+        program = std::make_unique<Program>(dialogs);
+        main = &program->mainWindow();
+        program->files().openProjectFile(mainFile);
+        const std::string item = "factorItem" + std::to_string(factorIndex(AreaFactor));
+        child<QRadioButton>(main, item.c_str())->setChecked(true);
+        child<QSpinBox>(main, "levelCountBox")->setValue(Levels);
+        electricButton = child<QPushButton>(main, "electricButton");
+        results = &program->resultsWindow();
+        grid = child<QTableWidget>(results, "increaseGrid");
+        electric = &program->electricMotorWindow();
+        calculateButton = child<QPushButton>(electric, "calculateButton");
         // The green tariff chosen earlier, as the sweep requires.
-        eletrico->SpeedButton4->setChecked(true);
+        child<QToolButton>(electric, "greenTariffButton")->setChecked(true);
+        application().watch(results, grid->viewport());
     }
     ~Session() {
-        eletrico.reset();
-        results.reset();
-        delete FGrafico;
-        FGrafico = nullptr;
-        setMessageHook(nullptr);
-        principal->projectFiles().closeProject();
-        principal.reset();
-        FPrincipal = nullptr;
-        mainWindow = nullptr;
-        factorChoice = nullptr;
+        application().watch(nullptr, nullptr);
+        program->files().closeProject();
+        program.reset();
     }
 
     // From the main window to the electric window, as before the user clicks "Calcular"; the grid is
     // emptied so that only this evaluation can fill it.
     bool prepare() {
         results->hide();
-        results->StringGrid1->clearContents();
-        principal->show();
-        principal->Button4Click();
-        return !failed() && waitFor([&] { return QApplication::activeWindow() == eletrico.get(); });
+        grid->clearContents();
+        main->show();
+        electricButton->click();
+        return !failed() && waitFor([&] { return QApplication::activeWindow() == electric; });
     }
 
     template <typename Done> bool waitFor(Done done) {
@@ -141,15 +154,18 @@ struct Session {
         return true;
     }
 
-    bool failed() const { return !messages.errors.isEmpty() || !messages.messages.isEmpty(); }
+    bool failed() const { return !dialogs.errors.isEmpty() || !dialogs.messages.isEmpty(); }
 
     QTemporaryDir dir;
     QString mainFile;
-    TFContainer container;
-    MessageHook messages;
-    std::unique_ptr<TFPrincipal> principal;
-    std::unique_ptr<WatchedResults> results;
-    std::unique_ptr<TFEletrico> eletrico;
+    testing::ScriptedDialogs dialogs;
+    std::unique_ptr<Program> program;
+    MainWindow* main = nullptr;
+    QPushButton* electricButton = nullptr;
+    ResultsWindow* results = nullptr;
+    QTableWidget* grid = nullptr;
+    ElectricMotorWindow* electric = nullptr;
+    QPushButton* calculateButton = nullptr;
 };
 
 // The whole wait: from the click to the results window's grid filled (its activation done). Argument 1 puts
@@ -160,30 +176,31 @@ void BM_CalcularToResults(benchmark::State& state) {
         return;
     }
     Session s(state.range(0) != 0);
+    WatchingApplication& app = application();
     double clickMs = 0, activationMs = 0, eventsMs = 0, paintedMs = 0;
     for (auto _ : state) {
         if (!s.prepare()) {
             state.SkipWithError("the electric window did not become active");
             break;
         }
-        s.results->activated = false;
-        s.results->paintedAfter = false;
+        app.activated = false;
+        app.paintedAfter = false;
         const auto start = Clock::now();
-        s.eletrico->Button9Click();
+        s.calculateButton->click();
         const double click = seconds(start);
-        const bool shown = s.waitFor([&] { return s.results->activated; });
+        const bool shown = s.waitFor([&] { return app.activated; });
         const double filled = seconds(start);
         state.SetIterationTime(filled);
         // Beyond the measured wait: the grid on the screen with the new numbers.
-        const bool painted = s.waitFor([&] { return s.results->paintedAfter; });
+        const bool painted = s.waitFor([&] { return app.paintedAfter; });
         const double onScreen = seconds(start);
         if (!shown || !painted || s.failed() || s.results->cell(Levels, 1).isEmpty()) {
             state.SkipWithError("the results window was not filled");
             break;
         }
         clickMs += click * 1e3;
-        activationMs += s.results->activationSeconds * 1e3;
-        eventsMs += (filled - click - s.results->activationSeconds) * 1e3;
+        activationMs += app.activationSeconds * 1e3;
+        eventsMs += (filled - click - app.activationSeconds) * 1e3;
         paintedMs += onScreen * 1e3;
     }
     // Where the wait goes: the click handler (sweep with its stores, new chart window, hand-over), the
@@ -210,43 +227,60 @@ void BM_Part_SweepWithStores(benchmark::State& state) {
     }
     Session s(state.range(0) != 0);
     for (auto _ : state)
-        if (ElectricSweep(s.container, AreaFactor, Levels, true).status != SweepStatus::Completed)
+        if (runElectricSweep(s.program->tables(), AreaFactor, Levels, true).status != SweepStatus::Completed)
             state.SkipWithError("sweep failed");
 }
 BENCHMARK(BM_Part_SweepWithStores)->Arg(0)->Arg(1)->ArgName("memdisk")->Unit(benchmark::kMillisecond);
 
-// The chart window made anew, as every hand-over does.
+// The chart window made anew, the old one going, as every hand-over does.
 void BM_Part_RecreateChartWindow(benchmark::State& state) {
     Session s;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(recreateChartWindow());
+    std::unique_ptr<ChartWindow> chart;
+    for (auto _ : state) {
+        chart.reset();
+        chart = std::make_unique<ChartWindow>(s.dialogs);
+        benchmark::DoNotOptimize(chart.get());
+    }
 }
 BENCHMARK(BM_Part_RecreateChartWindow)->Unit(benchmark::kMillisecond);
 
 // The production-increase table over the stored results.
 void BM_Part_ProductionIncreaseTable(benchmark::State& state) {
     Session s;
-    if (ElectricSweep(s.container, AreaFactor, Levels, true).status != SweepStatus::Completed)
+    if (runElectricSweep(s.program->tables(), AreaFactor, Levels, true).status != SweepStatus::Completed)
         state.SkipWithError("sweep failed");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            buildProductionIncreaseTable(s.container, AreaFactor, Levels, QLatin1Char(',')));
+            buildProductionIncreaseTable(s.program->tables(), AreaChoice, QLatin1Char(',')));
 }
 BENCHMARK(BM_Part_ProductionIncreaseTable)->Unit(benchmark::kMillisecond);
 
-// The activation alone: table build, grid and chart fill (into a fresh chart window, as after a sweep).
+// The activation alone: table build, grid and chart fill, into a fresh chart window as after a sweep. A
+// results window and its chart are wired here as the Program wires them, so that each activation gets a
+// new chart.
 void BM_Part_ResultsActivation(benchmark::State& state) {
     Session s;
-    if (ElectricSweep(s.container, AreaFactor, Levels, true).status != SweepStatus::Completed)
+    if (runElectricSweep(s.program->tables(), AreaFactor, Levels, true).status != SweepStatus::Completed)
         state.SkipWithError("sweep failed");
+    ResultsWindow results(s.program->tables(), s.dialogs);
+    results.setChoice(AreaChoice);
+    std::unique_ptr<ChartWindow> chart;
+    int built = 0;
+    QObject::connect(&results, &ResultsWindow::resultsBuilt, &results,
+                     [&](const ProductionIncreaseTable& table) {
+                         chart->showResults(table);
+                         ++built;
+                     });
     for (auto _ : state) {
         state.PauseTiming();
-        recreateChartWindow();
+        chart.reset();
+        chart = std::make_unique<ChartWindow>(s.dialogs);
         state.ResumeTiming();
-        s.results->FormActivate();
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&results, &activation);
     }
-    if (s.failed())
-        state.SkipWithError("the activation reported an error");
+    if (s.failed() || built != static_cast<int>(state.iterations()) || results.cell(Levels, 1).isEmpty())
+        state.SkipWithError("the activation did not fill the window");
 }
 BENCHMARK(BM_Part_ResultsActivation)->Unit(benchmark::kMillisecond);
 
@@ -255,7 +289,7 @@ BENCHMARK(BM_Part_ResultsActivation)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // The windows run without a display; the results' number format is the Brazilian one.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    WatchingApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,11 +1,11 @@
 // Speed of one evaluation: the pure cost model, the production-increase table over an open project, and
 // a full evaluation as "Calcular" runs it (electric sweep with eight levels over files on disk, then the
 // table).
-#include "container.h"
 #include "costmodel.h"
 #include "productionincrease.h"
 #include "projectfiles.h"
 #include "projectfixture.h"
+#include "projecttables.h"
 #include "sweeps.h"
 
 #include <QTemporaryDir>
@@ -22,6 +22,7 @@ using namespace jaravel;
 namespace {
 
 const std::vector<double> eightAreas = {5, 7.5, 10, 12.5, 15, 20, 25, 30};
+const FactorChoice eightAreasChoice{Factor::Area, 8};
 
 void BM_EvaluateAllTerms(benchmark::State& state) {
     CostInputs in = testing::workedInputs();
@@ -38,9 +39,9 @@ void BM_EightLevelTermsAllFactors(benchmark::State& state) {
     const CostInputs in = testing::workedInputs();
     const std::vector<double> levels = {2, 3, 4, 5, 6, 7, 8, 9};
     for (auto _ : state)
-        for (FactorKind k = 0; k < FactorCount; ++k)
-            benchmark::DoNotOptimize(evaluateLevels(MotorKind::Electric, k, in, levels));
-    state.SetItemsProcessed(state.iterations() * FactorCount);
+        for (Factor k : allFactors)
+            benchmark::DoNotOptimize(evaluateLevels(Motor::Electric, k, in, levels));
+    state.SetItemsProcessed(state.iterations() * factorCount);
 }
 BENCHMARK(BM_EightLevelTermsAllFactors);
 
@@ -49,7 +50,8 @@ struct BenchProject : testing::OpenProject {
     BenchProject() : OpenProject(layout()) {}
     static testing::ProjectLayout layout() {
         testing::ProjectLayout s;
-        s.rows[7] = testing::levelRows(7, eightAreas);
+        s.rows[static_cast<std::size_t>(factorIndex(Factor::Area))] =
+            testing::levelRows(Factor::Area, eightAreas);
         return s;
     }
 };
@@ -57,10 +59,11 @@ struct BenchProject : testing::OpenProject {
 // The production-increase table over an open project whose results are already stored.
 void BM_BuildProductionIncreaseTable(benchmark::State& state) {
     BenchProject p;
-    if (ElectricSweep(p.container, 7, 8, true).status != SweepStatus::Completed)
+    if (runElectricSweep(p.container, Factor::Area, 8, true).status != SweepStatus::Completed)
         state.SkipWithError("sweep failed");
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildProductionIncreaseTable(p.container, 7, 8, QLatin1Char(',')));
+        benchmark::DoNotOptimize(
+            buildProductionIncreaseTable(p.container, eightAreasChoice, QLatin1Char(',')));
 }
 BENCHMARK(BM_BuildProductionIncreaseTable);
 
@@ -68,10 +71,11 @@ BENCHMARK(BM_BuildProductionIncreaseTable);
 void BM_FullEvaluationWithFiles(benchmark::State& state) {
     BenchProject p;
     for (auto _ : state) {
-        const SweepResult r = ElectricSweep(p.container, 7, 8, true);
+        const SweepResult r = runElectricSweep(p.container, Factor::Area, 8, true);
         if (r.status != SweepStatus::Completed)
             state.SkipWithError("sweep failed");
-        benchmark::DoNotOptimize(buildProductionIncreaseTable(p.container, 7, 8, QLatin1Char(',')));
+        benchmark::DoNotOptimize(
+            buildProductionIncreaseTable(p.container, eightAreasChoice, QLatin1Char(',')));
     }
 }
 BENCHMARK(BM_FullEvaluationWithFiles)->Unit(benchmark::kMillisecond);

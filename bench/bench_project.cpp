@@ -1,6 +1,6 @@
 // What the file commands and the table stores cost, on a real directory.
-#include "container.h"
 #include "projectfiles.h"
+#include "projecttables.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@ using namespace jaravel;
 
 namespace {
 
-struct SilentUi : ProjectUi {
+struct SilentUi : UserDialogs {
     QString name;
     std::optional<QString> askNewFileName() override { return name; }
     std::optional<QString> askOpenFileName() override { return name; }
@@ -22,8 +22,6 @@ struct SilentUi : ProjectUi {
     void showMessage(const QString&) override {}
     bool confirm(const QString&) override { return true; }
     void showError(const QString& text) override { throw std::runtime_error(text.toStdString()); }
-    void projectCreated() override {}
-    void projectOpened() override {}
 };
 
 // A project in a directory beside the build (not a RAM disk), so that the flushes cost what they cost for a
@@ -32,10 +30,10 @@ struct BenchProject {
     explicit BenchProject(bool create = true) {
         ui.name = dir.filePath("fazenda.jrv");
         if (create)
-            files.Novo1Click();
+            files.newProject();
     }
     QTemporaryDir dir{QStringLiteral("./bench-XXXXXX")};
-    TFContainer c;
+    ProjectTables c;
     SilentUi ui;
     ProjectFiles files{c, ui};
 };
@@ -43,14 +41,16 @@ struct BenchProject {
 void BM_NewProject(benchmark::State& state) {
     BenchProject p(false);
     for (auto _ : state)
-        p.files.Novo1Click();
+        if (!p.files.newProject())
+            state.SkipWithError("New did not create the project");
 }
 BENCHMARK(BM_NewProject)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& state) {
     BenchProject p;
     for (auto _ : state)
-        p.files.Abrir1Click();
+        if (!p.files.openProject())
+            state.SkipWithError("Open did not open the project");
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 
@@ -59,9 +59,9 @@ void BM_StoreMainRecord(benchmark::State& state) {
     BenchProject p;
     double v = 0;
     for (auto _ : state) {
-        p.c.Table1.setFloat("PRODMI", ++v);
-        p.c.Table1.post();
-        p.c.Table1.edit();
+        p.c.mainTable().setFloat("PRODMI", ++v);
+        p.c.mainTable().post();
+        p.c.mainTable().edit();
     }
 }
 BENCHMARK(BM_StoreMainRecord)->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ BENCHMARK(BM_StoreMainRecord)->Unit(benchmark::kMillisecond);
 // Walking the eight level rows of a factor table and storing each, as a sweep does.
 void BM_WalkAndStoreEightRows(benchmark::State& state) {
     BenchProject p;
-    Table& t = p.c.Table2;
+    Table& t = p.c.table(2);
     for (int n = 1; n <= 8; ++n) {
         t.append();
         t.setFloat("FATOR", n);
@@ -91,7 +91,7 @@ BENCHMARK(BM_WalkAndStoreEightRows)->Unit(benchmark::kMillisecond);
 // The floor a store is measured against: one write of a main-table file's bytes and one flush, in place.
 void BM_FloorOneWriteOneFlush(benchmark::State& state) {
     BenchProject p;
-    p.c.Table1.post();
+    p.c.mainTable().post();
     QFile f(p.ui.name);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();

@@ -5,8 +5,7 @@
 #   bench/run-all.sh [BUILD_DIR]        (default: build-bench-rel next to this folder)
 #
 # Environment: RUNS (start-up rounds, default 30), JOBS (build jobs, default 2), BENCH_FILTER (a
-# --benchmark_filter for the Google Benchmark programs), MIN_TIME (--benchmark_min_time, default 0.5),
-# WHATIF=1 (also time start-ups without the formulas window and without any hidden window, from outside).
+# --benchmark_filter for the Google Benchmark programs), MIN_TIME (--benchmark_min_time, default 0.5).
 # Needs: cmake, ninja, libbenchmark-dev, xvfb, libx11-dev, libxdamage-dev.
 set -eu
 
@@ -57,17 +56,6 @@ for phase in $(head -n1 "$out/startup-parts.txt" | tr ' ' '\n' | cut -d= -f1); d
         awk -v p="$phase" '{ms[NR] = $1; kib[NR] = $2}
             END {m = int((NR + 1) / 2); printf "   %-14s %8.2f ms %8d KiB\n", p, ms[m], kib[m]}'
 done
-
-if [ "${WHATIF:-0}" = 1 ]; then
-    echo "== what-if start-ups: the same start without the formulas window / without the hidden windows"
-    title="Avaliação Econômica da Irrigação na Jaravel"
-    (cd "$out" && xvfb-run -a -s "-screen 0 1024x768x24" \
-        "$startup/startup_driver" --runs "$runs" --warmup 2 --settle-ms 300 --csv "$out/whatif.csv" \
-        jaravel "$title" "$build/app/jaravel" \
-        noformulas "$title" "$startup/startup_parts --run --skip-formulas" \
-        nohidden "$title" "$startup/startup_parts --run --skip-hidden" \
-        floor "Jaravel floor" "$startup/floor_window") || echo "what-if comparison failed"
-fi
 
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "raw results in $out"

@@ -2,11 +2,12 @@
 // write the results into that factor's table, row by row. Only the chosen factor's table is written.
 #pragma once
 
-#include "container.h"
 #include "costmodel.h"
+#include "projecttables.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace jaravel {
@@ -32,21 +33,23 @@ inline constexpr const char* msgValoresIncompletos = "Valores Incompletos";
 
 // "Calcular" of the electric motor window. `tariffChosen`: one of the window's tariff buttons is pressed
 // (the tariff itself comes from MOTOR of the main record).
-SweepResult ElectricSweep(TFContainer& project, FactorKind k, int levelCount, bool tariffChosen);
+// With no factor chosen the sweep computes nothing and says so (NoFactor).
+SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, int levelCount,
+                             bool tariffChosen);
 // "Calcular" of the diesel motor window; besides blank levels it checks nothing.
-SweepResult DieselSweep(TFContainer& project, FactorKind k, int levelCount);
+SweepResult runDieselSweep(ProjectTables& project, std::optional<Factor> k, int levelCount);
 
 // The refusal text for level `level` (1-based) of factor k left blank.
-QString blankLevelMessage(FactorKind k, int level);
+QString blankLevelMessage(Factor k, int level);
 
-enum class MotorKind { Electric, Diesel };
+enum class Motor { Electric, Diesel };
 
 // The terms of every level exactly as the sweep of `motor` computes them for factor k, without tables:
 // `in` holds the single values, `levels` the chosen factor's level values. Throws ArithmeticError.
-std::vector<CostTerms> evaluateLevels(MotorKind motor, FactorKind k, const CostInputs& in,
+std::vector<CostTerms> evaluateLevels(Motor motor, Factor k, const CostInputs& in,
                                       const std::vector<double>& levels);
 
 // The values the cost model reads: the main record and the current row of every factor table.
-CostInputs readCostInputs(TFContainer& project);
+CostInputs readCostInputs(const ProjectTables& project);
 
 } // namespace jaravel

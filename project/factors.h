@@ -2,38 +2,68 @@
 // sweeps and the results all read.
 #pragma once
 
+#include <QString>
+
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace jaravel {
 
-// Factor k, 0..8, in the order of the main window's factor list; -1 means no factor chosen.
-using FactorKind = int;
-constexpr FactorKind NoFactor = -1;
-constexpr int FactorCount = 9;
-constexpr int MaxLevels = 8;
+// The variable factors, in the order of the main window's factor list.
+enum class Factor {
+    Evapotranspiration, // ETC
+    OperatingMonths,    // MESESOP
+    SystemLife,         // VUTIL
+    MotorPower,         // POTENCIA
+    SystemPrice,        // PSISTEMA
+    InterestRate,       // JUROS
+    WaterPrice,         // PAGUA
+    Area,               // AREA
+    HoursPerDay,        // HDIA
+};
 
-inline bool isFactor(FactorKind k) {
-    return k >= 0 && k < FactorCount;
+inline constexpr int factorCount = 9;
+inline constexpr int maxLevels = 8;
+
+inline constexpr std::array<Factor, factorCount> allFactors = {
+    Factor::Evapotranspiration, Factor::OperatingMonths, Factor::SystemLife, Factor::MotorPower,
+    Factor::SystemPrice,        Factor::InterestRate,    Factor::WaterPrice, Factor::Area,
+    Factor::HoursPerDay,
+};
+
+// The factor's place in the list, 0..8.
+constexpr int factorIndex(Factor k) {
+    return static_cast<int>(k);
+}
+// The factor at place `index` of the list; nullopt outside 0..8 (no factor chosen).
+constexpr std::optional<Factor> factorAt(int index) {
+    if (index < 0 || index >= factorCount)
+        return std::nullopt;
+    return static_cast<Factor>(index);
 }
 
+// The factor chosen in the main window and its level count, 1..8. They are not stored in the project.
+struct FactorChoice {
+    std::optional<Factor> factor;
+    int levels = 1;
+};
+
 struct FactorInfo {
-    int table;                     // 2..10: Table2..Table10 (and DataSource2..DataSource10)
+    int tableNumber;               // 2..10: the factor's table among the project's ten
     std::string_view valueColumn;  // the factor's own column in its table
     std::string_view choiceText;   // item of the main window's factor list
-    std::string_view entryLabel;   // label of the single-level box in the variable entry window
+    std::string_view entryLabel;   // label of the single-value box in the variable entry window
     std::string_view levelCaption; // title of the value column in the levels and level-cost grids
     std::string_view unitSuffix;   // ends each series title
     std::string_view chartTitle;
-    int arrowTop;   // arrow panel top in the variable entry window
-    int spinOffset; // level-count box top, relative to the factor list's top
 };
 
-// Indexed by FactorKind.
-extern const std::array<FactorInfo, FactorCount> factorTable;
+const FactorInfo& factorInfo(Factor k);
 
-inline const FactorInfo& factorInfo(FactorKind k) {
-    return factorTable.at(static_cast<std::size_t>(k));
+// A text of the tables above (UTF-8) as the user reads it.
+inline QString uiText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace jaravel

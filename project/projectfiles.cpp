@@ -1,5 +1,7 @@
 #include "projectfiles.h"
 
+#include "columns.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,15 +37,6 @@ QByteArray nativeFolder(const QString& mainFile) {
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QByteArray realPath(const QByteArray& path) {
-    char* resolved = ::realpath(path.constData(), nullptr);
-    if (!resolved)
-        return {};
-    QByteArray out(resolved);
-    std::free(resolved);
-    return out;
 }
 
 bool lexists(const QByteArray& path) {
@@ -170,7 +163,7 @@ void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray
 
 } // namespace
 
-ProjectFiles::ProjectFiles(TFContainer& container, ProjectUi& ui) : c_(container), ui_(ui) {}
+ProjectFiles::ProjectFiles(ProjectTables& tables, UserDialogs& ui) : c_(tables), ui_(ui) {}
 
 ProjectFiles::~ProjectFiles() = default;
 
@@ -296,7 +289,7 @@ bool ProjectFiles::settlePendingRecords(bool ask) {
     return true;
 }
 
-void ProjectFiles::NomearTabelas() {
+void ProjectFiles::nameTables() {
     // Values typed and not yet stored belong to the project being closed: store them all before closing
     // any table, so that a store that fails leaves every table open as it was. A record left untouched
     // holds nothing typed and is dropped.
@@ -305,10 +298,10 @@ void ProjectFiles::NomearTabelas() {
         c_.table(t).close();
     for (int t = 10; t >= 2; --t)
         c_.table(t).setFileName(directoryPart(mainFile_) + stem_ + QString::number(t % 10));
-    c_.Table1.setFileName(mainFile_);
+    c_.mainTable().setFileName(mainFile_);
 }
 
-void ProjectFiles::CriarTabelas() {
+void ProjectFiles::createTables() {
     for (int t = 1; t <= 10; ++t) {
         Table& table = c_.table(t);
         table.create();
@@ -316,15 +309,15 @@ void ProjectFiles::CriarTabelas() {
     }
 }
 
-void ProjectFiles::EditarTabelas() {
+void ProjectFiles::editTables() {
     for (int t = 1; t <= 10; ++t)
         c_.table(t).edit();
 }
 
-void ProjectFiles::Novo1Click() {
+bool ProjectFiles::newProject() {
     const std::optional<QString> name = ui_.askNewFileName();
     if (!name || name->isEmpty())
-        return;
+        return false;
     // Creating the files of a project that another copy of the program has open would corrupt it.
     std::unique_ptr<ProjectLock> fresh;
     try {
@@ -332,26 +325,26 @@ void ProjectFiles::Novo1Click() {
         fresh = lockProject(*name, true);
     } catch (const ProjectInUseError&) {
         ui_.showMessage(u8(msgArquivoEmUso));
-        return;
+        return false;
     } catch (const DatabaseError& e) {
         ui_.showMessage(QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     try {
         if (!settlePendingRecords(true))
-            return;
+            return false;
         opened_ = false;
         setNames(*name);
-        NomearTabelas();
+        nameTables();
         lock_ = std::move(fresh);
-        CriarTabelas();
-        EditarTabelas();
-        c_.Table1.setInteger("MOTOR", 100);
+        createTables();
+        editTables();
+        c_.mainTable().setInteger(column::MOTOR, storedValue(Tariff::NotChosen));
     } catch (const std::exception& e) {
         ui_.showError(QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
-    ui_.projectCreated();
+    return true;
 }
 
 bool ProjectFiles::open(const QString& mainFile, bool ask) {
@@ -361,50 +354,54 @@ bool ProjectFiles::open(const QString& mainFile, bool ask) {
         return false;
     opened_ = true;
     setNames(mainFile);
-    NomearTabelas();
+    nameTables();
     lock_ = std::move(fresh);
     for (int t = 1; t <= 10; ++t)
         c_.table(t).open();
-    EditarTabelas();
+    editTables();
     return true;
 }
 
-void ProjectFiles::openProject(const QString& mainFile) {
+void ProjectFiles::openProjectFile(const QString& mainFile) {
     open(mainFile, false);
 }
 
-void ProjectFiles::Abrir1Click() {
+bool ProjectFiles::openProject() {
     const std::optional<QString> name = ui_.askOpenFileName();
     if (!name || name->isEmpty())
-        return;
+        return false;
+    return openProject(*name);
+}
+
+bool ProjectFiles::openProject(const QString& mainFile) {
     try {
-        if (!open(*name, true))
-            return;
+        if (!open(mainFile, true))
+            return false;
     } catch (const ProjectInUseError&) {
         ui_.showMessage(u8(msgArquivoEmUso));
-        return;
+        return false;
     } catch (const ProjectNameError& e) {
         ui_.showMessage(QString::fromUtf8(e.what()));
-        return;
+        return false;
     } catch (const ProjectLockError& e) {
         ui_.showMessage(QString::fromUtf8(e.what()));
-        return;
+        return false;
     } catch (const StorageError& e) {
         ui_.showError(QString::fromUtf8(e.what()));
-        return;
+        return false;
     } catch (const TableOpenError& e) {
         // Which file and why, so that a missing file can be told from a damaged one.
         ui_.showMessage(u8(msgTabelaInapropriada) + QLatin1Char('\n') +
                         QString::fromStdString(e.causeLine()));
-        return;
+        return false;
     } catch (const DatabaseError&) {
         ui_.showMessage(u8(msgTabelaInapropriada));
-        return;
+        return false;
     }
-    ui_.projectOpened();
+    return true;
 }
 
-void ProjectFiles::Apagar1Click() {
+void ProjectFiles::deleteProject() {
     const std::optional<QString> name = ui_.askDeleteFileName();
     if (!name || name->isEmpty())
         return;
@@ -441,7 +438,7 @@ void ProjectFiles::Apagar1Click() {
 }
 
 void ProjectFiles::closeProject() {
-    NomearTabelas();
+    nameTables();
     lock_.reset();
 }
 

@@ -1,11 +1,12 @@
 // Naming a project's ten files, and the New, Open and Delete commands of the main window.
 //
-// The commands talk to the user only through ProjectUi, which the main window fills with the real file
+// The commands talk to the user only through UserDialogs, which the window program fills with the real file
 // dialogs and message boxes and tests fill with scripted answers.
 #pragma once
 
-#include "container.h"
 #include "projectlock.h"
+#include "projecttables.h"
+#include "userdialogs.h"
 
 #include <QString>
 
@@ -13,27 +14,6 @@
 #include <optional>
 
 namespace jaravel {
-
-class ProjectUi {
-public:
-    virtual ~ProjectUi() = default;
-    // SaveDialog1 (New): asks itself before overwriting an existing file. nullopt when cancelled.
-    virtual std::optional<QString> askNewFileName() = 0;
-    // OpenDialog1 (Open).
-    virtual std::optional<QString> askOpenFileName() = 0;
-    // OpenDialog2 (Delete), titled "Apagar Arquivos".
-    virtual std::optional<QString> askDeleteFileName() = 0;
-    // Plain message box: the text, one OK button, caption "Jaravel".
-    virtual void showMessage(const QString& text) = 0;
-    // Yes/No confirmation; true for Yes.
-    virtual bool confirm(const QString& text) = 0;
-    // The default error box, for errors without a message of their own.
-    virtual void showError(const QString& text) = 0;
-    // A new project was created (the main window moves its cover and releases the tariff buttons).
-    virtual void projectCreated() = 0;
-    // A project was opened (the main window moves its cover).
-    virtual void projectOpened() = 0;
-};
 
 // Messages of the file commands.
 inline const char* const msgTabelaInapropriada = "Tabela inapropriada!";
@@ -66,7 +46,7 @@ public:
 
 class ProjectFiles {
 public:
-    ProjectFiles(TFContainer& container, ProjectUi& ui);
+    ProjectFiles(ProjectTables& tables, UserDialogs& ui);
     ~ProjectFiles();
 
     // The naming rule: the factor table of `digit` (2..9, 0) of the main file `mainFile`: the directory, the
@@ -81,17 +61,21 @@ public:
     // for the temporary files of the stores, or one that the file-name encoding cannot represent.
     static void checkProjectName(const QString& mainFile);
 
-    // The three commands. Each starts with its dialog and ends silently when it is cancelled.
-    void Novo1Click();
-    void Abrir1Click();
-    void Apagar1Click();
+    // The three commands. Each starts with its dialog and ends silently when it is cancelled; a refusal or
+    // failure is told to the user. New and Open return true when a project was created or opened.
+    bool newProject();
+    bool openProject();
+    void deleteProject();
+    // Open without its dialog, for a project named elsewhere (the command line, the recent projects): the
+    // same refusals told the same way. True when the project was opened.
+    bool openProject(const QString& mainFile);
 
     // Opens the project of `mainFile` without dialogs (what Open does after its dialog), holding it against
     // other copies of the program. Throws ProjectNameError, ProjectInUseError, ProjectLockError,
     // StorageError (the values typed into the project being left cannot be stored; it stays open as it
     // was) or another DatabaseError (TableOpenError for an unusable table file); on a failure opening a
     // table the tables opened so far stay open.
-    void openProject(const QString& mainFile);
+    void openProjectFile(const QString& mainFile);
     // Stores any record still being edited or inserted, closes the ten tables and releases the project.
     // Throws StorageError when a pending record cannot be stored (the tables then stay open, as they were).
     void closeProject();
@@ -103,10 +87,6 @@ public:
     // edit afterwards).
     void storePendingRecords();
 
-    void NomearTabelas();
-    void CriarTabelas();
-    void EditarTabelas();
-
     const QString& projectDirectory() const { return directory_; }
     const QString& nameStem() const { return stem_; }
     bool openedFlag() const { return opened_; }
@@ -115,6 +95,13 @@ public:
 
 private:
     void setNames(const QString& mainFile);
+    // Stores what was typed into the tables being left and closes them, then names the ten tables after
+    // the new main file.
+    void nameTables();
+    // Writes ten new empty table files and opens them.
+    void createTables();
+    // Every current record goes into editing, as the windows expect.
+    void editTables();
     // Takes the lock of `mainFile`, sharing what lock_ holds of the same files, and removes what killed
     // stores left of its files. Null where no lock is needed (read-only media). Throws ProjectInUseError or
     // ProjectLockError.
@@ -127,8 +114,8 @@ private:
     bool confirmDiscard(const StorageError& e);
     bool open(const QString& mainFile, bool ask);
 
-    TFContainer& c_;
-    ProjectUi& ui_;
+    ProjectTables& c_;
+    UserDialogs& ui_;
     QString directory_;
     QString stem_;
     bool opened_ = false;

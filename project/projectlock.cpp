@@ -53,16 +53,6 @@ QByteArray lockPath(const Key& key) {
     return path + key.stem + ".lck";
 }
 
-// The real path of a native path (no symbolic link, no "." or ".."); empty when it cannot be resolved.
-QByteArray realPath(const QByteArray& path) {
-    char* resolved = ::realpath(path.constData(), nullptr);
-    if (!resolved)
-        return {};
-    QByteArray out(resolved);
-    std::free(resolved);
-    return out;
-}
-
 // The folder part of a path as typed: "." for a bare name, "/" for a file at the root.
 QString folderOf(const QString& file) {
     const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
@@ -275,6 +265,15 @@ ProjectLock::Attempt ProjectLock::acquire(const QString& mainFile, const Project
         return Attempt{Outcome::Unneeded, nullptr, {}};
     return Attempt{
         Outcome::Locked, std::unique_ptr<ProjectLock>(new ProjectLock(mainFile, std::move(held))), {}};
+}
+
+QByteArray realPath(const QByteArray& path) {
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return {};
+    QByteArray out(resolved);
+    std::free(resolved);
+    return out;
 }
 
 std::unique_ptr<ProjectLock> ProjectLock::tryAcquire(const QString& mainFile) {

@@ -17,6 +17,9 @@
 
 namespace jaravel {
 
+// The real path of a native path (no symbolic link, no "." or ".."); empty when it cannot be resolved.
+QByteArray realPath(const QByteArray& path);
+
 class ProjectLock {
 public:
     enum class Outcome {

@@ -47,7 +47,7 @@ bool sameName(const std::string& a, const std::string& b) {
 Table::Table(std::string objectName, std::vector<ColumnDef> columns)
     : objectName_(std::move(objectName)), columns_(std::move(columns)) {}
 
-bool Table::hasColumn(const std::string& name) const {
+bool Table::hasColumn(std::string_view name) const {
     return std::any_of(columns_.begin(), columns_.end(), [&](const ColumnDef& c) { return c.name == name; });
 }
 
@@ -279,6 +279,13 @@ void Table::cancel() {
     notify(Change::Record);
 }
 
+void Table::storeAndEdit() {
+    checkOpen();
+    if (isEditing())
+        post();
+    edit();
+}
+
 void Table::storePending() {
     if (isEditing())
         post();
@@ -350,11 +357,11 @@ int Table::currentIndex() const {
     return open_ ? current_ : -1;
 }
 
-int Table::fieldIndex(const std::string& column) const {
+int Table::fieldIndex(std::string_view column) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].name == column)
             return columnField_.at(i);
-    throw DatabaseError("A tabela " + objectName_ + " não tem a coluna " + column + ".");
+    throw DatabaseError("A tabela " + objectName_ + " não tem a coluna " + std::string(column) + ".");
 }
 
 const QByteArray* Table::currentRecord() const {
@@ -365,7 +372,7 @@ const QByteArray* Table::currentRecord() const {
     return nullptr;
 }
 
-std::optional<double> Table::value(const std::string& column) const {
+std::optional<double> Table::value(std::string_view column) const {
     checkOpen();
     const int field = fieldIndex(column);
     const QByteArray* record = currentRecord();
@@ -374,26 +381,26 @@ std::optional<double> Table::value(const std::string& column) const {
     return paradox::readNumber(data_.fields, *record, field);
 }
 
-int Table::asInteger(const std::string& column) const {
+int Table::asInteger(std::string_view column) const {
     const double v = asFloat(column);
     if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
         return 0;
     return static_cast<int>(std::lround(v));
 }
 
-void Table::setValue(const std::string& column, std::optional<double> v) {
+void Table::setValue(std::string_view column, std::optional<double> v) {
     checkOpen();
     const int field = fieldIndex(column);
     if (!isEditing())
         throw DatabaseError("A tabela " + objectName_ + " não está em edição nem em inclusão.");
     if (v && !std::isfinite(*v))
-        throw DatabaseError("Valor inválido para a coluna " + column + ".");
+        throw DatabaseError("Valor inválido para a coluna " + std::string(column) + ".");
     paradox::writeNumber(data_.fields, buffer_, field, v);
     modified_ = true;
     notify(Change::Value);
 }
 
-std::optional<double> Table::rowValue(int index, const std::string& column) const {
+std::optional<double> Table::rowValue(int index, std::string_view column) const {
     checkOpen();
     const int field = fieldIndex(column);
     if (index < 0 || index >= recordCount())
@@ -407,7 +414,7 @@ int Table::shownRowCount() const {
     return recordCount() + (mode_ == Mode::Insert ? 1 : 0);
 }
 
-std::optional<double> Table::shownRowValue(int index, const std::string& column) const {
+std::optional<double> Table::shownRowValue(int index, std::string_view column) const {
     checkOpen();
     if (index < 0 || index >= shownRowCount())
         return std::nullopt;

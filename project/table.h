@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jaravel {
@@ -53,7 +54,7 @@ public:
 
     const std::string& objectName() const { return objectName_; }
     const std::vector<ColumnDef>& columns() const { return columns_; }
-    bool hasColumn(const std::string& name) const;
+    bool hasColumn(std::string_view name) const;
 
     // Set only while closed; throws DatabaseError when open.
     void setFileName(const QString& fileName);
@@ -86,6 +87,9 @@ public:
     void post();
     // Drops the pending edit or insert and returns to browsing.
     void cancel();
+    // Commit on leaving: stores the record being edited or inserted (if any) and starts editing again, so
+    // that the current record is always in edit while the user works on it.
+    void storeAndEdit();
     // Stores a pending record, then makes the first row current.
     void first();
     // Stores a pending record, then makes the next row current; on the last row marks the end of the table
@@ -114,28 +118,28 @@ public:
 
     // Column access by name on the current record, pending edits included. Throws DatabaseError when the
     // table is closed or the column unknown.
-    std::optional<double> value(const std::string& column) const;
-    double asFloat(const std::string& column) const { return value(column).value_or(0.0); }
-    bool isBlank(const std::string& column) const { return !value(column).has_value(); }
-    int asInteger(const std::string& column) const;
+    std::optional<double> value(std::string_view column) const;
+    double asFloat(std::string_view column) const { return value(column).value_or(0.0); }
+    bool isBlank(std::string_view column) const { return !value(column).has_value(); }
+    int asInteger(std::string_view column) const;
     // Writes into the record being edited or inserted; throws DatabaseError while browsing, or for a value
     // the column cannot hold (NaN, infinity).
-    void setValue(const std::string& column, std::optional<double> v);
-    void setFloat(const std::string& column, double v) { setValue(column, v); }
-    void setInteger(const std::string& column, int v) { setValue(column, static_cast<double>(v)); }
+    void setValue(std::string_view column, std::optional<double> v);
+    void setFloat(std::string_view column, double v) { setValue(column, v); }
+    void setInteger(std::string_view column, int v) { setValue(column, static_cast<double>(v)); }
 
     // Value of a stored row without moving the cursor (for grids).
-    std::optional<double> rowValue(int index, const std::string& column) const;
+    std::optional<double> rowValue(int index, std::string_view column) const;
     // The rows as the user sees them, without moving the cursor: the stored rows with the record being
     // edited in its place, and a record being inserted as one more row at its index.
     int shownRowCount() const;
-    std::optional<double> shownRowValue(int index, const std::string& column) const;
+    std::optional<double> shownRowValue(int index, std::string_view column) const;
 
     int addListener(Listener listener);
     void removeListener(int id);
 
 private:
-    int fieldIndex(const std::string& column) const;
+    int fieldIndex(std::string_view column) const;
     const QByteArray* currentRecord() const;
     void store();
     // Writes the rows, or only marks them for the end of a batch.

@@ -2,7 +2,7 @@
 // must rise so that the extra profit pays that level's total annual cost, at six base productivities.
 #pragma once
 
-#include "container.h"
+#include "projecttables.h"
 
 #include <QChar>
 #include <QString>
@@ -31,18 +31,22 @@ struct ProductionIncreaseTable {
                          // may be partly written
     bool failed = false; // a zero denominator stopped the build
     QString error;       // Portuguese text of the division error
+    // The row a walk of the factor table in step with the columns ends on: after column j it stands on row
+    // j (0-based), kept on the last row; on a failure, on the row of the failing column. The results
+    // window marks it as the current record. -1 when the table has no rows or no factor is chosen.
+    int lastRow = -1;
 };
 
 inline constexpr int productivityRows = 6;
 inline constexpr const char* cornerText = "Prod./Custo";
 
-// Builds from Table1's current record and factor table k (moves its cursor: it ends on record n, or on the
-// last record when the table is shorter; writes nothing).
-// With k == NoFactor: only the ladder and "Prod./Custo" are written, no series, chart title empty.
-ProductionIncreaseTable buildProductionIncreaseTable(TFContainer& project, FactorKind k, int levelCount,
+// Builds from the main record and the chosen factor's table, reading rows by index: nothing is written and
+// no cursor moves. With no factor chosen only the ladder and "Prod./Custo" are written, no series, the
+// chart title empty.
+ProductionIncreaseTable buildProductionIncreaseTable(const ProjectTables& project, const FactorChoice& choice,
                                                      QChar decimalSeparator);
 
 // The title of a level's series: a blank, the level value in general notation, the factor's unit suffix.
-QString seriesTitle(FactorKind k, double levelValue, QChar decimalSeparator);
+QString seriesTitle(Factor k, double levelValue, QChar decimalSeparator);
 
 } // namespace jaravel

@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace jaravel {
 
@@ -65,93 +66,107 @@ QPixmap blank(int w, int h) {
     return pm;
 }
 
+// A closed outline through `points`.
+QPainterPath outline(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    for (const QPointF& point : points) {
+        if (path.elementCount() == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// A cover picture: sky and ground meeting at `horizon`, and what `draw` puts on them.
+template <typename Draw> QPixmap scenery(int w, int h, int horizon, Draw draw) {
+    QPixmap pm = blank(w, h);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSkyAndGround(p, pm.rect(), horizon);
+    draw(p);
+    return pm;
+}
+
 } // namespace
 
 QPixmap coverTitlePicture() {
-    QPixmap pm = blank(640, 373);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawSkyAndGround(p, pm.rect(), 230);
-    // Rows of palms, the far ones smaller.
-    for (int row = 0; row < 3; ++row) {
-        const double y = 236 + row * 45;
-        const double s = 0.6 + row * 0.35;
-        for (int i = 0; i < 9 - row * 2; ++i) {
-            const double x = 20 + i * (640.0 / (9 - row * 2)) + row * 25;
-            drawPalm(p, QPointF(x, y), 70 * s, (i % 3 - 1) * 6 * s, s);
+    return scenery(640, 373, 230, [](QPainter& p) {
+        // Rows of palms, the far ones smaller.
+        for (int row = 0; row < 3; ++row) {
+            const double y = 236 + row * 45;
+            const double s = 0.6 + row * 0.35;
+            for (int i = 0; i < 9 - row * 2; ++i) {
+                const double x = 20 + i * (640.0 / (9 - row * 2)) + row * 25;
+                drawPalm(p, QPointF(x, y), 70 * s, (i % 3 - 1) * 6 * s, s);
+            }
         }
-    }
-    // Title band.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 200));
-    p.drawRoundedRect(QRectF(40, 28, 560, 120), 10, 10);
-    QFont f = serifFont(26);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(128, 0, 0));
-    p.drawText(QRectF(40, 34, 560, 50), Qt::AlignCenter, QStringLiteral("Jaravel"));
-    QFont g = serifFont(16);
-    g.setItalic(true);
-    p.setFont(g);
-    p.setPen(QColor(20, 60, 20));
-    p.drawText(QRectF(40, 84, 560, 56), Qt::AlignCenter | Qt::TextWordWrap,
-               QStringLiteral("Avaliação Econômica da Irrigação\nna cultura da palmeira para palmito"));
-    return pm;
+        // Title band.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 200));
+        p.drawRoundedRect(QRectF(40, 28, 560, 120), 10, 10);
+        QFont f = serifFont(26);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(128, 0, 0));
+        p.drawText(QRectF(40, 34, 560, 50), Qt::AlignCenter, QStringLiteral("Jaravel"));
+        QFont g = serifFont(16);
+        g.setItalic(true);
+        p.setFont(g);
+        p.setPen(QColor(20, 60, 20));
+        p.drawText(QRectF(40, 84, 560, 56), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("Avaliação Econômica da Irrigação\nna cultura da palmeira para palmito"));
+    });
 }
 
 QPixmap coverFruitPicture() {
-    QPixmap pm = blank(310, 373);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawSkyAndGround(p, pm.rect(), 300);
-    drawPalm(p, QPointF(155, 372), 290, 8, 2.2);
-    // Bunches of fruit hanging below the crown.
-    const QPointF bunches[] = {{130, 120}, {178, 126}, {152, 140}};
-    for (const QPointF& b : bunches) {
-        for (int i = 0; i < 22; ++i) {
-            const double a = i * 2.4;
-            const double rr = 3 + (i % 7) * 2.2;
-            const QPointF c(b.x() + std::cos(a) * rr, b.y() + std::sin(a) * rr * 1.4 + i * 0.8);
-            QRadialGradient g(c - QPointF(2, 2), 7);
-            g.setColorAt(0, QColor(255, 170, 80));
-            g.setColorAt(1, QColor(196, 40, 24));
-            p.setPen(Qt::NoPen);
-            p.setBrush(g);
-            p.drawEllipse(c, 5.5, 5.5);
+    return scenery(310, 373, 300, [](QPainter& p) {
+        drawPalm(p, QPointF(155, 372), 290, 8, 2.2);
+        // Bunches of fruit hanging below the crown.
+        const QPointF bunches[] = {{130, 120}, {178, 126}, {152, 140}};
+        for (const QPointF& b : bunches) {
+            for (int i = 0; i < 22; ++i) {
+                const double a = i * 2.4;
+                const double rr = 3 + (i % 7) * 2.2;
+                const QPointF c(b.x() + std::cos(a) * rr, b.y() + std::sin(a) * rr * 1.4 + i * 0.8);
+                QRadialGradient g(c - QPointF(2, 2), 7);
+                g.setColorAt(0, QColor(255, 170, 80));
+                g.setColorAt(1, QColor(196, 40, 24));
+                p.setPen(Qt::NoPen);
+                p.setBrush(g);
+                p.drawEllipse(c, 5.5, 5.5);
+            }
         }
-    }
-    return pm;
+    });
 }
 
 QPixmap coverPlantsPicture() {
-    QPixmap pm = blank(321, 373);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawSkyAndGround(p, pm.rect(), 200);
-    // Young plants in a row, each with a seed at its foot.
-    for (int i = 0; i < 4; ++i) {
-        const double x = 45 + i * 78;
-        const double y = 250 + (i % 2) * 50;
-        p.setPen(QPen(QColor(60, 110, 40), 3));
-        p.drawLine(QPointF(x, y), QPointF(x, y - 60));
-        for (int k = 0; k < 4; ++k) {
-            QPainterPath leaf;
-            const double dir = (k % 2 ? 1 : -1);
-            leaf.moveTo(x, y - 30 - k * 8);
-            leaf.quadTo(x + dir * 20, y - 70 - k * 8, x + dir * 34, y - 50 - k * 10);
-            leaf.quadTo(x + dir * 14, y - 44 - k * 8, x, y - 30 - k * 8);
-            p.setPen(Qt::NoPen);
-            p.setBrush(k % 2 ? leafLight : leafDark);
-            p.drawPath(leaf);
+    return scenery(321, 373, 200, [](QPainter& p) {
+        // Young plants in a row, each with a seed at its foot.
+        for (int i = 0; i < 4; ++i) {
+            const double x = 45 + i * 78;
+            const double y = 250 + (i % 2) * 50;
+            p.setPen(QPen(QColor(60, 110, 40), 3));
+            p.drawLine(QPointF(x, y), QPointF(x, y - 60));
+            for (int k = 0; k < 4; ++k) {
+                QPainterPath leaf;
+                const double dir = (k % 2 ? 1 : -1);
+                leaf.moveTo(x, y - 30 - k * 8);
+                leaf.quadTo(x + dir * 20, y - 70 - k * 8, x + dir * 34, y - 50 - k * 10);
+                leaf.quadTo(x + dir * 14, y - 44 - k * 8, x, y - 30 - k * 8);
+                p.setPen(Qt::NoPen);
+                p.setBrush(k % 2 ? leafLight : leafDark);
+                p.drawPath(leaf);
+            }
+            QRadialGradient g(QPointF(x - 3, y + 4), 10);
+            g.setColorAt(0, QColor(200, 160, 110));
+            g.setColorAt(1, QColor(110, 70, 40));
+            p.setBrush(g);
+            p.drawEllipse(QPointF(x + 6, y + 6), 9, 7);
+            p.drawEllipse(QPointF(x - 12, y + 10), 7, 6);
         }
-        QRadialGradient g(QPointF(x - 3, y + 4), 10);
-        g.setColorAt(0, QColor(200, 160, 110));
-        g.setColorAt(1, QColor(110, 70, 40));
-        p.setBrush(g);
-        p.drawEllipse(QPointF(x + 6, y + 6), 9, 7);
-        p.drawEllipse(QPointF(x - 12, y + 10), 7, 6);
-    }
-    return pm;
+    });
 }
 
 QIcon toolIcon(ToolIcon which) {
@@ -160,13 +175,7 @@ QIcon toolIcon(ToolIcon which) {
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     auto page = [&p] {
-        QPainterPath path;
-        path.moveTo(5, 2);
-        path.lineTo(15, 2);
-        path.lineTo(20, 7);
-        path.lineTo(20, 22);
-        path.lineTo(5, 22);
-        path.closeSubpath();
+        const QPainterPath path = outline({{5, 2}, {15, 2}, {20, 7}, {20, 22}, {5, 22}});
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::white);
         p.drawPath(path);
@@ -184,12 +193,7 @@ QIcon toolIcon(ToolIcon which) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(230, 190, 80));
         p.drawRect(QRectF(2.5, 7.5, 17, 13));
-        QPainterPath flap;
-        flap.moveTo(2.5, 20.5);
-        flap.lineTo(6.5, 11.5);
-        flap.lineTo(22.5, 11.5);
-        flap.lineTo(19.5, 20.5);
-        flap.closeSubpath();
+        const QPainterPath flap = outline({{2.5, 20.5}, {6.5, 11.5}, {22.5, 11.5}, {19.5, 20.5}});
         p.setBrush(QColor(250, 220, 120));
         p.drawPath(flap);
         break;
@@ -219,30 +223,26 @@ QPixmap arrowPicture() {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath arrow;
-    arrow.moveTo(2, 10);
-    arrow.lineTo(46, 10);
-    arrow.lineTo(46, 2);
-    arrow.lineTo(71, 16.5);
-    arrow.lineTo(46, 31);
-    arrow.lineTo(46, 23);
-    arrow.lineTo(2, 23);
-    arrow.closeSubpath();
+    const QPainterPath arrow = outline({{2, 10}, {46, 10}, {46, 2}, {71, 16.5}, {46, 31}, {46, 23}, {2, 23}});
     p.setPen(QPen(QColor(128, 0, 0), 1));
     p.setBrush(QColor(230, 0, 0));
     p.drawPath(arrow);
     return pm;
 }
 
-QIcon windowIcon() {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+void drawWindowIcon(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(200, 230, 250));
     p.drawEllipse(QRectF(1, 1, 30, 30));
     drawPalm(p, QPointF(16, 30), 18, 1, 0.35);
+}
+
+QIcon windowIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    drawWindowIcon(p);
     p.end();
     return QIcon(pm);
 }

@@ -1,22 +1,19 @@
 #include "printing.h"
 
-#include "messages.h"
+#include "windowdialogs.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace jaravel {
 
 namespace {
-
-PrintHook* printHook = nullptr;
 
 // Shows again, on every way out, the controls that were hidden for the picture.
 class HiddenControls {
@@ -29,12 +26,12 @@ public:
             }
         }
     }
-    ~HiddenControls() { restore(); }
-    void restore() {
+    ~HiddenControls() {
         for (QWidget* w : hidden_)
             w->show();
-        hidden_.clear();
     }
+    HiddenControls(const HiddenControls&) = delete;
+    HiddenControls& operator=(const HiddenControls&) = delete;
 
 private:
     std::vector<QWidget*> hidden_;
@@ -50,22 +47,6 @@ QImage clientImage(QWidget* window) {
     return image;
 }
 
-std::optional<QString> askPdfFileName(QWidget* window) {
-    if (printHook)
-        return printHook->saveFileAnswer;
-    QString name = QFileDialog::getSaveFileName(window, QStringLiteral("Salvar a página como PDF"), QString(),
-                                                QStringLiteral("Arquivos PDF (*.pdf)"));
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
-}
-
-bool noPrinterInstalled() {
-    if (printHook && printHook->noPrinter)
-        return true;
-    return QPrinterInfo::defaultPrinter().isNull();
-}
-
 } // namespace
 
 QString noPrinterQuestion() {
@@ -74,10 +55,6 @@ QString noPrinterQuestion() {
 
 QString printFailedMessage() {
     return QStringLiteral("Não foi possível imprimir a página.");
-}
-
-void setPrintHook(PrintHook* hook) {
-    printHook = hook;
 }
 
 bool printImage(QPrinter& printer, const QImage& image) {
@@ -91,50 +68,32 @@ bool printImage(QPrinter& printer, const QImage& image) {
     return painter.end();
 }
 
-bool printWindow(QWidget* window, const QList<QWidget*>& hidden) {
+bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) {
     QImage image;
     {
         HiddenControls controls(hidden);
-        if (printHook && printHook->duringPrint)
-            printHook->duringPrint(window);
         image = clientImage(window);
+        dialogs.pageTaken(window, image);
     }
-    if (printHook)
-        printHook->lastImage = image;
 
-    const bool toHookFile = printHook && !printHook->pdfFile.isEmpty();
-    std::optional<QString> pdfFile;
-    if (toHookFile) {
-        pdfFile = printHook->pdfFile;
-    } else if (noPrinterInstalled()) {
-        // A printer object without a printer would silently become a PDF printer without a file.
-        if (!confirmYesNo(window, noPrinterQuestion()))
+    std::unique_ptr<QPrinter> printer = dialogs.defaultPrinter();
+    if (!printer) {
+        if (!dialogs.confirm(noPrinterQuestion()))
             return false;
-        pdfFile = askPdfFileName(window);
+        std::optional<QString> pdfFile = dialogs.askPdfFileName();
         if (!pdfFile)
             return false;
         if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
             *pdfFile += QStringLiteral(".pdf");
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(*pdfFile);
     }
-
-    bool printed = false;
-    if (pdfFile) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*pdfFile);
-        printer.setDocName(window->windowTitle());
-        printed = printImage(printer, image);
-    } else {
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(window->windowTitle());
-        printed = printImage(printer, image);
-    }
-    if (!printed) {
-        errorBox(window, printFailedMessage());
+    printer->setDocName(window->windowTitle());
+    if (!printImage(*printer, image)) {
+        dialogs.showError(printFailedMessage());
         return false;
     }
-    if (printHook)
-        ++printHook->pages;
     return true;
 }
 

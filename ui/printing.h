@@ -6,18 +6,17 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 class QPrinter;
 class QWidget;
 
 namespace jaravel {
 
+class WindowDialogs;
+
 // Hides `hidden` (the window's buttons and their frame), takes the image of `window`, shows them again
 // (whatever happens next) and prints the image. With no printer installed the user is told so and offered
 // to save the page as a PDF file. Failures are reported to the user. True when a page was produced.
-bool printWindow(QWidget* window, const QList<QWidget*>& hidden);
+bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs);
 
 // Draws `image` on one page of `printer`, scaled from 96 dpi to the printer's resolution. False when the
 // printer could not be started.
@@ -26,17 +25,5 @@ bool printImage(QPrinter& printer, const QImage& image);
 // Texts shown by printWindow.
 QString noPrinterQuestion();
 QString printFailedMessage();
-
-// Test hook: while set, printWindow prints into `pdfFile` (when not empty) instead of the default printer,
-// calls `duringPrint` while the controls are hidden and keeps the image printed.
-struct PrintHook {
-    QString pdfFile;
-    bool noPrinter = false;                // behave as if no printer were installed
-    std::optional<QString> saveFileAnswer; // the save dialog's answer when there is no printer
-    std::function<void(QWidget*)> duringPrint;
-    QImage lastImage;
-    int pages = 0; // pages produced
-};
-void setPrintHook(PrintHook* hook);
 
 } // namespace jaravel

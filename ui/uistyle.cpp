@@ -53,3 +53,16 @@ void fixClientSize(QWidget* window, int width, int height) {
 }
 
 } // namespace jaravel
+
+namespace jaravel {
+
+void setUpFixedWindow(QWidget* window, const QString& objectName, const QString& title, Qt::WindowFlags flags,
+                      int width, int height) {
+    window->setObjectName(objectName);
+    window->setWindowTitle(title);
+    window->setWindowFlags(flags);
+    window->setFont(sansFont());
+    fixClientSize(window, width, height);
+}
+
+} // namespace jaravel

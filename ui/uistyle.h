@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+#include <Qt>
 
 class QApplication;
 class QWidget;
@@ -16,5 +18,13 @@ QFont serifFont(int points = 10);
 void applyApplicationLook(QApplication& app);
 // Fixed single border, client area width x height.
 void fixClientSize(QWidget* window, int width, int height);
+
+// The title bar of most of the program's windows: the system menu and the close box.
+inline constexpr Qt::WindowFlags closableWindow = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// One of the program's fixed windows: its object name, title, title-bar buttons (`flags`), the program's face
+// and a fixed client area of width x height.
+void setUpFixedWindow(QWidget* window, const QString& objectName, const QString& title, Qt::WindowFlags flags,
+                      int width, int height);
 
 } // namespace jaravel

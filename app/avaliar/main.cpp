@@ -1,11 +1,11 @@
 // jaravel-avaliar: evaluates a stored project without windows. Opens the project as Open does, runs the
 // sweep of the chosen motor, stores the results in the project, and prints the production-increase table
 // and the level/total-cost list.
+#include "evaluation.h"
 #include "numberformat.h"
 #include "openfailure.h"
 #include "productionincrease.h"
 #include "projectfiles.h"
-#include "sweeps.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -125,7 +125,7 @@ int print(const QString& text) {
 
 struct Arguments {
     QString project;
-    FactorKind factor = NoFactor;
+    Factor factor = Factor::Evapotranspiration;
     int levels = 0;
     bool diesel = false;
     QChar separator;
@@ -186,11 +186,11 @@ Parsed parse(const QStringList& args) {
     const std::optional<QString> motor = singleValue(parser, motorOption);
     if (!factor || !levels || !motor)
         return {};
-    const auto k = wholeNumber(*factor, 0, FactorCount - 1);
-    const auto n = wholeNumber(*levels, 1, MaxLevels);
+    const auto k = wholeNumber(*factor, 0, factorCount - 1);
+    const auto n = wholeNumber(*levels, 1, maxLevels);
     if (!k || !n)
         return {};
-    a.factor = *k;
+    a.factor = *factorAt(*k);
     a.levels = *n;
     if (*motor == QLatin1String("eletrico"))
         a.diesel = false;
@@ -226,7 +226,7 @@ QStringList undecodableArguments(int argc, char* argv[]) {
 }
 
 // The command asks nothing: it opens the project named on the command line.
-class BatchUi : public ProjectUi {
+class BatchUi : public UserDialogs {
 public:
     std::optional<QString> askNewFileName() override { return std::nullopt; }
     std::optional<QString> askOpenFileName() override { return std::nullopt; }
@@ -234,13 +234,11 @@ public:
     void showMessage(const QString& text) override { writeError(text + QLatin1Char('\n')); }
     bool confirm(const QString&) override { return false; }
     void showError(const QString& text) override { writeError(text + QLatin1Char('\n')); }
-    void projectCreated() override {}
-    void projectOpened() override {}
 };
 
 // Drops the records that were put into editing by the opening and never changed, so that closing stores
 // only what the sweep wrote.
-void dropUnchangedEdits(TFContainer& c) {
+void dropUnchangedEdits(ProjectTables& c) {
     for (int t = 1; t <= 10; ++t) {
         Table& table = c.table(t);
         if (table.isOpen() && table.isEditing() && !table.isModified())
@@ -250,7 +248,7 @@ void dropUnchangedEdits(TFContainer& c) {
 
 // On a failure nothing more is stored: the command holds no typed values, and a record the failed sweep
 // left in editing would otherwise be stored by the closing after the message said what was stored.
-void dropEdits(TFContainer& c) {
+void dropEdits(ProjectTables& c) {
     for (int t = 1; t <= 10; ++t) {
         Table& table = c.table(t);
         if (table.isOpen() && table.isEditing())
@@ -258,7 +256,7 @@ void dropEdits(TFContainer& c) {
     }
 }
 
-int fail(ProjectFiles& files, TFContainer& c, const QString& message) {
+int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
     writeError(message + QLatin1Char('\n'));
     try {
         dropEdits(c);
@@ -312,11 +310,11 @@ int main(int argc, char* argv[]) {
     if (stdoutClosed)
         return outputFailed(EBADF, false);
 
-    TFContainer c;
+    ProjectTables c;
     BatchUi ui;
     ProjectFiles files(c, ui);
     try {
-        files.openProject(a.project);
+        files.openProjectFile(a.project);
     } catch (const ProjectInUseError& e) {
         writeError(openFailureText(e) + QLatin1Char('\n'));
         return exitRefused;
@@ -328,24 +326,26 @@ int main(int argc, char* argv[]) {
     QString levelLines;
     try {
         // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
-        const int motor = c.Table1.asInteger("MOTOR");
-        const SweepResult r = a.diesel ? DieselSweep(c, a.factor, a.levels)
-                                       : ElectricSweep(c, a.factor, a.levels, motor == 0 || motor == 1);
+        const bool tariffChosen =
+            tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
+        const FactorChoice choice{a.factor, a.levels};
+        const SweepResult r = runEvaluation(
+            c, EvaluationRequest{a.diesel ? Motor::Diesel : Motor::Electric, choice, tariffChosen});
         if (r.status == SweepStatus::Failed)
             return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
         if (r.status != SweepStatus::Completed)
             return fail(files, c, r.message);
 
-        grid = buildProductionIncreaseTable(c, a.factor, a.levels, a.separator);
+        grid = buildProductionIncreaseTable(c, choice, a.separator);
         // One line per level row the sweep computed; rows past them keep what an earlier run left.
         const Table& table = c.factorTable(a.factor);
-        const std::string valueColumn(factorInfo(a.factor).valueColumn);
+        const std::string_view valueColumn = factorInfo(a.factor).valueColumn;
         for (int row = 0; row < r.levelsDone; ++row)
-            levelLines +=
-                formatGeneral(table.rowValue(row, valueColumn).value_or(0.0), a.separator) +
-                QLatin1Char('\t') +
-                formatPicture(table.rowValue(row, "CTOTAL").value_or(0.0), pictureTotalCost, a.separator) +
-                QLatin1Char('\n');
+            levelLines += formatGeneral(table.rowValue(row, valueColumn).value_or(0.0), a.separator) +
+                          QLatin1Char('\t') +
+                          formatPicture(table.rowValue(row, column::CTOTAL).value_or(0.0), pictureTotalCost,
+                                        a.separator) +
+                          QLatin1Char('\n');
         dropUnchangedEdits(c);
         files.closeProject();
     } catch (const std::exception& e) {

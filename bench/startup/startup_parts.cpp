@@ -1,20 +1,14 @@
 // Where the program's start-up time goes, measured inside one fresh process: the application object, the
-// look and the translations, each of the program objects in the order start-up creates them, and the main
-// window's first showing until it is exposed. Prints one line "phase=milliseconds/KiB ..." per run (time,
-// growth of the resident set), so a script can run it many times in fresh processes and take medians. Times
-// are of the first creation in the process, as at start-up (fonts, pictures and caches are loaded then).
-#include "Diesel.h"
-#include "Formulas.h"
-#include "Principal.h"
-#include "Resultados.h"
-#include "Sobre.h"
-#include "Variaveis.h"
-#include "appstate.h"
-#include "container.h"
-#include "eletrico.h"
+// look and the translations, the Program with the project's tables, the main window, and its first showing
+// until it is exposed (the other windows are made on first use, after start-up). Prints one line
+// "phase=milliseconds/KiB ..." per run (time, growth of the resident set), so a script can run it many times
+// in fresh processes and take medians. Times are of the first creation in the process, as at start-up
+// (fonts, pictures and caches are loaded then).
+#include "application.h"
+#include "mainwindow.h"
 #include "pictures.h"
-#include "startup.h"
-#include "uistyle.h"
+#include "program.h"
+#include "qtdialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,59 +62,29 @@ int main(int argc, char* argv[]) {
     setUpApplication(app, toolkitTexts);
     lap("look");
 
-    const QStringList options = QApplication::arguments();
-    // What-if runs for the outside timing: --skip-formulas leaves the formulas window out, --skip-hidden
-    // every window that start-up creates hidden; --run stays in the event loop like the program.
-    const bool skipHidden = options.contains(QStringLiteral("--skip-hidden"));
-    const bool skipFormulas = skipHidden || options.contains(QStringLiteral("--skip-formulas"));
-    const bool run = options.contains(QStringLiteral("--run"));
-
     // With --pictures-first the main window's cover pictures are drawn on their own before the window, so
     // that their share of its construction shows (the window then draws them a second time).
-    if (options.contains(QStringLiteral("--pictures-first"))) {
+    if (QApplication::arguments().contains(QStringLiteral("--pictures-first"))) {
         const QPixmap title = coverTitlePicture();
         const QPixmap fruit = coverFruitPicture();
         const QPixmap plants = coverPlantsPicture();
         lap("coverPictures");
     }
 
-    FPrincipal = new TFPrincipal;
-    lap("TFPrincipal");
-    FContainer = new TFContainer;
-    FPrincipal->attachProject(*FContainer);
-    factorChoice = FPrincipal;
-    mainWindow = FPrincipal;
-    lap("TFContainer");
-    if (!skipHidden) {
-        FVariaveis = new TFVariaveis(*FContainer);
-        lap("TFVariaveis");
-        FResultados = new TFResultados(*FContainer);
-        lap("TFResultados");
-        FSobre = new TFSobre;
-        lap("TFSobre");
-    }
-    if (!skipFormulas) {
-        FFormulas = new TFFormulas;
-        lap("TFFormulas");
-    }
-    if (!skipHidden) {
-        FEletrico = new TFEletrico(*FContainer);
-        lap("TFEletrico");
-        FDiesel = new TFDiesel(*FContainer);
-        lap("TFDiesel");
-    }
+    // As main() makes them; the dialogs show nothing during start-up.
+    QtDialogs dialogs;
+    Program program(dialogs);
+    lap("Program");
+    MainWindow& main = program.mainWindow();
+    lap("MainWindow");
 
-    if (run) {
-        FPrincipal->show();
-        return QApplication::exec();
-    }
-    FPrincipal->show();
-    QWindow* window = FPrincipal->windowHandle();
+    program.start();
+    QWindow* window = main.windowHandle();
     QElapsedTimer limit;
     limit.start();
     while (!(window && window->isExposed()) && limit.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        window = FPrincipal->windowHandle();
+        window = main.windowHandle();
     }
     // The first paint of the main window follows its exposure.
     QApplication::processEvents();

@@ -120,7 +120,7 @@ const char* const workedExampleOutput = "Prod./Custo\t1239,03\t1299,03\t1359,03\
 
 TEST_F(Avaliar, ElectricWorkedExamplePrintsTheGridAndStoresTheResults) {
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, {4, 5, 6});
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
     const QString main = write(layout);
     const CommandRun r =
         avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "eletrico", "--separador", ","});
@@ -137,7 +137,7 @@ TEST_F(Avaliar, ElectricWorkedExamplePrintsTheGridAndStoresTheResults) {
                                    "4\t1239,03\n"
                                    "5\t1299,03\n"
                                    "6\t1359,03\n");
-    const auto rows = readFactorTable(main, 0);
+    const auto rows = readFactorTable(main, Factor::Evapotranspiration);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NEAR(*rows[2].at("CTOTAL"), 1359.0310, 5e-5);
     EXPECT_FALSE(ProjectLock::isHeld(main));
@@ -146,7 +146,7 @@ TEST_F(Avaliar, ElectricWorkedExamplePrintsTheGridAndStoresTheResults) {
 // A fourth row beyond the three levels is not a level of this run: it gets no line.
 TEST_F(Avaliar, DieselPrintsTheLevelsComputed) {
     ProjectLayout layout;
-    layout.rows[1] = levelRows(1, {4, 6, 8, 10});
+    layout.rows[1] = levelRows(Factor::OperatingMonths, {4, 6, 8, 10});
     const QString main = write(layout);
     const CommandRun r =
         avaliar({main, "--fator", "1", "--niveis", "3", "--motor", "diesel", "--separador", "."});
@@ -164,7 +164,7 @@ class AvaliarArgumentForms : public Avaliar,
 
 TEST_P(AvaliarArgumentForms, GiveTheSameOutput) {
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, {4, 5, 6});
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
     const QString main = write(layout);
     QStringList args;
     for (const char* a : GetParam())
@@ -192,7 +192,7 @@ struct Evaluation {
     const char* name;
     int tariff; // MOTOR of the main record
     const char* motor;
-    FactorKind k;
+    Factor k;
     std::vector<double> levels;
     const char* knownLine; // one line worked out by hand
 };
@@ -210,8 +210,8 @@ TEST_P(AvaliarEvaluations, PrintAndStoreTheModelsTotals) {
     layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
     const QString main = write(layout);
     const int n = static_cast<int>(c.levels.size());
-    const CommandRun r = avaliar({main, "--fator", QString::number(c.k), "--niveis", QString::number(n),
-                                  "--motor", c.motor, "--separador", "."});
+    const CommandRun r = avaliar({main, "--fator", QString::number(factorIndex(c.k)), "--niveis",
+                                  QString::number(n), "--motor", c.motor, "--separador", "."});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QString());
 
@@ -219,7 +219,7 @@ TEST_P(AvaliarEvaluations, PrintAndStoreTheModelsTotals) {
     in.MOTOR = c.tariff;
     const bool diesel = std::string(c.motor) == "diesel";
     const std::vector<CostTerms> model =
-        evaluateLevels(diesel ? MotorKind::Diesel : MotorKind::Electric, c.k, in, c.levels);
+        evaluateLevels(diesel ? Motor::Diesel : Motor::Electric, c.k, in, c.levels);
     const QStringList lines = levelLines(r.out);
     ASSERT_EQ(lines.size(), n) << r.out.toStdString();
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.knownLine))) << r.out.toStdString();
@@ -236,11 +236,17 @@ TEST_P(AvaliarEvaluations, PrintAndStoreTheModelsTotals) {
 
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarEvaluations,
-    ::testing::Values(Evaluation{"ElectricGreenTariff", 0, "eletrico", 0, {4, 5, 6}, "5\t1299.03"},
-                      Evaluation{"ElectricConventionalTariffA", 1, "eletrico", 0, {4, 5, 6}, "5\t1317.64"},
-                      Evaluation{
-                          "ElectricConventionalTariffAArea", 1, "eletrico", 7, {5, 10, 20}, "10\t1317.64"},
-                      Evaluation{"Diesel", 0, "diesel", 1, {4, 6, 8}, "6\t1134.85"}),
+    ::testing::Values(
+        Evaluation{"ElectricGreenTariff", 0, "eletrico", Factor::Evapotranspiration, {4, 5, 6}, "5\t1299.03"},
+        Evaluation{"ElectricConventionalTariffA",
+                   1,
+                   "eletrico",
+                   Factor::Evapotranspiration,
+                   {4, 5, 6},
+                   "5\t1317.64"},
+        Evaluation{
+            "ElectricConventionalTariffAArea", 1, "eletrico", Factor::Area, {5, 10, 20}, "10\t1317.64"},
+        Evaluation{"Diesel", 0, "diesel", Factor::OperatingMonths, {4, 6, 8}, "6\t1134.85"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One level line per level row the sweep computed, rows 1..min(N, rows), even when other rows hold the costs
@@ -271,7 +277,7 @@ TEST_P(AvaliarLevelLines, OnePerLevelComputed) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = levelLines(r.out);
     ASSERT_EQ(lines.size(), c.lines) << r.out.toStdString();
-    const auto stored = readFactorTable(main, 0);
+    const auto stored = readFactorTable(main, Factor::Evapotranspiration);
     for (int i = 0; i < c.lines; ++i) {
         EXPECT_FALSE(lines[i].endsWith(QStringLiteral("777.00"))) << lines[i].toStdString();
         EXPECT_EQ(lines[i], QStringLiteral("%1\t%2").arg(4 + i).arg(
@@ -292,7 +298,7 @@ class AvaliarLocale : public Avaliar,
 
 TEST_P(AvaliarLocale, ChoosesTheSeparator) {
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, {4.5});
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4.5});
     const QString main = write(layout);
     const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "1", "--motor", "eletrico"},
                                  QString::fromLatin1(GetParam().first));
@@ -320,7 +326,7 @@ class AvaliarRefusals : public Avaliar, public ::testing::WithParamInterface<Ref
 
 TEST_P(AvaliarRefusals, ExitWithOne) {
     ProjectLayout layout;
-    layout.rows[7] = levelRows(7, {5, 10});
+    layout.rows[7] = levelRows(Factor::Area, {5, 10});
     GetParam().change(layout);
     const QString main = write(layout);
     const CommandRun r = avaliar({main, "--fator", "7", "--niveis", "2", "--motor", GetParam().motor});
@@ -338,10 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "eletrico", "Valores Incompletos"},
                       Refusal{"ZeroArea",
                               [](ProjectLayout& s) {
-                                  s.rows[7] = levelRows(7, {5, 0});
+                                  s.rows[7] = levelRows(Factor::Area, {5, 0});
                               },
                               "eletrico", "área igual a 0"},
-                      Refusal{"DieselZeroLife", [](ProjectLayout& s) { s.rows[2] = levelRows(2, {0}); },
+                      Refusal{"DieselZeroLife",
+                              [](ProjectLayout& s) { s.rows[2] = levelRows(Factor::SystemLife, {0}); },
                               "diesel", "Erro aritmético"},
                       Refusal{"ZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; }, "diesel",
                               "divisão por zero"}),
@@ -393,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PartialFailure {
     const char* name;
     const char* motor;
-    FactorKind k;
+    Factor k;
     std::vector<double> levels;
     int stored;
     const char* messagePart;
@@ -411,7 +418,7 @@ TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
     ProjectLayout layout;
     layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
     const QString main = write(layout);
-    const CommandRun r = avaliar({main, "--fator", QString::number(c.k), "--niveis",
+    const CommandRun r = avaliar({main, "--fator", QString::number(factorIndex(c.k)), "--niveis",
                                   QString::number(c.levels.size()), "--motor", c.motor});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
@@ -429,11 +436,24 @@ TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarPartialFailures,
     ::testing::Values(
+        PartialFailure{"ThirdLevel",
+                       "eletrico",
+                       Factor::InterestRate,
+                       {12, 10, 0},
+                       2,
+                       "divisão por zero",
+                       "Níveis 1 a 2 gravados."},
         PartialFailure{
-            "ThirdLevel", "eletrico", 5, {12, 10, 0}, 2, "divisão por zero", "Níveis 1 a 2 gravados."},
-        PartialFailure{"SecondLevel", "eletrico", 7, {5, 0, 20}, 1, "área igual a 0", "Nível 1 gravado."},
-        PartialFailure{"FirstLevel", "eletrico", 2, {0, 10}, 0, "do sistema", "Nenhum nível gravado."},
-        PartialFailure{"DieselSecondLevel", "diesel", 5, {12, 0}, 1, "divisão por zero", "Nível 1 gravado."}),
+            "SecondLevel", "eletrico", Factor::Area, {5, 0, 20}, 1, "área igual a 0", "Nível 1 gravado."},
+        PartialFailure{
+            "FirstLevel", "eletrico", Factor::SystemLife, {0, 10}, 0, "do sistema", "Nenhum nível gravado."},
+        PartialFailure{"DieselSecondLevel",
+                       "diesel",
+                       Factor::InterestRate,
+                       {12, 0},
+                       1,
+                       "divisão por zero",
+                       "Nível 1 gravado."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A project that cannot be opened: "Tabela inapropriada!" and on the next line which file and why.
@@ -488,13 +508,13 @@ TEST(AvaliarOpenFailureText, NamesTheCause) {
 
 TEST_F(Avaliar, ProjectHeldByAnotherCopyIsRefusedAndLeftAsItWas) {
     const QString main = write(ProjectLayout{});
-    const auto before = readFactorTable(main, 0);
+    const auto before = readFactorTable(main, Factor::Evapotranspiration);
     const auto held = ProjectLock::tryAcquire(main);
     ASSERT_TRUE(held);
     const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "1", "--motor", "diesel"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.trimmed(), QString::fromUtf8("Este Arquivo está em uso"));
-    EXPECT_EQ(readFactorTable(main, 0), before);
+    EXPECT_EQ(readFactorTable(main, Factor::Evapotranspiration), before);
 }
 
 // Bad arguments: a usage text and exit code 2.
@@ -591,7 +611,7 @@ class AvaliarOutputFailures : public Avaliar, public ::testing::WithParamInterfa
 TEST_P(AvaliarOutputFailures, ExitWithOneAndSaySo) {
     const OutputFailure& c = GetParam();
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, {4, 5});
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     const QString main = write(layout);
     const auto before = projectBytes(main);
     QStringList args;
@@ -609,7 +629,8 @@ TEST_P(AvaliarOutputFailures, ExitWithOneAndSaySo) {
         << r.err.toStdString();
     EXPECT_EQ(r.err.contains(QString::fromUtf8("Os resultados foram gravados no projeto.")), c.stored);
     if (c.stored)
-        EXPECT_NEAR(readFactorTable(main, 0).at(1).at("CTOTAL").value_or(-1), 1299.0310, 5e-5);
+        EXPECT_NEAR(readFactorTable(main, Factor::Evapotranspiration).at(1).at("CTOTAL").value_or(-1),
+                    1299.0310, 5e-5);
     else
         EXPECT_EQ(projectBytes(main), before);
     EXPECT_EQ(folderEntries(dir.path()),
@@ -744,7 +765,7 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarRawNames,
 // system ending the command, and every file of the project stays as it was.
 TEST_F(Avaliar, FileSizeLimitGivesTheDiskMessage) {
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, {4, 5});
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     const QString main = write(layout);
     const auto before = projectBytes(main);
     const QStringList entries = folderEntries(dir.path());

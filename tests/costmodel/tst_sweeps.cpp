@@ -14,60 +14,24 @@
 using namespace jaravel;
 using namespace jaravel::testing;
 
-namespace {
-
-enum class Motor { Electric, Diesel };
-
+namespace jaravel {
 void PrintTo(Motor m, std::ostream* os) {
     *os << (m == Motor::Electric ? "Electric" : "Diesel");
 }
+} // namespace jaravel
 
-SweepResult runSweep(OpenProject& p, Motor motor, FactorKind k, int n, bool tariffChosen = true) {
-    return motor == Motor::Electric ? ElectricSweep(p.container, k, n, tariffChosen)
-                                    : DieselSweep(p.container, k, n);
+namespace {
+
+SweepResult runSweep(OpenProject& p, Motor motor, std::optional<Factor> k, int n, bool tariffChosen = true) {
+    return motor == Motor::Electric ? runElectricSweep(p.container, k, n, tariffChosen)
+                                    : runDieselSweep(p.container, k, n);
 }
 
-CostInputs workedInputs() {
-    CostInputs in;
-    const Row m = workedMainRecord();
-    in.MANUT = m.at("MANUT");
-    in.SALARIO = m.at("SALARIO");
-    in.NFUN = m.at("NFUN");
-    in.INSS = m.at("INSS");
-    in.FERIAS = m.at("FERIAS");
-    in.SAL13 = m.at("SAL13");
-    in.INSS13 = m.at("INSS13");
-    in.DIASMES = m.at("DIASMES");
-    in.TCONSUMOV = m.at("TCONSUMOV");
-    in.TCONSUMOA = m.at("TCONSUMOA");
-    in.TDEMANDAA = m.at("TDEMANDAA");
-    in.DESC = m.at("DESC");
-    in.HDESC = m.at("HDESC");
-    in.ICMS = m.at("ICMS");
-    in.FPOTENCIA = m.at("FPOTENCIA");
-    in.DISRELETRICA = m.at("DISRELETRICA");
-    in.PREDEELET = m.at("PREDEELET");
-    in.VURED = m.at("VURED");
-    in.MOTOR = static_cast<int>(m.at("MOTOR"));
-    in.POLEO = m.at("POLEO");
-    in.CONSESPEC = m.at("CONSESPEC");
-    in.ETC = workedFactorValues[0];
-    in.MESESOP = workedFactorValues[1];
-    in.VUTIL = workedFactorValues[2];
-    in.POTENCIA = workedFactorValues[3];
-    in.PSISTEMA = workedFactorValues[4];
-    in.JUROS = workedFactorValues[5];
-    in.PAGUA = workedFactorValues[6];
-    in.AREA = workedFactorValues[7];
-    in.HDIA = workedFactorValues[8];
-    return in;
-}
-
-void setFactor(CostInputs& in, FactorKind k, double v) {
+void setFactor(CostInputs& in, Factor k, double v) {
     double CostInputs::*fields[] = {&CostInputs::ETC,      &CostInputs::MESESOP,  &CostInputs::VUTIL,
                                     &CostInputs::POTENCIA, &CostInputs::PSISTEMA, &CostInputs::JUROS,
                                     &CostInputs::PAGUA,    &CostInputs::AREA,     &CostInputs::HDIA};
-    in.*fields[k] = v;
+    in.*fields[factorIndex(k)] = v;
 }
 
 // The term a result column holds (the months table calls the water cost CAGUA).
@@ -97,7 +61,7 @@ double termOf(const CostTerms& t, const std::string& column) {
 }
 
 // The result columns of a stored row that hold a value.
-std::set<std::string> filledResults(const StoredRow& row, FactorKind k) {
+std::set<std::string> filledResults(const StoredRow& row, Factor k) {
     std::set<std::string> out;
     for (const auto& [column, value] : row)
         if (value && column != "FATOR" && column != factorInfo(k).valueColumn)
@@ -108,13 +72,13 @@ std::set<std::string> filledResults(const StoredRow& row, FactorKind k) {
 // Every table of the project as stored.
 struct Snapshot {
     std::vector<StoredRow> main;
-    std::array<std::vector<StoredRow>, FactorCount> factors;
+    std::array<std::vector<StoredRow>, factorCount> factors;
 };
 
 Snapshot snapshot(const QString& mainFile) {
     Snapshot s;
     s.main = readTable(mainFile, mainTableColumns());
-    for (FactorKind k = 0; k < FactorCount; ++k)
+    for (Factor k : allFactors)
         s.factors[static_cast<std::size_t>(k)] = readFactorTable(mainFile, k);
     return s;
 }
@@ -123,35 +87,37 @@ Snapshot snapshot(const QString& mainFile) {
 // model evaluated with the level's value.
 struct CaseColumns {
     Motor motor;
-    FactorKind k;
+    Factor k;
     std::set<std::string> written;
 };
 
 void PrintTo(const CaseColumns& c, std::ostream* os) {
-    *os << (c.motor == Motor::Electric ? "Electric" : "Diesel") << c.k;
+    *os << (c.motor == Motor::Electric ? "Electric" : "Diesel") << factorIndex(c.k);
 }
 
-constexpr std::array<double, FactorCount> secondLevel = {4, 8, 15, 3, 5000, 10, 0.08, 20, 10};
+constexpr std::array<double, factorCount> secondLevel = {4, 8, 15, 3, 5000, 10, 0.08, 20, 10};
 
 const std::vector<CaseColumns> caseColumns = {
-    {Motor::Electric, 0, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Electric, 1, {"DANUAL", "CANUAL", "CENERGIA", "CMANUT", "CAGUA", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Electric, 2, {"CREDEELETRICA", "FRC", "CFIXO", "CTOTAL"}},
-    {Motor::Electric, 3, {"DANUAL", "CANUAL", "CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Electric, 4, {"CFIXO", "CTOTAL"}},
-    {Motor::Electric, 5, {"FRC", "CFIXO", "CREDEELETRICA", "CTOTAL"}},
-    {Motor::Electric, 6, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Electric, 7, {"CREDEELETRICA", "CFIXO", "CTOTAL"}},
-    {Motor::Electric, 8, {"CANUAL", "CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Diesel, 0, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Diesel, 1, {"CENERGIA", "CMANUT", "CAGUA", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Diesel, 2, {"FRC", "CFIXO", "CTOTAL"}},
-    {Motor::Diesel, 3, {"CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Diesel, 4, {"CFIXO", "CTOTAL"}},
-    {Motor::Diesel, 5, {"FRC", "CFIXO", "CTOTAL"}},
-    {Motor::Diesel, 6, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
-    {Motor::Diesel, 7, {"CFIXO", "CTOTAL"}},
-    {Motor::Diesel, 8, {"CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, Factor::Evapotranspiration, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric,
+     Factor::OperatingMonths,
+     {"DANUAL", "CANUAL", "CENERGIA", "CMANUT", "CAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, Factor::SystemLife, {"CREDEELETRICA", "FRC", "CFIXO", "CTOTAL"}},
+    {Motor::Electric, Factor::MotorPower, {"DANUAL", "CANUAL", "CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, Factor::SystemPrice, {"CFIXO", "CTOTAL"}},
+    {Motor::Electric, Factor::InterestRate, {"FRC", "CFIXO", "CREDEELETRICA", "CTOTAL"}},
+    {Motor::Electric, Factor::WaterPrice, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Electric, Factor::Area, {"CREDEELETRICA", "CFIXO", "CTOTAL"}},
+    {Motor::Electric, Factor::HoursPerDay, {"CANUAL", "CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, Factor::Evapotranspiration, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, Factor::OperatingMonths, {"CENERGIA", "CMANUT", "CAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, Factor::SystemLife, {"FRC", "CFIXO", "CTOTAL"}},
+    {Motor::Diesel, Factor::MotorPower, {"CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, Factor::SystemPrice, {"CFIXO", "CTOTAL"}},
+    {Motor::Diesel, Factor::InterestRate, {"FRC", "CFIXO", "CTOTAL"}},
+    {Motor::Diesel, Factor::WaterPrice, {"CUSTOAGUA", "CVARIAVEL", "CTOTAL"}},
+    {Motor::Diesel, Factor::Area, {"CFIXO", "CTOTAL"}},
+    {Motor::Diesel, Factor::HoursPerDay, {"CENERGIA", "CMANUT", "CVARIAVEL", "CTOTAL"}},
 };
 
 class SweepCases : public ::testing::TestWithParam<CaseColumns> {};
@@ -171,11 +137,11 @@ TEST_P(SweepCases, WriteTheListedColumnsOfTheChosenTableOnly) {
 
     const Snapshot after = snapshot(p.mainFile);
     EXPECT_EQ(after.main, before.main);
-    for (FactorKind other = 0; other < FactorCount; ++other) {
+    for (Factor other : allFactors) {
         if (other != c.k) {
             EXPECT_EQ(after.factors[static_cast<std::size_t>(other)],
                       before.factors[static_cast<std::size_t>(other)])
-                << "table of factor " << other << " changed";
+                << "table of factor " << factorIndex(other) << " changed";
         }
     }
 
@@ -195,8 +161,7 @@ TEST_P(SweepCases, WriteTheListedColumnsOfTheChosenTableOnly) {
 TEST_P(SweepCases, EvaluateLevelsWithoutTablesGivesTheWholeModel) {
     const auto& c = GetParam();
     const std::vector<double> levels = {secondLevel[static_cast<std::size_t>(c.k)], 1.5};
-    const MotorKind motor = c.motor == Motor::Electric ? MotorKind::Electric : MotorKind::Diesel;
-    const std::vector<CostTerms> terms = evaluateLevels(motor, c.k, workedInputs(), levels);
+    const std::vector<CostTerms> terms = evaluateLevels(c.motor, c.k, workedInputs(), levels);
     ASSERT_EQ(terms.size(), levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) {
         CostInputs in = workedInputs();
@@ -209,7 +174,7 @@ TEST_P(SweepCases, EvaluateLevelsWithoutTablesGivesTheWholeModel) {
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, SweepCases, ::testing::ValuesIn(caseColumns), [](const auto& info) {
     return std::string(info.param.motor == Motor::Electric ? "Electric" : "Diesel") +
-           std::to_string(info.param.k);
+           std::to_string(factorIndex(info.param.k));
 });
 
 // The worked examples of the sweeps, to the printed decimals.
@@ -217,7 +182,7 @@ struct WorkedSweep {
     const char* name;
     Motor motor;
     int tariff; // MOTOR of the main record
-    FactorKind k;
+    Factor k;
     std::vector<double> levels;
     std::string column;
     std::vector<double> expected;
@@ -229,34 +194,111 @@ void PrintTo(const WorkedSweep& c, std::ostream* os) {
 }
 
 const std::vector<WorkedSweep> workedSweeps = {
-    {"EtcWater", Motor::Electric, 0, 0, {4, 5, 6}, "CUSTOAGUA", {240, 300, 360}, 5e-3},
-    {"EtcVariable", Motor::Electric, 0, 0, {4, 5, 6}, "CVARIAVEL", {440.3209, 500.3209, 560.3209}, 5e-5},
-    {"EtcTotal", Motor::Electric, 0, 0, {4, 5, 6}, "CTOTAL", {1239.0310, 1299.0310, 1359.0310}, 5e-5},
+    {"EtcWater",
+     Motor::Electric,
+     0,
+     Factor::Evapotranspiration,
+     {4, 5, 6},
+     "CUSTOAGUA",
+     {240, 300, 360},
+     5e-3},
+    {"EtcVariable",
+     Motor::Electric,
+     0,
+     Factor::Evapotranspiration,
+     {4, 5, 6},
+     "CVARIAVEL",
+     {440.3209, 500.3209, 560.3209},
+     5e-5},
+    {"EtcTotal",
+     Motor::Electric,
+     0,
+     Factor::Evapotranspiration,
+     {4, 5, 6},
+     "CTOTAL",
+     {1239.0310, 1299.0310, 1359.0310},
+     5e-5},
     {"AreaNetwork",
      Motor::Electric,
      0,
-     7,
+     Factor::Area,
      {5, 10, 20},
      "CREDEELETRICA",
      {535.5151, 267.7576, 133.8788},
      5e-5},
-    {"AreaFixed", Motor::Electric, 0, 7, {5, 10, 20}, "CFIXO", {1066.4676, 798.7101, 664.8313}, 5e-5},
-    {"AreaTotal", Motor::Electric, 0, 7, {5, 10, 20}, "CTOTAL", {1566.7885, 1299.0310, 1165.1522}, 5e-5},
-    {"MonthsTotal", Motor::Electric, 0, 1, {4, 6, 12}, "CTOTAL", {1149.6393, 1299.0310, 1747.2060}, 5e-5},
+    {"AreaFixed",
+     Motor::Electric,
+     0,
+     Factor::Area,
+     {5, 10, 20},
+     "CFIXO",
+     {1066.4676, 798.7101, 664.8313},
+     5e-5},
+    {"AreaTotal",
+     Motor::Electric,
+     0,
+     Factor::Area,
+     {5, 10, 20},
+     "CTOTAL",
+     {1566.7885, 1299.0310, 1165.1522},
+     5e-5},
+    {"MonthsTotal",
+     Motor::Electric,
+     0,
+     Factor::OperatingMonths,
+     {4, 6, 12},
+     "CTOTAL",
+     {1149.6393, 1299.0310, 1747.2060},
+     5e-5},
     {"NoTariffYetUsesTariffA",
      Motor::Electric,
      100,
-     0,
+     Factor::Evapotranspiration,
      {4, 5, 6},
      "CTOTAL",
      {1257.6447, 1317.6447, 1377.6447},
      5e-5},
-    {"TariffA", Motor::Electric, 1, 0, {5}, "CTOTAL", {1317.6447}, 5e-5},
-    {"DieselMonthsEnergy", Motor::Diesel, 0, 1, {4, 6, 8}, "CENERGIA", {160, 240, 320}, 5e-3},
-    {"DieselMonthsMaintenance", Motor::Diesel, 0, 1, {4, 6, 8}, "CMANUT", {16, 24, 32}, 5e-3},
-    {"DieselMonthsWater", Motor::Diesel, 0, 1, {4, 6, 8}, "CAGUA", {200, 300, 400}, 5e-3},
-    {"DieselMonthsVariable", Motor::Diesel, 0, 1, {4, 6, 8}, "CVARIAVEL", {415.90, 603.90, 791.90}, 5e-3},
-    {"DieselMonthsTotal", Motor::Diesel, 0, 1, {4, 6, 8}, "CTOTAL", {946.85, 1134.85, 1322.85}, 5e-3},
+    {"TariffA", Motor::Electric, 1, Factor::Evapotranspiration, {5}, "CTOTAL", {1317.6447}, 5e-5},
+    {"DieselMonthsEnergy",
+     Motor::Diesel,
+     0,
+     Factor::OperatingMonths,
+     {4, 6, 8},
+     "CENERGIA",
+     {160, 240, 320},
+     5e-3},
+    {"DieselMonthsMaintenance",
+     Motor::Diesel,
+     0,
+     Factor::OperatingMonths,
+     {4, 6, 8},
+     "CMANUT",
+     {16, 24, 32},
+     5e-3},
+    {"DieselMonthsWater",
+     Motor::Diesel,
+     0,
+     Factor::OperatingMonths,
+     {4, 6, 8},
+     "CAGUA",
+     {200, 300, 400},
+     5e-3},
+    {"DieselMonthsVariable",
+     Motor::Diesel,
+     0,
+     Factor::OperatingMonths,
+     {4, 6, 8},
+     "CVARIAVEL",
+     {415.90, 603.90, 791.90},
+     5e-3},
+    {"DieselMonthsTotal",
+     Motor::Diesel,
+     0,
+     Factor::OperatingMonths,
+     {4, 6, 8},
+     "CTOTAL",
+     {946.85, 1134.85, 1322.85},
+     5e-3},
 };
 
 class WorkedSweeps : public ::testing::TestWithParam<WorkedSweep> {};
@@ -296,17 +338,17 @@ class Refusals : public ::testing::TestWithParam<Refusal> {};
 TEST_P(Refusals, WriteNothing) {
     const auto& c = GetParam();
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, {4, 5});
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     OpenProject p(layout);
     if (c.column)
-        p.container.Table1.setFloat(c.column, 0);
-    const SweepResult r = ElectricSweep(p.container, 0, 2, c.tariffChosen);
+        p.container.mainTable().setFloat(c.column, 0);
+    const SweepResult r = runElectricSweep(p.container, Factor::Evapotranspiration, 2, c.tariffChosen);
     EXPECT_EQ(r.status, SweepStatus::Refused);
     EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-    p.container.Table1.cancel();
+    p.container.mainTable().cancel();
     p.close();
-    for (const StoredRow& row : readFactorTable(p.mainFile, 0))
-        EXPECT_TRUE(filledResults(row, 0).empty());
+    for (const StoredRow& row : readFactorTable(p.mainFile, Factor::Evapotranspiration))
+        EXPECT_TRUE(filledResults(row, Factor::Evapotranspiration).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, Refusals,
@@ -318,13 +360,14 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, Refusals,
 
 TEST(Sweeps, PendingEditsOfTheMainRecordAreUsed) {
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, {5});
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {5});
     OpenProject p(layout);
-    p.container.Table1.setInteger("MOTOR", 1); // typed, not stored
-    ASSERT_EQ(ElectricSweep(p.container, 0, 1, true).status, SweepStatus::Completed);
-    p.container.Table1.cancel();
+    p.container.mainTable().setInteger("MOTOR", 1); // typed, not stored
+    ASSERT_EQ(runElectricSweep(p.container, Factor::Evapotranspiration, 1, true).status,
+              SweepStatus::Completed);
+    p.container.mainTable().cancel();
     p.close();
-    EXPECT_NEAR(*readFactorTable(p.mainFile, 0).at(0).at("CTOTAL"), 1317.6447, 5e-5);
+    EXPECT_NEAR(*readFactorTable(p.mainFile, Factor::Evapotranspiration).at(0).at("CTOTAL"), 1317.6447, 5e-5);
 }
 
 class NoFactorChosen : public ::testing::TestWithParam<Motor> {};
@@ -332,7 +375,7 @@ class NoFactorChosen : public ::testing::TestWithParam<Motor> {};
 TEST_P(NoFactorChosen, ComputesAndWritesNothing) {
     OpenProject p(ProjectLayout{});
     const Snapshot before = snapshot(p.mainFile);
-    EXPECT_EQ(runSweep(p, GetParam(), NoFactor, 3).status, SweepStatus::NoFactor);
+    EXPECT_EQ(runSweep(p, GetParam(), std::nullopt, 3).status, SweepStatus::NoFactor);
     p.close();
     const Snapshot after = snapshot(p.mainFile);
     EXPECT_EQ(after.main, before.main);
@@ -362,13 +405,13 @@ TEST_P(Walks, ComputeTheFirstRowsAndAddNone) {
     for (int i = 0; i < c.rows; ++i)
         levels.push_back(3 + i);
     ProjectLayout layout;
-    layout.rows[0] = levelRows(0, levels);
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, levels);
     OpenProject p(layout);
-    const SweepResult r = runSweep(p, c.motor, 0, c.n);
+    const SweepResult r = runSweep(p, c.motor, Factor::Evapotranspiration, c.n);
     ASSERT_EQ(r.status, SweepStatus::Completed);
     EXPECT_EQ(r.levelsDone, c.computed);
     p.close();
-    const auto rows = readFactorTable(p.mainFile, 0);
+    const auto rows = readFactorTable(p.mainFile, Factor::Evapotranspiration);
     ASSERT_EQ(static_cast<int>(rows.size()), c.rows);
     for (int i = 0; i < c.rows; ++i) {
         if (i < c.computed)
@@ -376,7 +419,8 @@ TEST_P(Walks, ComputeTheFirstRowsAndAddNone) {
                         levels[static_cast<std::size_t>(i)] * 60, 1e-9)
                 << "row " << i;
         else
-            EXPECT_TRUE(filledResults(rows[static_cast<std::size_t>(i)], 0).empty()) << "row " << i;
+            EXPECT_TRUE(filledResults(rows[static_cast<std::size_t>(i)], Factor::Evapotranspiration).empty())
+                << "row " << i;
     }
 }
 
@@ -395,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, Walks,
 struct ZeroLevel {
     const char* name;
     Motor motor;
-    FactorKind k;
+    Factor k;
     std::vector<double> levels;
     int failingRow;
     const char* messagePart;
@@ -425,11 +469,12 @@ TEST_P(ZeroLevels, FailAtThatLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, ZeroLevels,
-    ::testing::Values(ZeroLevel{"ElectricArea", Motor::Electric, 7, {5, 0, 20}, 1, "área igual a 0"},
-                      ZeroLevel{"ElectricRate", Motor::Electric, 5, {12, 10, 0}, 2, "divisão por zero"},
-                      ZeroLevel{"ElectricLife", Motor::Electric, 2, {0, 10}, 0, "do sistema"},
-                      ZeroLevel{"DieselLife", Motor::Diesel, 2, {10, 0, 5}, 1, "do sistema"},
-                      ZeroLevel{"DieselRate", Motor::Diesel, 5, {12, 0}, 1, "divisão por zero"}),
+    ::testing::Values(
+        ZeroLevel{"ElectricArea", Motor::Electric, Factor::Area, {5, 0, 20}, 1, "área igual a 0"},
+        ZeroLevel{"ElectricRate", Motor::Electric, Factor::InterestRate, {12, 10, 0}, 2, "divisão por zero"},
+        ZeroLevel{"ElectricLife", Motor::Electric, Factor::SystemLife, {0, 10}, 0, "do sistema"},
+        ZeroLevel{"DieselLife", Motor::Diesel, Factor::SystemLife, {10, 0, 5}, 1, "do sistema"},
+        ZeroLevel{"DieselRate", Motor::Diesel, Factor::InterestRate, {12, 0}, 1, "divisão por zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Opening a project starts inserting a record in an empty table. That blank record is not a level: the sweep
@@ -438,11 +483,11 @@ TEST(Sweeps, EmptyTableIsRefusedAndGetsNoRow) {
     ProjectLayout layout;
     layout.rows[0] = std::vector<Row>{};
     OpenProject p(layout);
-    const SweepResult r = ElectricSweep(p.container, 0, 3, true);
+    const SweepResult r = runElectricSweep(p.container, Factor::Evapotranspiration, 3, true);
     EXPECT_EQ(r.status, SweepStatus::Refused);
     EXPECT_EQ(r.message, QString::fromUtf8("O nível 1 de Evapotranspiração (mm/dia) está vazio."));
     p.close();
-    EXPECT_TRUE(readFactorTable(p.mainFile, 0).empty());
+    EXPECT_TRUE(readFactorTable(p.mainFile, Factor::Evapotranspiration).empty());
 }
 
 // Level rows left blank. A blank is not level 0: the sweep refuses before it writes anything and names the
@@ -450,7 +495,7 @@ TEST(Sweeps, EmptyTableIsRefusedAndGetsNoRow) {
 // user sees them, with what was typed and not yet stored.
 struct BlankLevels {
     const char* name;
-    FactorKind k;
+    Factor k;
     std::vector<std::optional<double>> stored; // the factor's column of each stored row; nullopt is blank
     int n;
     int typedRow = -1;                             // a row whose value the user changed without storing it
@@ -469,24 +514,55 @@ const char* const etcLevel2 = "O nível 2 de Evapotranspiração (mm/dia) está 
 const char* const etcLevel3 = "O nível 3 de Evapotranspiração (mm/dia) está vazio.";
 
 const std::vector<BlankLevels> blankLevelCases = {
-    {"BlankSecondOfThree", 0, {4, std::nullopt, 6}, 3, -1, {}, false, etcLevel2},
-    {"BlankFirst", 0, {std::nullopt, 5}, 2, -1, {}, false, etcLevel1},
-    {"EmptyTable", 0, {}, 3, -1, {}, false, etcLevel1},
-    {"BlankLastOfFewerRowsThanLevels", 0, {4, std::nullopt}, 5, -1, {}, false, etcLevel2},
+    {"BlankSecondOfThree", Factor::Evapotranspiration, {4, std::nullopt, 6}, 3, -1, {}, false, etcLevel2},
+    {"BlankFirst", Factor::Evapotranspiration, {std::nullopt, 5}, 2, -1, {}, false, etcLevel1},
+    {"EmptyTable", Factor::Evapotranspiration, {}, 3, -1, {}, false, etcLevel1},
+    {"BlankLastOfFewerRowsThanLevels",
+     Factor::Evapotranspiration,
+     {4, std::nullopt},
+     5,
+     -1,
+     {},
+     false,
+     etcLevel2},
     {"AreaNamesItsFactor",
-     7,
+     Factor::Area,
      {5, std::nullopt, 20},
      3,
      -1,
      {},
      false,
      "O nível 2 de Tamanho da área (ha) está vazio."},
-    {"ValueErasedNotYetStored", 0, {4, 5, 6}, 3, 1, std::nullopt, false, etcLevel2},
-    {"NewRowLeftBlank", 0, {4, 5}, 3, -1, {}, true, etcLevel3},
-    {"TypedZeroIsALevel", 0, {4, 0, 6}, 3, -1, {}, false, nullptr, {240, 0, 360}},
-    {"FewerRowsThanLevelsAllFilled", 0, {4, 5}, 5, -1, {}, false, nullptr, {240, 300}},
-    {"BlankRowBeyondTheLevels", 0, {4, 5, std::nullopt}, 2, -1, {}, false, nullptr, {240, 300, std::nullopt}},
-    {"ValueTypedNotYetStored", 0, {4, std::nullopt, 6}, 3, 1, 5, false, nullptr, {240, 300, 360}},
+    {"ValueErasedNotYetStored", Factor::Evapotranspiration, {4, 5, 6}, 3, 1, std::nullopt, false, etcLevel2},
+    {"NewRowLeftBlank", Factor::Evapotranspiration, {4, 5}, 3, -1, {}, true, etcLevel3},
+    {"TypedZeroIsALevel", Factor::Evapotranspiration, {4, 0, 6}, 3, -1, {}, false, nullptr, {240, 0, 360}},
+    {"FewerRowsThanLevelsAllFilled",
+     Factor::Evapotranspiration,
+     {4, 5},
+     5,
+     -1,
+     {},
+     false,
+     nullptr,
+     {240, 300}},
+    {"BlankRowBeyondTheLevels",
+     Factor::Evapotranspiration,
+     {4, 5, std::nullopt},
+     2,
+     -1,
+     {},
+     false,
+     nullptr,
+     {240, 300, std::nullopt}},
+    {"ValueTypedNotYetStored",
+     Factor::Evapotranspiration,
+     {4, std::nullopt, 6},
+     3,
+     1,
+     5,
+     false,
+     nullptr,
+     {240, 300, 360}},
 };
 
 class BlankLevelCases : public ::testing::TestWithParam<std::tuple<Motor, BlankLevels>> {};
@@ -565,42 +641,44 @@ TEST(Sweeps, TariffIsCheckedBeforeBlankLevels) {
     ProjectLayout layout;
     layout.rows[0] = std::vector<Row>{};
     OpenProject p(layout);
-    EXPECT_EQ(ElectricSweep(p.container, 0, 2, false).message, QString::fromUtf8(msgEscolhaTarifa));
-    p.container.Table1.setFloat("ICMS", 0);
-    EXPECT_EQ(ElectricSweep(p.container, 0, 2, true).message, QString::fromUtf8(msgValoresIncompletos));
-    p.container.Table1.cancel();
-    EXPECT_EQ(ElectricSweep(p.container, NoFactor, 2, true).status, SweepStatus::NoFactor);
+    EXPECT_EQ(runElectricSweep(p.container, Factor::Evapotranspiration, 2, false).message,
+              QString::fromUtf8(msgEscolhaTarifa));
+    p.container.mainTable().setFloat("ICMS", 0);
+    EXPECT_EQ(runElectricSweep(p.container, Factor::Evapotranspiration, 2, true).message,
+              QString::fromUtf8(msgValoresIncompletos));
+    p.container.mainTable().cancel();
+    EXPECT_EQ(runElectricSweep(p.container, std::nullopt, 2, true).status, SweepStatus::NoFactor);
 }
 
 TEST(Sweeps, ZeroSingleValueFailsBeforeAnyRowIsWritten) {
     ProjectLayout layout;
-    layout.rows[5] = levelRows(5, {0}); // JUROS
-    layout.rows[0] = levelRows(0, {4, 5});
+    layout.rows[5] = levelRows(Factor::InterestRate, {0}); // JUROS
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     OpenProject p(layout);
-    EXPECT_EQ(DieselSweep(p.container, 0, 2).status, SweepStatus::Failed);
+    EXPECT_EQ(runDieselSweep(p.container, Factor::Evapotranspiration, 2).status, SweepStatus::Failed);
     p.close();
-    for (const StoredRow& row : readFactorTable(p.mainFile, 0))
-        EXPECT_TRUE(filledResults(row, 0).empty());
+    for (const StoredRow& row : readFactorTable(p.mainFile, Factor::Evapotranspiration))
+        EXPECT_TRUE(filledResults(row, Factor::Evapotranspiration).empty());
 }
 
 TEST(Sweeps, AreaLeavesTheLabourColumnAlone) {
     ProjectLayout layout;
     layout.rows[7] = {{{"FATOR", 1}, {"AREA", 5}, {"MOBRA", 77}}, {{"FATOR", 2}, {"AREA", 10}}};
     OpenProject p(layout);
-    ASSERT_EQ(ElectricSweep(p.container, 7, 2, true).status, SweepStatus::Completed);
+    ASSERT_EQ(runElectricSweep(p.container, Factor::Area, 2, true).status, SweepStatus::Completed);
     p.close();
-    const auto rows = readFactorTable(p.mainFile, 7);
+    const auto rows = readFactorTable(p.mainFile, Factor::Area);
     EXPECT_EQ(rows[0].at("MOBRA"), 77.0);
     EXPECT_FALSE(rows[1].at("MOBRA").has_value());
 }
 
 TEST(Sweeps, LifeLevelsShareTheNetworkCost) {
     ProjectLayout layout;
-    layout.rows[2] = levelRows(2, {5, 10, 20});
+    layout.rows[2] = levelRows(Factor::SystemLife, {5, 10, 20});
     OpenProject p(layout);
-    ASSERT_EQ(ElectricSweep(p.container, 2, 3, true).status, SweepStatus::Completed);
+    ASSERT_EQ(runElectricSweep(p.container, Factor::SystemLife, 3, true).status, SweepStatus::Completed);
     p.close();
-    const auto rows = readFactorTable(p.mainFile, 2);
+    const auto rows = readFactorTable(p.mainFile, Factor::SystemLife);
     for (const StoredRow& row : rows)
         EXPECT_NEAR(*row.at("CREDEELETRICA"), 267.7576, 5e-5);
     EXPECT_NE(rows[0].at("FRC"), rows[1].at("FRC"));
@@ -611,9 +689,9 @@ TEST(Sweeps, DieselKeepsWhatAnElectricSweepWroteInColumnsItDoesNotWrite) {
     ProjectLayout layout;
     layout.rows[1] = {{{"FATOR", 1}, {"MESESOP", 4}, {"DANUAL", 11}, {"CANUAL", 22}}};
     OpenProject p(layout);
-    ASSERT_EQ(DieselSweep(p.container, 1, 1).status, SweepStatus::Completed);
+    ASSERT_EQ(runDieselSweep(p.container, Factor::OperatingMonths, 1).status, SweepStatus::Completed);
     p.close();
-    const auto rows = readFactorTable(p.mainFile, 1);
+    const auto rows = readFactorTable(p.mainFile, Factor::OperatingMonths);
     EXPECT_EQ(rows[0].at("DANUAL"), 11.0);
     EXPECT_EQ(rows[0].at("CANUAL"), 22.0);
     EXPECT_NEAR(*rows[0].at("CTOTAL"), 946.85, 5e-3);
@@ -621,11 +699,11 @@ TEST(Sweeps, DieselKeepsWhatAnElectricSweepWroteInColumnsItDoesNotWrite) {
 
 TEST(Sweeps, DieselAreaLevelsChangeNothing) {
     ProjectLayout layout;
-    layout.rows[7] = levelRows(7, {5, 10, 0});
+    layout.rows[7] = levelRows(Factor::Area, {5, 10, 0});
     OpenProject p(layout);
-    ASSERT_EQ(DieselSweep(p.container, 7, 3).status, SweepStatus::Completed);
+    ASSERT_EQ(runDieselSweep(p.container, Factor::Area, 3).status, SweepStatus::Completed);
     p.close();
-    const auto rows = readFactorTable(p.mainFile, 7);
+    const auto rows = readFactorTable(p.mainFile, Factor::Area);
     for (const StoredRow& row : rows) {
         EXPECT_NEAR(*row.at("CFIXO"), 530.95, 5e-3);
         EXPECT_NEAR(*row.at("CTOTAL"), 1134.85, 5e-3);

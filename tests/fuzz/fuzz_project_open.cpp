@@ -7,8 +7,8 @@
 //
 // With JARAVEL_FUZZ_WRITE_SEEDS=<directory> the target writes its seed inputs there and exits: a new
 // project, and one with a few stored rows.
-#include "container.h"
 #include "projectfiles.h"
+#include "projecttables.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ constexpr int tableCount = 10;
 using Images = std::array<std::optional<QByteArray>, tableCount>;
 
 // Answers no dialog and shows nothing.
-struct SilentUi final : ProjectUi {
+struct SilentUi final : UserDialogs {
     QString newFileName;
     std::optional<QString> askNewFileName() override { return newFileName; }
     std::optional<QString> askOpenFileName() override { return std::nullopt; }
@@ -88,7 +88,7 @@ QString scratchBase() {
 // Every declared column of every stored row, table by table.
 using Values = std::vector<std::vector<std::vector<std::optional<double>>>>;
 
-Values readEverything(TFContainer& c) {
+Values readEverything(ProjectTables& c) {
     Values values;
     for (int t = 1; t <= tableCount; ++t) {
         Table& table = c.table(t);
@@ -133,16 +133,16 @@ void writeSeeds(const QString& directory) {
             finding("a seed cannot be written");
     };
     QTemporaryDir dir(scratchBase() + QStringLiteral("/fuzz-seed-XXXXXX"));
-    TFContainer c;
+    ProjectTables c;
     SilentUi ui;
     ui.newFileName = dir.filePath(QStringLiteral("p.jrv"));
     ProjectFiles files(c, ui);
-    files.Novo1Click();
+    runNew(files, ui);
     save("new_project", projectImages(ui.newFileName));
 
-    c.Table1.setFloat("PRODMI", 1200.5);
-    c.Table1.setFloat("SALARIO", -3.25);
-    c.Table1.post();
+    c.mainTable().setFloat("PRODMI", 1200.5);
+    c.mainTable().setFloat("SALARIO", -3.25);
+    c.mainTable().post();
     for (int t = 2; t <= tableCount; t += 3) {
         Table& factor = c.table(t);
         factor.cancel();
@@ -183,12 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             finding("a table file cannot be written");
     }
 
-    TFContainer c;
+    ProjectTables c;
     SilentUi ui;
     ProjectFiles files(c, ui);
     Values before;
     try {
-        files.openProject(mainFile);
+        files.openProjectFile(mainFile);
         before = readEverything(c);
         for (int t = 1; t <= tableCount; ++t) {
             Table& table = c.table(t);
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     try {
-        files.openProject(mainFile);
+        files.openProjectFile(mainFile);
     } catch (const DatabaseError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         finding("a project this program stored does not open again");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "projectfiles.h"
+#include "userdialogs.h"
 
 #include <QStringList>
 
@@ -10,11 +11,11 @@
 
 namespace jaravel {
 
-struct ScriptedUi : ProjectUi {
+struct ScriptedUi : UserDialogs {
     std::deque<std::optional<QString>> files; // answers of the file dialogs; nullopt cancels
     bool answer = true;                       // answer of the confirmation
     QStringList messages, errors, questions;
-    int created = 0, opened = 0;
+    int created = 0, opened = 0; // projects New and Open reported, counted by runNew and runOpen
 
     std::optional<QString> next() {
         if (files.empty())
@@ -32,8 +33,6 @@ struct ScriptedUi : ProjectUi {
         return answer;
     }
     void showError(const QString& text) override { errors << text; }
-    void projectCreated() override { ++created; }
-    void projectOpened() override { ++opened; }
     void forget() {
         messages.clear();
         errors.clear();
@@ -41,5 +40,15 @@ struct ScriptedUi : ProjectUi {
         created = opened = 0;
     }
 };
+
+// New and Open as the main window runs them, counting the projects they report created or opened.
+inline void runNew(ProjectFiles& files, ScriptedUi& ui) {
+    if (files.newProject())
+        ++ui.created;
+}
+inline void runOpen(ProjectFiles& files, ScriptedUi& ui) {
+    if (files.openProject())
+        ++ui.opened;
+}
 
 } // namespace jaravel

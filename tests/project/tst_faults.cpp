@@ -257,11 +257,11 @@ public:
 
     void newProject(const QString& file) {
         ui.files.push_back(file);
-        files.Novo1Click();
+        runNew(files, ui);
     }
     void openProject(const QString& file) {
         ui.files.push_back(file);
-        files.Abrir1Click();
+        runOpen(files, ui);
     }
 
     // The project `file`, open: its main record holds the stored values on disk and has the typed values
@@ -269,35 +269,35 @@ public:
     void openWithTypedValues(const QString& file) {
         newProject(file);
         ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
-        c.Table1.setFloat("PRODMI", storedProdmi);
-        c.Table1.setFloat("PPAL", storedPpal);
-        c.Table1.post();
-        c.Table1.edit();
-        c.Table1.setFloat("PRODMI", typedProdmi);
-        c.Table1.setFloat("PPAL", typedPpal);
-        c.Table3.setFloat("MESESOP", typedMesesop);
+        c.mainTable().setFloat("PRODMI", storedProdmi);
+        c.mainTable().setFloat("PPAL", storedPpal);
+        c.mainTable().post();
+        c.mainTable().edit();
+        c.mainTable().setFloat("PRODMI", typedProdmi);
+        c.mainTable().setFloat("PPAL", typedPpal);
+        c.table(3).setFloat("MESESOP", typedMesesop);
         ui.forget();
     }
 
     // The typed values are still there, in records still being edited or inserted.
     void expectTypedValuesKept() {
-        ASSERT_TRUE(c.Table1.isOpen());
-        EXPECT_EQ(c.Table1.mode(), Table::Mode::Edit);
-        EXPECT_TRUE(c.Table1.isModified());
-        EXPECT_EQ(c.Table1.asFloat("PRODMI"), typedProdmi);
-        EXPECT_EQ(c.Table1.asFloat("PPAL"), typedPpal);
-        EXPECT_EQ(c.Table1.asInteger("MOTOR"), 100);
-        EXPECT_EQ(c.Table1.recordCount(), 1);
-        EXPECT_EQ(c.Table1.rowValue(0, "PRODMI"),
+        ASSERT_TRUE(c.mainTable().isOpen());
+        EXPECT_EQ(c.mainTable().mode(), Table::Mode::Edit);
+        EXPECT_TRUE(c.mainTable().isModified());
+        EXPECT_EQ(c.mainTable().asFloat("PRODMI"), typedProdmi);
+        EXPECT_EQ(c.mainTable().asFloat("PPAL"), typedPpal);
+        EXPECT_EQ(c.mainTable().asInteger("MOTOR"), 100);
+        EXPECT_EQ(c.mainTable().recordCount(), 1);
+        EXPECT_EQ(c.mainTable().rowValue(0, "PRODMI"),
                   storedProdmi); // the stored row is still what the file holds
-        ASSERT_TRUE(c.Table3.isOpen());
-        EXPECT_EQ(c.Table3.mode(), Table::Mode::Insert);
-        EXPECT_EQ(c.Table3.asFloat("MESESOP"), typedMesesop);
-        EXPECT_EQ(c.Table3.recordCount(), 0);
+        ASSERT_TRUE(c.table(3).isOpen());
+        EXPECT_EQ(c.table(3).mode(), Table::Mode::Insert);
+        EXPECT_EQ(c.table(3).asFloat("MESESOP"), typedMesesop);
+        EXPECT_EQ(c.table(3).recordCount(), 0);
     }
 
     QTemporaryDir dir;
-    TFContainer c;
+    ProjectTables c;
     ScriptedUi ui;
     ProjectFiles files{c, ui};
 };
@@ -321,12 +321,12 @@ QString thrown(const std::function<void()>& f) {
 }
 
 const StoreCase storeCases[] = {
-    {"Post", 1, [](FaultTest& t) { return thrown([&] { t.c.Table1.post(); }); }},
-    {"Next", 1, [](FaultTest& t) { return thrown([&] { t.c.Table1.next(); }); }},
-    {"First", 1, [](FaultTest& t) { return thrown([&] { t.c.Table1.first(); }); }},
-    {"Append", 1, [](FaultTest& t) { return thrown([&] { t.c.Table1.append(); }); }},
-    {"PostOfANewRecord", 3, [](FaultTest& t) { return thrown([&] { t.c.Table3.post(); }); }},
-    {"NextOfANewRecord", 3, [](FaultTest& t) { return thrown([&] { t.c.Table3.next(); }); }},
+    {"Post", 1, [](FaultTest& t) { return thrown([&] { t.c.mainTable().post(); }); }},
+    {"Next", 1, [](FaultTest& t) { return thrown([&] { t.c.mainTable().next(); }); }},
+    {"First", 1, [](FaultTest& t) { return thrown([&] { t.c.mainTable().first(); }); }},
+    {"Append", 1, [](FaultTest& t) { return thrown([&] { t.c.mainTable().append(); }); }},
+    {"PostOfANewRecord", 3, [](FaultTest& t) { return thrown([&] { t.c.table(3).post(); }); }},
+    {"NextOfANewRecord", 3, [](FaultTest& t) { return thrown([&] { t.c.table(3).next(); }); }},
     {"CloseProject", 1, [](FaultTest& t) { return thrown([&] { t.files.closeProject(); }); }},
     // Leaving the project stores what was typed first; when that fails, the user is told why and asked
     // whether to drop it: answered No, the project stays as it was.
@@ -381,8 +381,8 @@ TEST_P(FaultStore, FailsWithAClearMessageKeepingTheFileAndWhatWasTyped) {
     expectTypedValuesKept();
 
     // Once there is room again, the same records store normally.
-    c.Table1.post();
-    c.Table3.post();
+    c.mainTable().post();
+    c.table(3).post();
     EXPECT_EQ(storedValue(inside("a.jrv"), "PRODMI"), typedProdmi);
     EXPECT_EQ(storedValue(inside("a.jv3"), "MESESOP"), typedMesesop);
 }
@@ -414,7 +414,7 @@ TEST_P(FaultCause, IsNamedInPortuguese) {
         const auto guard = applyFault(GetParam().fault, projectDir(), inside("a.jrv"));
         if (!guard)
             GTEST_SKIP() << faultName(GetParam().fault) << " cannot be produced on this machine";
-        error = thrown([&] { c.Table1.post(); });
+        error = thrown([&] { c.mainTable().post(); });
     }
     EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().word), Qt::CaseInsensitive))
         << error.toStdString();
@@ -433,8 +433,8 @@ TEST_P(FaultNew, IntoAReadOnlyDirectoryShowsTheErrorAndLosesNothing) {
     const bool overExisting = GetParam();
     if (overExisting) {
         newProject(inside("n.jrv"));
-        c.Table1.setFloat("PRODMI", 5);
-        c.Table1.post();
+        c.mainTable().setFloat("PRODMI", 5);
+        c.mainTable().post();
         files.closeProject();
     }
     openWithTypedValues(outside("a.jrv"));
@@ -460,9 +460,9 @@ TEST_P(FaultNew, IntoAReadOnlyDirectoryShowsTheErrorAndLosesNothing) {
     ui.forget();
     openProject(outside("a.jrv"));
     EXPECT_EQ(ui.opened, 1);
-    EXPECT_EQ(c.Table1.asFloat("PRODMI"), typedProdmi);
-    EXPECT_EQ(c.Table1.asFloat("PPAL"), typedPpal);
-    EXPECT_EQ(c.Table3.asFloat("MESESOP"), typedMesesop);
+    EXPECT_EQ(c.mainTable().asFloat("PRODMI"), typedProdmi);
+    EXPECT_EQ(c.mainTable().asFloat("PPAL"), typedPpal);
+    EXPECT_EQ(c.table(3).asFloat("MESESOP"), typedMesesop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultNew, ::testing::Bool(), [](const auto& info) {
@@ -473,8 +473,8 @@ class FaultDelete : public FaultTest, public ::testing::WithParamInterface<Fault
 
 TEST_P(FaultDelete, OfAProjectThatCannotBeRemovedIsReportedAsInUse) {
     newProject(inside("a.jrv"));
-    c.Table1.setFloat("PRODMI", storedProdmi);
-    c.Table1.post();
+    c.mainTable().setFloat("PRODMI", storedProdmi);
+    c.mainTable().post();
     newProject(outside("outro.jrv")); // the project is no longer held
     ui.forget();
     const auto before = snapshot(projectDir());
@@ -484,7 +484,7 @@ TEST_P(FaultDelete, OfAProjectThatCannotBeRemovedIsReportedAsInUse) {
         if (!guard)
             GTEST_SKIP() << faultName(GetParam()) << " cannot be produced on this machine";
         ui.files.push_back(inside("a.jrv"));
-        files.Apagar1Click();
+        files.deleteProject();
     }
     EXPECT_EQ(ui.questions.size(), 1);
     EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Este Arquivo está em uso")});
@@ -507,10 +507,10 @@ TEST_F(FaultTest, OpenOfAProjectInAReadOnlyDirectoryReadsIt) {
     openProject(inside("a.jrv"));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
     ASSERT_EQ(ui.opened, 1);
-    EXPECT_EQ(c.Table1.asFloat("PRODMI"), typedProdmi);
-    c.Table1.setFloat("PPAL", 9);
-    EXPECT_THROW(c.Table1.post(), StorageError);
-    EXPECT_EQ(c.Table1.asFloat("PPAL"), 9.0);
+    EXPECT_EQ(c.mainTable().asFloat("PRODMI"), typedProdmi);
+    c.mainTable().setFloat("PPAL", 9);
+    EXPECT_THROW(c.mainTable().post(), StorageError);
+    EXPECT_EQ(c.mainTable().asFloat("PPAL"), 9.0);
 }
 
 // ---- Table files deleted or replaced by another program while the project is open ----
@@ -520,18 +520,18 @@ TEST_F(FaultTest, ADeletedTableFileIsWrittenAgainFromMemory) {
     openWithTypedValues(inside("a.jrv"));
     ASSERT_TRUE(QFile::remove(inside("a.jrv")));
     ASSERT_TRUE(QFile::remove(inside("a.jv3")));
-    EXPECT_NO_THROW(c.Table1.post());
-    EXPECT_NO_THROW(c.Table3.next());
+    EXPECT_NO_THROW(c.mainTable().post());
+    EXPECT_NO_THROW(c.table(3).next());
     EXPECT_EQ(storedValue(inside("a.jrv"), "PRODMI"), typedProdmi);
     EXPECT_EQ(storedValue(inside("a.jrv"), "MOTOR"), 100.0);
     EXPECT_EQ(storedValue(inside("a.jv3"), "MESESOP"), typedMesesop);
 
-    c.Table1.edit();
-    c.Table1.setFloat("PPAL", 4);
+    c.mainTable().edit();
+    c.mainTable().setFloat("PPAL", 4);
     openProject(inside("a.jrv"));
     EXPECT_EQ(ui.opened, 1);
-    EXPECT_EQ(c.Table1.asFloat("PPAL"), 4.0);
-    EXPECT_EQ(c.Table3.asFloat("MESESOP"), typedMesesop);
+    EXPECT_EQ(c.mainTable().asFloat("PPAL"), 4.0);
+    EXPECT_EQ(c.table(3).asFloat("MESESOP"), typedMesesop);
 }
 
 // A table file that another program put in place of the open one (a copy of another project, a file that
@@ -550,14 +550,14 @@ class FaultReplaced : public FaultTest, public ::testing::WithParamInterface<Rep
 
 TEST_P(FaultReplaced, TableFileIsNotWrittenOverSilently) {
     newProject(outside("b.jrv"));
-    c.Table1.setFloat("PRODMI", 7);
-    c.Table1.post();
+    c.mainTable().setFloat("PRODMI", 7);
+    c.mainTable().post();
     openWithTypedValues(inside("a.jrv"));
     ASSERT_TRUE(GetParam().replace(inside("a.jrv"), outside("b.jrv")));
     const QByteArray theirs = fileBytes(inside("a.jrv"));
 
-    EXPECT_THROW(c.Table1.post(), StorageError);
-    EXPECT_THROW(c.Table1.next(), StorageError);
+    EXPECT_THROW(c.mainTable().post(), StorageError);
+    EXPECT_THROW(c.mainTable().next(), StorageError);
     EXPECT_EQ(fileBytes(inside("a.jrv")), theirs);
     expectTypedValuesKept();
 
@@ -604,8 +604,8 @@ TEST_P(FaultCollation, TablesStoreAndKeepIt) {
     const CollationCase& k = GetParam();
     newProject(outside("b.jrv"));
     newProject(inside("a.jrv"));
-    c.Table1.setFloat("PRODMI", storedProdmi);
-    c.Table1.post();
+    c.mainTable().setFloat("PRODMI", storedProdmi);
+    c.mainTable().post();
     newProject(outside("b.jrv"));
     for (const char* name : {"a.jrv", "a.jv3"})
         ASSERT_TRUE(
@@ -614,12 +614,12 @@ TEST_P(FaultCollation, TablesStoreAndKeepIt) {
     ui.forget();
     openProject(inside("a.jrv"));
     ASSERT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString() << ui.errors.join("; ").toStdString();
-    c.Table1.setFloat("PRODMI", typedProdmi);
-    c.Table3.setFloat("MESESOP", typedMesesop);
-    EXPECT_NO_THROW(c.Table1.post());
-    EXPECT_NO_THROW(c.Table3.post());
-    c.Table1.edit();
-    c.Table1.setFloat("PPAL", typedPpal);
+    c.mainTable().setFloat("PRODMI", typedProdmi);
+    c.table(3).setFloat("MESESOP", typedMesesop);
+    EXPECT_NO_THROW(c.mainTable().post());
+    EXPECT_NO_THROW(c.table(3).post());
+    c.mainTable().edit();
+    c.mainTable().setFloat("PPAL", typedPpal);
 
     ui.forget();
     openProject(outside("b.jrv")); // stores PPAL on the way out

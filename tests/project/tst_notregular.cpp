@@ -277,25 +277,25 @@ TEST_P(FifoInAProject, OpenShowsTheTableUnfit) {
     ASSERT_TRUE(dir.isValid());
     const int t = GetParam();
     const std::optional<std::string> result = inChild([&] {
-        TFContainer c;
+        ProjectTables c;
         ScriptedUi ui;
         ProjectFiles files(c, ui);
         const QString main = dir.filePath("a.jrv");
         ui.files.push_back(main);
-        files.Novo1Click();
+        runNew(files, ui);
         ui.files.push_back(dir.filePath("b.jrv"));
-        files.Novo1Click();
+        runNew(files, ui);
         if (!fifoInPlaceOf(ProjectFiles::projectFileNames(main)[static_cast<std::size_t>(t - 1)]))
             return std::string("mkfifo failed");
         ui.forget();
         ui.files.push_back(main);
-        files.Abrir1Click();
+        runOpen(files, ui);
         std::string out = "opened " + std::to_string(ui.opened) +
                           "; messages: " + ui.messages.join('|').toStdString() +
                           "; errors: " + ui.errors.join('|').toStdString();
         ui.forget();
         ui.files.push_back(dir.filePath("b.jrv"));
-        files.Abrir1Click();
+        runOpen(files, ui);
         out += "; then opened " + std::to_string(ui.opened);
         return out;
     });
@@ -317,13 +317,13 @@ TEST_P(FifoInAProject, LeavingStoresAndIsRefused) {
     const QString table =
         ProjectFiles::projectFileNames(dir.filePath("a.jrv"))[static_cast<std::size_t>(t - 1)];
     const std::optional<std::string> result = inChild([&] {
-        TFContainer c;
+        ProjectTables c;
         ScriptedUi ui;
         ProjectFiles files(c, ui);
         ui.files.push_back(dir.filePath("b.jrv"));
-        files.Novo1Click();
+        runNew(files, ui);
         ui.files.push_back(dir.filePath("a.jrv"));
-        files.Novo1Click();
+        runNew(files, ui);
         Table& typed = c.table(t);
         const std::string column = typed.columns().front().name;
         typed.setFloat(column, 7);
@@ -332,7 +332,7 @@ TEST_P(FifoInAProject, LeavingStoresAndIsRefused) {
         ui.forget();
         ui.answer = false;
         ui.files.push_back(dir.filePath("b.jrv"));
-        files.Abrir1Click();
+        runOpen(files, ui);
         return "opened " + std::to_string(ui.opened) + "; asked: " + ui.questions.join('|').toStdString() +
                (typed.isEditing() && typed.asFloat(column) == 7.0 ? " [typed value kept]"
                                                                   : " [typed value lost]");

@@ -33,15 +33,15 @@ protected:
     }
     void newProject(const QString& name) {
         ui.files.push_back(path(name));
-        files.Novo1Click();
+        runNew(files, ui);
     }
     void openProject(const QString& name) {
         ui.files.push_back(path(name));
-        files.Abrir1Click();
+        runOpen(files, ui);
     }
 
     QTemporaryDir dir;
-    TFContainer c;
+    ProjectTables c;
     ScriptedUi ui;
     ProjectFiles files{c, ui};
 };
@@ -84,9 +84,9 @@ TEST_F(ProjectFilesTest, NewCreatesTenEmptyTablesInsertingWithNoTariff) {
         EXPECT_EQ(c.table(t).mode(), Table::Mode::Insert);
         EXPECT_EQ(c.table(t).recordCount(), 0);
     }
-    EXPECT_EQ(c.Table1.asInteger("MOTOR"), 100);
-    EXPECT_EQ(c.Table1.asFloat("PRODMI"), 0.0);
-    EXPECT_TRUE(c.Table1.isBlank("TPUMIDO"));
+    EXPECT_EQ(c.mainTable().asInteger("MOTOR"), 100);
+    EXPECT_EQ(c.mainTable().asFloat("PRODMI"), 0.0);
+    EXPECT_TRUE(c.mainTable().isBlank("TPUMIDO"));
     EXPECT_EQ(files.nameStem(), "campo.jv");
     EXPECT_EQ(files.projectDirectory(), dir.path() + "/");
     EXPECT_FALSE(files.openedFlag());
@@ -94,50 +94,50 @@ TEST_F(ProjectFilesTest, NewCreatesTenEmptyTablesInsertingWithNoTariff) {
 
 TEST_F(ProjectFilesTest, CancelledDialogsChangeNothing) {
     ui.files.push_back(std::nullopt);
-    files.Novo1Click();
+    runNew(files, ui);
     ui.files.push_back(std::nullopt);
-    files.Abrir1Click();
+    runOpen(files, ui);
     ui.files.push_back(std::nullopt);
-    files.Apagar1Click();
+    files.deleteProject();
     EXPECT_TRUE(filesOnDisk().isEmpty());
     EXPECT_EQ(ui.created + ui.opened, 0);
     EXPECT_TRUE(ui.messages.isEmpty() && ui.questions.isEmpty());
-    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_FALSE(c.mainTable().isOpen());
 }
 
 TEST_F(ProjectFilesTest, OpenReadsBackWhatWasStoredAndEditsTheFirstRow) {
     newProject("fazenda.jrv");
-    c.Table1.setFloat("PRODMI", 1000);
-    c.Table1.post();
-    c.Table1.edit();
+    c.mainTable().setFloat("PRODMI", 1000);
+    c.mainTable().post();
+    c.mainTable().edit();
     openProject("fazenda.jrv");
     EXPECT_EQ(ui.opened, 1);
     EXPECT_TRUE(files.openedFlag());
-    EXPECT_EQ(c.Table1.mode(), Table::Mode::Edit);
-    EXPECT_EQ(c.Table1.asFloat("PRODMI"), 1000.0);
-    EXPECT_EQ(c.Table1.asInteger("MOTOR"), 100);
-    EXPECT_EQ(c.Table2.mode(), Table::Mode::Insert); // empty factor table
+    EXPECT_EQ(c.mainTable().mode(), Table::Mode::Edit);
+    EXPECT_EQ(c.mainTable().asFloat("PRODMI"), 1000.0);
+    EXPECT_EQ(c.mainTable().asInteger("MOTOR"), 100);
+    EXPECT_EQ(c.table(2).mode(), Table::Mode::Insert); // empty factor table
 }
 
 TEST_F(ProjectFilesTest, ValuesStillBeingEditedAreStoredWhenAnotherProjectIsOpened) {
     newProject("a.jrv");
-    c.Table1.setFloat("PPAL", 2.5); // typed, never stored by leaving a box
-    c.Table3.setFloat("MESESOP", 6);
+    c.mainTable().setFloat("PPAL", 2.5); // typed, never stored by leaving a box
+    c.table(3).setFloat("MESESOP", 6);
     newProject("b.jrv");
     openProject("a.jrv");
-    EXPECT_EQ(c.Table1.asFloat("PPAL"), 2.5);
-    EXPECT_EQ(c.Table3.asFloat("MESESOP"), 6.0);
+    EXPECT_EQ(c.mainTable().asFloat("PPAL"), 2.5);
+    EXPECT_EQ(c.table(3).asFloat("MESESOP"), 6.0);
 }
 
 TEST_F(ProjectFilesTest, NewOverAnExistingProjectReplacesItsTables) {
     newProject("campo.jrv");
-    c.Table1.setFloat("PPAL", 3);
-    c.Table1.post();
+    c.mainTable().setFloat("PPAL", 3);
+    c.mainTable().post();
     files.closeProject();
     newProject("campo.jrv");
     EXPECT_TRUE(ui.errors.isEmpty());
-    EXPECT_EQ(c.Table1.recordCount(), 0);
-    EXPECT_EQ(c.Table1.asInteger("MOTOR"), 100);
+    EXPECT_EQ(c.mainTable().recordCount(), 0);
+    EXPECT_EQ(c.mainTable().asInteger("MOTOR"), 100);
 }
 
 TEST_F(ProjectFilesTest, OpenWithAMissingSiblingLeavesTheFirstTablesOpen) {
@@ -151,7 +151,7 @@ TEST_F(ProjectFilesTest, OpenWithAMissingSiblingLeavesTheFirstTablesOpen) {
         EXPECT_TRUE(c.table(t).isOpen()) << t;
     for (int t = 5; t <= 10; ++t)
         EXPECT_FALSE(c.table(t).isOpen()) << t;
-    EXPECT_EQ(c.Table5.fileName(), path("fazenda.jv5"));
+    EXPECT_EQ(c.table(5).fileName(), path("fazenda.jv5"));
     EXPECT_TRUE(files.openedFlag());
 }
 
@@ -163,14 +163,14 @@ TEST_F(ProjectFilesTest, OpenOfAForeignFileIsRefused) {
     openProject("texto.jrv");
     EXPECT_EQ(ui.messages,
               QStringList{QString::fromUtf8("Tabela inapropriada!\ntexto.jrv: está danificado")});
-    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_FALSE(c.mainTable().isOpen());
 }
 
 TEST_F(ProjectFilesTest, DeleteRemovesExactlyTheTenFilesOfTheProject) {
     newProject("campo.jrv");
     newProject("outro.jrv"); // campo is no longer held
     ui.files.push_back(path("campo.jrv"));
-    files.Apagar1Click();
+    files.deleteProject();
     EXPECT_EQ(ui.questions, QStringList{"Deseja apagar o arquivo?\n" + path("campo.jrv")});
     EXPECT_TRUE(ui.messages.isEmpty());
     for (const QString& f : filesOnDisk())
@@ -184,7 +184,7 @@ TEST_F(ProjectFilesTest, DeleteOfAnOddExtensionLeavesOtherProjectsAlone) {
     newProject("ab.cd");
     newProject("z.jrv");
     ui.files.push_back(path("ab.cd"));
-    files.Apagar1Click();
+    files.deleteProject();
     const QStringList left = filesOnDisk();
     EXPECT_EQ(left.filter(QRegularExpression("^a\\.jv\\d$")).size(), 9);
     EXPECT_TRUE(left.contains("a.jrv"));
@@ -195,7 +195,7 @@ TEST_F(ProjectFilesTest, DeleteOfAnOddExtensionLeavesOtherProjectsAlone) {
 TEST_F(ProjectFilesTest, DeleteOfTheOpenProjectIsRefused) {
     newProject("campo.jrv");
     ui.files.push_back(path("campo.jrv"));
-    files.Apagar1Click();
+    files.deleteProject();
     EXPECT_EQ(ui.messages, QStringList{"Este Arquivo está em uso"});
     EXPECT_EQ(filesOnDisk().size(), 10);
 }
@@ -205,9 +205,9 @@ TEST_F(ProjectFilesTest, DeleteAnsweredNoOrOfAMissingNameDoesNothing) {
     files.closeProject();
     ui.answer = false;
     ui.files.push_back(path("campo.jrv"));
-    files.Apagar1Click();
+    files.deleteProject();
     ui.files.push_back(path("nada.jrv"));
-    files.Apagar1Click();
+    files.deleteProject();
     EXPECT_EQ(ui.questions.size(), 1); // the missing name asks nothing
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(filesOnDisk().size(), 10);
@@ -237,9 +237,9 @@ TEST_F(ProjectFilesTest, AProjectHeldByAnotherProcessIsRefusedUntilItDies) {
     openProject("campo.jrv");
     newProject("campo.jrv");
     ui.files.push_back(path("campo.jrv"));
-    files.Apagar1Click();
+    files.deleteProject();
     EXPECT_EQ(ui.messages, QStringList(3, "Este Arquivo está em uso"));
-    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_FALSE(c.mainTable().isOpen());
     EXPECT_EQ(filesOnDisk().size(), 10);
 
     kill(child, SIGKILL);
@@ -391,13 +391,13 @@ TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
     ui.files.push_back(main);
     switch (command) {
     case Command::Open:
-        files.Abrir1Click();
+        runOpen(files, ui);
         break;
     case Command::New:
-        files.Novo1Click();
+        runNew(files, ui);
         break;
     case Command::Delete:
-        files.Apagar1Click();
+        files.deleteProject();
         break;
     }
     if (length.fits) {
@@ -407,7 +407,7 @@ TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
             EXPECT_FALSE(QFileInfo::exists(main));
         } else {
             EXPECT_EQ(ui.created + ui.opened, 1);
-            EXPECT_TRUE(c.Table1.isOpen());
+            EXPECT_TRUE(c.mainTable().isOpen());
         }
         return;
     }
@@ -418,7 +418,7 @@ TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
     EXPECT_EQ(ui.messages, QStringList{expected + "."});
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
     EXPECT_EQ(ui.created + ui.opened, 0);
-    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_FALSE(c.mainTable().isOpen());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), before);
 }
 
@@ -492,13 +492,13 @@ TEST_P(UndecodableName, IsRefusedWithAMessageThatSaysSo) {
     ui.files.push_back(main);
     switch (command) {
     case Command::Open:
-        files.Abrir1Click();
+        runOpen(files, ui);
         break;
     case Command::New:
-        files.Novo1Click();
+        runNew(files, ui);
         break;
     case Command::Delete:
-        files.Apagar1Click();
+        files.deleteProject();
         break;
     }
     EXPECT_EQ(ui.messages,
@@ -506,7 +506,7 @@ TEST_P(UndecodableName, IsRefusedWithAMessageThatSaysSo) {
                                             "consegue representar; renomeie o arquivo.")});
     EXPECT_EQ(ui.created + ui.opened, 0);
     EXPECT_TRUE(ui.questions.isEmpty());
-    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_FALSE(c.mainTable().isOpen());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), before);
     struct stat st {};
     EXPECT_EQ(::stat(rawMain.constData(), &st), 0) << "the file itself is gone";
@@ -560,29 +560,29 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(dir.path()).mkdir("p"));
         newProject("b.jrv");
-        c.Table1.setFloat("PPAL", 7);
-        c.Table1.post();
+        c.mainTable().setFloat("PPAL", 7);
+        c.mainTable().post();
         ui.files.push_back(inside("a.jrv"));
-        files.Novo1Click();
-        c.Table1.setFloat("PRODMI", storedProdmi);
-        c.Table1.post();
-        c.Table1.edit();
-        c.Table1.setFloat("PRODMI", typedProdmi);
-        c.Table3.setFloat("MESESOP", typedMesesop);
+        runNew(files, ui);
+        c.mainTable().setFloat("PRODMI", storedProdmi);
+        c.mainTable().post();
+        c.mainTable().edit();
+        c.mainTable().setFloat("PRODMI", typedProdmi);
+        c.table(3).setFloat("MESESOP", typedMesesop);
         ASSERT_EQ(ui.created, 2);
         ui.forget();
     }
 
     void expectAsItWas() {
-        ASSERT_TRUE(c.Table1.isOpen());
-        EXPECT_EQ(c.Table1.fileName(), inside("a.jrv"));
-        EXPECT_EQ(c.Table1.mode(), Table::Mode::Edit);
-        EXPECT_TRUE(c.Table1.isModified());
-        EXPECT_EQ(c.Table1.asFloat("PRODMI"), typedProdmi);
-        EXPECT_EQ(c.Table1.rowValue(0, "PRODMI"), storedProdmi);
-        ASSERT_TRUE(c.Table3.isOpen());
-        EXPECT_EQ(c.Table3.mode(), Table::Mode::Insert);
-        EXPECT_EQ(c.Table3.asFloat("MESESOP"), typedMesesop);
+        ASSERT_TRUE(c.mainTable().isOpen());
+        EXPECT_EQ(c.mainTable().fileName(), inside("a.jrv"));
+        EXPECT_EQ(c.mainTable().mode(), Table::Mode::Edit);
+        EXPECT_TRUE(c.mainTable().isModified());
+        EXPECT_EQ(c.mainTable().asFloat("PRODMI"), typedProdmi);
+        EXPECT_EQ(c.mainTable().rowValue(0, "PRODMI"), storedProdmi);
+        ASSERT_TRUE(c.table(3).isOpen());
+        EXPECT_EQ(c.table(3).mode(), Table::Mode::Insert);
+        EXPECT_EQ(c.table(3).asFloat("MESESOP"), typedMesesop);
         for (int t = 1; t <= 10; ++t)
             EXPECT_TRUE(c.table(t).isOpen()) << t;
         EXPECT_EQ(files.heldProject(), inside("a.jrv"));
@@ -642,14 +642,14 @@ TEST_P(PendingRecords, ThatCannotBeStoredAreDroppedOnlyWhenTheUserSaysSo) {
     switch (leaving) {
     case Leaving::New:
         EXPECT_EQ(ui.created, 1);
-        EXPECT_EQ(c.Table1.fileName(), path("novo.jrv"));
-        EXPECT_EQ(c.Table1.asInteger("MOTOR"), 100);
+        EXPECT_EQ(c.mainTable().fileName(), path("novo.jrv"));
+        EXPECT_EQ(c.mainTable().asInteger("MOTOR"), 100);
         EXPECT_EQ(files.heldProject(), path("novo.jrv"));
         break;
     case Leaving::Open:
         EXPECT_EQ(ui.opened, 1);
-        EXPECT_EQ(c.Table1.fileName(), path("b.jrv"));
-        EXPECT_EQ(c.Table1.asFloat("PPAL"), 7.0);
+        EXPECT_EQ(c.mainTable().fileName(), path("b.jrv"));
+        EXPECT_EQ(c.mainTable().asFloat("PPAL"), 7.0);
         EXPECT_EQ(files.heldProject(), path("b.jrv"));
         break;
     case Leaving::Exit:
@@ -673,13 +673,13 @@ INSTANTIATE_TEST_SUITE_P(
 // At the end of the program, values that can be stored are stored and nothing is asked.
 TEST_F(ProjectFilesTest, ClosingForExitStoresWhatWasTyped) {
     newProject("a.jrv");
-    c.Table1.setFloat("PRODMI", 1234);
+    c.mainTable().setFloat("PRODMI", 1234);
     EXPECT_TRUE(files.closeProjectForExit());
     EXPECT_TRUE(ui.questions.isEmpty());
-    EXPECT_FALSE(c.Table1.isOpen());
+    EXPECT_FALSE(c.mainTable().isOpen());
     EXPECT_FALSE(ProjectLock::isHeld(path("a.jrv")));
     openProject("a.jrv");
-    EXPECT_EQ(c.Table1.asFloat("PRODMI"), 1234.0);
+    EXPECT_EQ(c.mainTable().asFloat("PRODMI"), 1234.0);
 }
 
 } // namespace

@@ -129,11 +129,11 @@ private:
 // In the child: opens `mainFile` as the program does and keeps it (the objects live until the child is
 // killed). True once the project is held; a table that fails to open leaves it held as well.
 bool openAndKeep(const QString& mainFile) {
-    auto* c = new TFContainer;
+    auto* c = new ProjectTables;
     auto* ui = new ScriptedUi;
     auto* files = new ProjectFiles(*c, *ui);
     try {
-        files->openProject(mainFile);
+        files->openProjectFile(mainFile);
     } catch (const std::exception&) {
     }
     return !files->heldProject().isEmpty();
@@ -161,10 +161,10 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath("p"));
         ASSERT_TRUE(QDir(dir.path()).mkpath("fora"));
         ui.files.push_back(inside("faz.jrv"));
-        files.Novo1Click();
+        runNew(files, ui);
         ASSERT_EQ(ui.created, 1) << ui.errors.join("; ").toStdString();
-        c.Table1.setFloat("PRODMI", 1000);
-        c.Table1.post();
+        c.mainTable().setFloat("PRODMI", 1000);
+        c.mainTable().post();
         files.closeProject();
         ui.forget();
     }
@@ -175,13 +175,13 @@ protected:
         ui.files.push_back(file);
         switch (command) {
         case Command::Open:
-            files.Abrir1Click();
+            runOpen(files, ui);
             break;
         case Command::New:
-            files.Novo1Click();
+            runNew(files, ui);
             break;
         case Command::Delete:
-            files.Apagar1Click();
+            files.deleteProject();
             break;
         }
     }
@@ -191,12 +191,12 @@ protected:
         EXPECT_EQ(ui.messages, QStringList{message});
         EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("; ").toStdString();
         EXPECT_EQ(ui.created + ui.opened, 0);
-        EXPECT_FALSE(c.Table1.isOpen());
+        EXPECT_FALSE(c.mainTable().isOpen());
         EXPECT_EQ(snapshot(dir.path()), before);
     }
 
     QTemporaryDir dir;
-    TFContainer c;
+    ProjectTables c;
     ScriptedUi ui;
     ProjectFiles files{c, ui};
 };
@@ -261,14 +261,14 @@ class LockDeleteHere : public LockAliases, public ::testing::WithParamInterface<
 TEST_P(LockDeleteHere, OfAnotherNameOfTheOpenProjectIsRefused) {
     const NameCase& names = GetParam();
     ui.files.push_back(scratch(names.held));
-    files.Abrir1Click();
+    runOpen(files, ui);
     ASSERT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
     ui.forget();
     const auto before = snapshot(dir.path());
     run(Command::Delete, scratch(names.other));
     EXPECT_EQ(ui.messages, QStringList{emUso});
     EXPECT_EQ(snapshot(dir.path()), before);
-    EXPECT_TRUE(c.Table1.isOpen());
+    EXPECT_TRUE(c.mainTable().isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lock, LockDeleteHere,
@@ -281,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Lock, LockDeleteHere,
 TEST_F(LockTest, ReopeningUnderAnotherNameKeepsTheLock) {
     ASSERT_TRUE(QFile::copy(inside("faz.jrv"), inside("faz.bak")));
     ui.files.push_back(inside("faz.jrv"));
-    files.Abrir1Click();
+    runOpen(files, ui);
     ui.files.push_back(inside("faz.bak"));
-    files.Abrir1Click();
+    runOpen(files, ui);
     EXPECT_EQ(ui.opened, 2) << ui.messages.join("; ").toStdString();
     EXPECT_EQ(files.heldProject(), inside("faz.bak"));
     EXPECT_TRUE(ProjectLock::isHeld(inside("faz.jrv")));
@@ -292,7 +292,7 @@ TEST_F(LockTest, ReopeningUnderAnotherNameKeepsTheLock) {
         EXPECT_TRUE(other.ready()) << "another copy took the lock of the open project";
     }
     ui.files.push_back(scratch("outro.jrv"));
-    files.Novo1Click();
+    runNew(files, ui);
     EXPECT_FALSE(ProjectLock::isHeld(inside("faz.jrv")));
 }
 
@@ -415,7 +415,7 @@ TEST_F(LockFileOfAnotherUser, HeldReadOnlyElsewhereKeepsThisCopyOut) {
 
 TEST_F(LockFileOfAnotherUser, HeldHereKeepsACopyThatCannotWriteItOut) {
     ui.files.push_back(inside("faz.jrv"));
-    files.Abrir1Click();
+    runOpen(files, ui);
     ASSERT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
     OtherCopy other([&] {
         const WithoutPermissionOverride asAnotherUser;

@@ -249,11 +249,11 @@ TEST(StoreLeftovers, KilledStoresLeaveNoTemporaryFileAfterTheNextOpen) {
     writeBytes(images + "/big.db", big);
     const QString target = store + "/faz.jrv";
     {
-        TFContainer c;
+        ProjectTables c;
         ScriptedUi ui;
         ProjectFiles files(c, ui);
         ui.files.push_back(target);
-        files.Novo1Click();
+        runNew(files, ui);
         ASSERT_EQ(ui.created, 1) << ui.errors.join("; ").toStdString();
         files.closeProject();
     }
@@ -289,11 +289,11 @@ TEST(StoreLeftovers, KilledStoresLeaveNoTemporaryFileAfterTheNextOpen) {
     ASSERT_GE(stranded.size(), 10) << "the writers that died before renaming left nothing";
     RecordProperty("stranded_temporary_files", static_cast<int>(stranded.size()));
 
-    TFContainer c;
+    ProjectTables c;
     ScriptedUi ui;
     ProjectFiles files(c, ui);
     ui.files.push_back(target);
-    files.Abrir1Click();
+    runOpen(files, ui);
     EXPECT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
     EXPECT_EQ(temporaryFilesIn(store, tableNames(target)), QStringList());
     files.closeProject();
@@ -355,11 +355,11 @@ TEST_P(StoreLeftoversAt, TakingTheProjectRemovesThemAndNothingElse) {
     const QString outside = work.filePath("fora");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QDir().mkpath(outside));
-    TFContainer c;
+    ProjectTables c;
     ScriptedUi ui;
     ProjectFiles files(c, ui);
     ui.files.push_back(folder + "/faz.jrv");
-    files.Novo1Click();
+    runNew(files, ui);
     ASSERT_EQ(ui.created, 1);
     files.closeProject();
     ui.forget();
@@ -375,9 +375,9 @@ TEST_P(StoreLeftoversAt, TakingTheProjectRemovesThemAndNothingElse) {
 
     ui.files.push_back(folder + "/faz.jrv");
     if (viaNew)
-        files.Novo1Click();
+        runNew(files, ui);
     else
-        files.Abrir1Click();
+        runOpen(files, ui);
     EXPECT_EQ(ui.created + ui.opened, 1) << ui.messages.join("; ").toStdString();
 
     for (const Stray& s : leftovers)

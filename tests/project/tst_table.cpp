@@ -1,7 +1,7 @@
 // The record model of a project table: modes, cursor, pending edits, blanks, and the checks of Open.
-#include "container.h"
 #include "paradox.h"
 #include "paradoxfixtures.h"
+#include "projecttables.h"
 #include "table.h"
 
 #include <QDir>
@@ -319,22 +319,22 @@ TEST(TableOpen, MissingOrForeignFileIsADatabaseError) {
 }
 
 TEST(DataModule, ColumnListsAndFactorTables) {
-    TFContainer c;
-    EXPECT_EQ(c.Table1.columns().size(), 27u);
-    EXPECT_EQ(c.Table1.columns()[24].name, "MOTOR");
-    EXPECT_EQ(c.Table1.columns()[24].fieldClass, FieldClass::Integer);
-    EXPECT_EQ(c.Table1.columns()[26].name, "VURED");
-    for (FactorKind k = 0; k < FactorCount; ++k) {
+    ProjectTables c;
+    EXPECT_EQ(c.mainTable().columns().size(), 27u);
+    EXPECT_EQ(c.mainTable().columns()[24].name, "MOTOR");
+    EXPECT_EQ(c.mainTable().columns()[24].fieldClass, FieldClass::Integer);
+    EXPECT_EQ(c.mainTable().columns()[26].name, "VURED");
+    for (Factor k : allFactors) {
         Table& t = c.factorTable(k);
-        EXPECT_EQ(&t, &c.table(k == 8 ? 10 : k + 2));
-        EXPECT_EQ(&c.factorDataSource(k).dataSet(), &t);
+        EXPECT_EQ(&t, &c.table(factorIndex(k) + 2));
+        EXPECT_EQ(&c.factorSource(k).dataSet(), &t);
         EXPECT_EQ(t.columns()[0].name, "FATOR");
         EXPECT_EQ(t.columns()[1].name, factorInfo(k).valueColumn);
         EXPECT_EQ(t.columns().back().name, "CTOTAL");
     }
-    EXPECT_TRUE(c.Table9.hasColumn("MOBRA"));
-    EXPECT_TRUE(c.Table3.hasColumn("CAGUA"));
-    EXPECT_FALSE(c.Table3.hasColumn("CUSTOAGUA"));
+    EXPECT_TRUE(c.table(9).hasColumn("MOBRA"));
+    EXPECT_TRUE(c.table(3).hasColumn("CAGUA"));
+    EXPECT_FALSE(c.table(3).hasColumn("CUSTOAGUA"));
 }
 
 TEST_F(TableTest, ABatchWritesTheFileOnceAtItsEnd) {

@@ -15,7 +15,7 @@ namespace {
 const QChar comma = QLatin1Char(',');
 
 // A project whose chosen factor table holds the given (level value, CTOTAL) records.
-ProjectLayout withLevels(FactorKind k, const std::vector<std::pair<double, double>>& records, Row main = {}) {
+ProjectLayout withLevels(Factor k, const std::vector<std::pair<double, double>>& records, Row main = {}) {
     ProjectLayout layout;
     std::vector<Row> rows;
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -40,8 +40,10 @@ std::vector<QString> texts(std::initializer_list<const char*> list) {
 }
 
 TEST(ProductionIncrease, WorkedExample) {
-    OpenProject p(withLevels(0, {{5, 500}}, {{"PRODMI", 1000}, {"PRODMA", 2000}, {"PPAL", 2}, {"LUC", 50}}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 0, 1, comma);
+    OpenProject p(withLevels(Factor::Evapotranspiration, {{5, 500}},
+                             {{"PRODMI", 1000}, {"PRODMA", 2000}, {"PPAL", 2}, {"LUC", 50}}));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::Evapotranspiration, 1}, comma);
     ASSERT_FALSE(t.failed) << t.error.toStdString();
     EXPECT_EQ(t.levels, 1);
     ASSERT_EQ(t.cells.size(), 2u);
@@ -76,8 +78,9 @@ class Roundings : public ::testing::TestWithParam<Rounding> {};
 
 TEST_P(Roundings, ShownNumbersEnterThePercentage) {
     const auto& c = GetParam();
-    OpenProject p(withLevels(0, {{5, c.cost}}, c.main));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 0, 1, comma);
+    OpenProject p(withLevels(Factor::Evapotranspiration, {{5, c.cost}}, c.main));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::Evapotranspiration, 1}, comma);
     ASSERT_FALSE(t.failed) << t.error.toStdString();
     EXPECT_EQ(t.cells[1][0], QString::fromUtf8(c.costText));
     EXPECT_EQ(t.cells[0][1], QString::fromUtf8(c.productivityText));
@@ -104,16 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProductionIncrease, FallingLadderWhenMaximumIsBelowMinimum) {
-    OpenProject p(withLevels(0, {{5, 500}}, {{"PRODMI", 2000}, {"PRODMA", 1000}, {"PPAL", 2}, {"LUC", 50}}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 0, 1, comma);
+    OpenProject p(withLevels(Factor::Evapotranspiration, {{5, 500}},
+                             {{"PRODMI", 2000}, {"PRODMA", 1000}, {"PPAL", 2}, {"LUC", 50}}));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::Evapotranspiration, 1}, comma);
     EXPECT_EQ(column(t, 0),
               texts({"Prod./Custo", "2000,0", "1800,0", "1600,0", "1400,0", "1200,0", "1000,0"}));
     EXPECT_EQ(t.cells[1][6], QStringLiteral("50,00"));
 }
 
 TEST(ProductionIncrease, EqualBoundsGiveEqualRows) {
-    OpenProject p(withLevels(0, {{5, 500}}, {{"PRODMI", 1500}, {"PRODMA", 1500}, {"PPAL", 2}, {"LUC", 50}}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 0, 1, comma);
+    OpenProject p(withLevels(Factor::Evapotranspiration, {{5, 500}},
+                             {{"PRODMI", 1500}, {"PRODMA", 1500}, {"PPAL", 2}, {"LUC", 50}}));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::Evapotranspiration, 1}, comma);
     for (int i = 2; i <= 6; ++i) {
         EXPECT_EQ(t.cells[0][static_cast<std::size_t>(i)], QStringLiteral("1500,0"));
         EXPECT_EQ(t.cells[1][static_cast<std::size_t>(i)], t.cells[1][1]);
@@ -121,8 +128,9 @@ TEST(ProductionIncrease, EqualBoundsGiveEqualRows) {
 }
 
 TEST(ProductionIncrease, ShortTableRepeatsItsLastRecord) {
-    OpenProject p(withLevels(2, {{5, 1000}, {10, 800}, {20, 700}}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 2, 5, comma);
+    OpenProject p(withLevels(Factor::SystemLife, {{5, 1000}, {10, 800}, {20, 700}}));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::SystemLife, 5}, comma);
     ASSERT_FALSE(t.failed);
     ASSERT_EQ(t.cells.size(), 6u);
     EXPECT_EQ(t.cells[1][0], QStringLiteral("1000,00"));
@@ -132,12 +140,40 @@ TEST(ProductionIncrease, ShortTableRepeatsItsLastRecord) {
     EXPECT_EQ(t.series[3].title, QStringLiteral(" 20 anos"));
     EXPECT_EQ(t.series[4].title, QStringLiteral(" 20 anos"));
     EXPECT_EQ(t.columnsDone, 5);
-    EXPECT_EQ(p.container.Table4.currentIndex(), 2);
+    // The build reads rows by index: the cursor stays where it was, and the table tells the row a walk in
+    // step with the columns ends on, for the results window to mark.
+    EXPECT_EQ(t.lastRow, 2);
+    EXPECT_EQ(p.container.table(4).currentIndex(), 0);
+}
+
+// The row a walk in step with the columns ends on: one past the last level while there are rows; on a
+// failure, the failing level's row.
+TEST(ProductionIncrease, LastRowFollowsTheLevels) {
+    const Row zeroPrice = {{"PPAL", 0}};
+    struct Case {
+        std::vector<std::pair<double, double>> records;
+        int levels;
+        Row main;
+        int lastRow;
+    };
+    const std::vector<Case> cases = {
+        {{{5, 1000}, {10, 800}, {20, 700}}, 3, {}, 2},
+        {{{5, 1000}, {10, 800}, {20, 700}, {30, 600}, {40, 500}}, 3, {}, 3},
+        {{{5, 1000}, {10, 800}}, 1, {}, 1},
+        {{}, 2, {}, 0}, // opening an empty table starts inserting its first row
+        {{{5, 1000}, {10, 800}, {20, 700}}, 3, zeroPrice, 0},
+    };
+    for (const Case& c : cases) {
+        OpenProject p(withLevels(Factor::SystemLife, c.records, c.main));
+        const ProductionIncreaseTable t =
+            buildProductionIncreaseTable(p.container, {Factor::SystemLife, c.levels}, comma);
+        EXPECT_EQ(t.lastRow, c.lastRow) << c.records.size() << " rows, " << c.levels << " levels";
+    }
 }
 
 // Series titles: a blank, the level value in general notation, the unit suffix (no blank for months).
 struct TitleCase {
-    FactorKind k;
+    Factor k;
     double level;
     const char* title;
     const char* chartTitle;
@@ -148,29 +184,31 @@ class Titles : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(Titles, NameTheLevelAndFactor) {
     const auto& c = GetParam();
     OpenProject p(withLevels(c.k, {{c.level, 900}}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, c.k, 1, comma);
+    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, {c.k, 1}, comma);
     ASSERT_EQ(t.series.size(), 1u);
     EXPECT_EQ(t.series[0].title, QString::fromUtf8(c.title));
     EXPECT_EQ(t.chartTitle, QString::fromUtf8(c.chartTitle));
 }
 
-INSTANTIATE_TEST_SUITE_P(ProductionIncrease, Titles,
-                         ::testing::Values(TitleCase{1, 6, " 6meses", "Meses de Operação por ano"},
-                                           TitleCase{0, 4.5, " 4,5 mm", "Evapotranspiração"},
-                                           TitleCase{6, 0.05, " 0,05 R$/m3", "Preço da Água"},
-                                           TitleCase{8, 10, " 10 horas/dia", "Horas de Funcionamento"}));
+INSTANTIATE_TEST_SUITE_P(
+    ProductionIncrease, Titles,
+    ::testing::Values(TitleCase{Factor::OperatingMonths, 6, " 6meses", "Meses de Operação por ano"},
+                      TitleCase{Factor::Evapotranspiration, 4.5, " 4,5 mm", "Evapotranspiração"},
+                      TitleCase{Factor::WaterPrice, 0.05, " 0,05 R$/m3", "Preço da Água"},
+                      TitleCase{Factor::HoursPerDay, 10, " 10 horas/dia", "Horas de Funcionamento"}));
 
 TEST(ProductionIncrease, EmptyFactorTableReadsZero) {
-    OpenProject p(withLevels(0, {}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 0, 2, comma);
+    OpenProject p(withLevels(Factor::Evapotranspiration, {}));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::Evapotranspiration, 2}, comma);
     ASSERT_FALSE(t.failed);
     EXPECT_EQ(column(t, 1), texts({",00", ",00", ",00", ",00", ",00", ",00", ",00"}));
     EXPECT_EQ(t.series[1].title, QStringLiteral(" 0 mm"));
 }
 
 TEST(ProductionIncrease, NoFactorWritesOnlyTheLadder) {
-    OpenProject p(withLevels(0, {{5, 500}}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, NoFactor, 2, comma);
+    OpenProject p(withLevels(Factor::Evapotranspiration, {{5, 500}}));
+    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, {std::nullopt, 2}, comma);
     ASSERT_EQ(t.cells.size(), 3u);
     EXPECT_EQ(t.cells[0][6], QStringLiteral("2000,0"));
     EXPECT_EQ(column(t, 1), std::vector<QString>(7));
@@ -179,8 +217,9 @@ TEST(ProductionIncrease, NoFactorWritesOnlyTheLadder) {
 }
 
 TEST(ProductionIncrease, DotSeparator) {
-    OpenProject p(withLevels(0, {{4.5, 1234.567}}));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 0, 1, QLatin1Char('.'));
+    OpenProject p(withLevels(Factor::Evapotranspiration, {{4.5, 1234.567}}));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::Evapotranspiration, 1}, QLatin1Char('.'));
     EXPECT_EQ(t.cells[0][1], QStringLiteral("1000.0"));
     EXPECT_EQ(t.cells[1][0], QStringLiteral("1234.57"));
     EXPECT_EQ(t.series[0].title, QStringLiteral(" 4.5 mm"));
@@ -203,8 +242,9 @@ class Divisions : public ::testing::TestWithParam<DivisionCase> {};
 
 TEST_P(Divisions, StopTheBuild) {
     const auto& c = GetParam();
-    OpenProject p(withLevels(0, {{5, c.cost}, {6, 600}}, c.main));
-    const ProductionIncreaseTable t = buildProductionIncreaseTable(p.container, 0, 2, comma);
+    OpenProject p(withLevels(Factor::Evapotranspiration, {{5, c.cost}, {6, 600}}, c.main));
+    const ProductionIncreaseTable t =
+        buildProductionIncreaseTable(p.container, {Factor::Evapotranspiration, 2}, comma);
     EXPECT_TRUE(t.failed);
     EXPECT_TRUE(t.error.contains(QString::fromUtf8(c.messagePart))) << t.error.toStdString();
     EXPECT_EQ(t.columnsDone, 0);

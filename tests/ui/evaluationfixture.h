@@ -1,17 +1,22 @@
-// A project on disk in a temporary directory, filled with the worked example, the factor choice the main
-// window would hold, and the globals the result windows use. Shared by the motor, results and chart tests.
+// A project on disk in a temporary directory, filled with the worked example, for the window tests: the
+// motor, results and chart windows, and the Program that connects them.
 #pragma once
 
-#include "Resultados.h"
-#include "appstate.h"
-#include "container.h"
-#include "grafico.h"
-#include "messages.h"
-#include "printing.h"
+#include "chartwindow.h"
+#include "mainwindow.h"
+#include "program.h"
 #include "projectfiles.h"
+#include "projectfixture.h"
+#include "projecttables.h"
+#include "resultswindow.h"
+#include "scripteddialogs.h"
 
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,39 +29,23 @@
 
 namespace jaravel::testing {
 
-// What the main window's factor list and level count hold.
-class StubChoice : public FactorChoiceSource {
-public:
-    FactorKind k = NoFactor;
-    int n = 1;
-    FactorKind chosenFactor() const override { return k; }
-    int levelCount() const override { return n; }
-};
-
-// The worked example's base inputs, with a productivity range, palm-heart price and profitability for the
-// results and the two diesel inputs.
-inline std::map<std::string, double> workedMainRecord() {
-    return {{"DIASMES", 20},      {"MANUT", 10},       {"SALARIO", 300},    {"NFUN", 0.1},
-            {"INSS", 20},         {"FERIAS", 3},       {"SAL13", 8},        {"INSS13", 2},
-            {"TCONSUMOV", 0.1},   {"TCONSUMOA", 0.12}, {"DESC", 70},        {"HDESC", 6},
-            {"TDEMANDAA", 5},     {"ICMS", 17},        {"FPOTENCIA", 0.85}, {"DISRELETRICA", 2},
-            {"PREDEELET", 10000}, {"VURED", 20},       {"PRODMI", 1000},    {"PRODMA", 2000},
-            {"PPAL", 2},          {"LUC", 50},         {"POLEO", 0.5},      {"CONSESPEC", 200}};
+// The worked example's base inputs without the tariff, which setMain takes on its own.
+inline Row workedBaseInputs() {
+    Row main = workedMainRecord();
+    main.erase("MOTOR");
+    return main;
 }
 
-// The single values of the nine factors in the worked example, by factor.
-inline const std::vector<double>& workedFactorValues() {
-    static const std::vector<double> values = {5, 6, 10, 2, 3000, 12, 0.05, 10, 8};
-    return values;
-}
-
+// The ten tables of `tables` created in a temporary directory, open, each current record in edit, as New
+// leaves them.
 class EvaluationProject {
 public:
-    EvaluationProject() {
+    explicit EvaluationProject(ProjectTables& tables) : c(tables) {
         mainFile = dir.filePath(QStringLiteral("fazenda.jrv"));
         const auto names = ProjectFiles::projectFileNames(mainFile);
         for (int i = 1; i <= 10; ++i) {
             Table& t = c.table(i);
+            t.close();
             t.setFileName(names[static_cast<std::size_t>(i - 1)]);
             t.create();
             t.open();
@@ -69,28 +58,25 @@ public:
     }
 
     // Writes the values into the main record and stores it, leaving it in edit mode as the windows do.
-    void setMain(const std::map<std::string, double>& values, int motor = 0) {
-        Table& t = c.Table1;
+    void setMain(const Row& values, int motor = 0) {
+        Table& t = c.mainTable();
         t.edit();
         for (const auto& [column, value] : values)
             t.setFloat(column, value);
         t.setInteger("MOTOR", motor);
-        t.post();
-        t.edit();
+        t.storeAndEdit();
     }
     void setMainValue(const std::string& column, std::optional<double> value) {
-        c.Table1.edit();
-        c.Table1.setValue(column, value);
-        c.Table1.post();
-        c.Table1.edit();
+        c.mainTable().edit();
+        c.mainTable().setValue(column, value);
+        c.mainTable().storeAndEdit();
     }
 
     // Every factor but `chosen` gets its single worked value (overridable); the chosen one gets its levels.
-    void setFactors(FactorKind chosen, const std::vector<double>& levels,
-                    std::map<FactorKind, double> singles = {}) {
-        for (FactorKind k = 0; k < FactorCount; ++k) {
+    void setFactors(Factor chosen, const std::vector<double>& levels, std::map<Factor, double> singles = {}) {
+        for (Factor k : allFactors) {
             Table& t = c.factorTable(k);
-            const std::string column(factorInfo(k).valueColumn);
+            const std::string_view column = factorInfo(k).valueColumn;
             if (k == chosen) {
                 for (std::size_t i = 0; i < levels.size(); ++i) {
                     if (i > 0)
@@ -106,9 +92,8 @@ public:
                 t.edit();
                 t.setFloat(column, single != singles.end()
                                        ? single->second
-                                       : workedFactorValues()[static_cast<std::size_t>(k)]);
-                t.post();
-                t.edit();
+                                       : workedFactorValues[static_cast<std::size_t>(factorIndex(k))]);
+                t.storeAndEdit();
             }
         }
     }
@@ -126,44 +111,42 @@ public:
 
     QTemporaryDir dir;
     QString mainFile;
-    TFContainer c;
+    ProjectTables& c;
 };
 
-// The globals the windows reach: factor choice, main window, message hook, results window.
-class WindowGlobals {
+// A Program as main() makes it, its tables holding a project on disk that the test fills: the hand-overs
+// between its windows (motor window, chart, results, main window) run as in the program.
+class EvaluationProgram {
 public:
-    explicit WindowGlobals(TFContainer& c) {
-        factorChoice = &choice;
-        mainWindow = &main;
-        setMessageHook(&messages);
-        results = std::make_unique<TFResultados>(c);
-        FResultados = results.get();
-    }
-    ~WindowGlobals() {
-        results.reset();
-        delete FGrafico;
-        FGrafico = nullptr;
-        setMessageHook(nullptr);
-        mainWindow = nullptr;
-        factorChoice = nullptr;
+    // Chooses `choice` in the main window as a user would (the factor's item, then the level count; with no
+    // factor the list is left alone) and clicks the main window's motor button `motorButton`
+    // ("electricButton" or "dieselButton"). The main window hides and the motor window comes up.
+    void openMotorWindow(const FactorChoice& choice, const char* motorButton) {
+        MainWindow& main = program.mainWindow();
+        if (choice.factor) {
+            const QByteArray item = "factorItem" + QByteArray::number(factorIndex(*choice.factor));
+            child<QRadioButton>(&main, item.constData())->click();
+            child<QSpinBox>(&main, "levelCountBox")->setValue(choice.levels);
+        }
+        QTest::mouseClick(child<QPushButton>(&main, motorButton), Qt::LeftButton);
     }
 
-    StubChoice choice;
-    QWidget main;
-    MessageHook messages;
-    std::unique_ptr<TFResultados> results;
+    ScriptedDialogs dialogs;
+    Program program{dialogs};
+    // Declared after the program: its tables are closed before the program and its windows go.
+    EvaluationProject project{program.tables()};
 };
 
 // y values of a chart series, in point order.
-inline QList<double> seriesY(TFGrafico* chart, int j) {
+inline QList<double> seriesY(const ChartWindow* chart, int j) {
     QList<double> ys;
     for (const QPointF& p : chart->series(j)->points())
         ys << p.y();
     return ys;
 }
 
-// The grid's column j (all 7 rows) as a list.
-inline QStringList gridColumn(const TFResultados* r, int column) {
+// The production-increase grid's column j (all 7 rows) as a list.
+inline QStringList gridColumn(const ResultsWindow* r, int column) {
     QStringList texts;
     for (int row = 0; row < 7; ++row)
         texts << r->cell(column, row);

@@ -1,21 +1,21 @@
 // Whole evaluations driven from start-up as a user drives them: clicks and keys on visible controls only.
-// The two things no user event can reach are answered through their hooks: the file dialogs (scripted
-// names) and the message boxes (recorded, Yes to the question). Printing goes to a PDF file.
-#include "Diesel.h"
-#include "Principal.h"
-#include "Resultados.h"
-#include "Sobre.h"
-#include "Variaveis.h"
-#include "appstate.h"
-#include "container.h"
-#include "eletrico.h"
-#include "grafico.h"
-#include "messages.h"
-#include "printing.h"
+// The two things no user event can reach are answered through the scripted dialogs the Program is built
+// with: the file dialogs (scripted names) and the message boxes (recorded, Yes to the question). Printing
+// goes to a PDF file standing for the default printer. A restart is a new Program.
+#include "aboutwindow.h"
+#include "boundcontrols.h"
+#include "chartwindow.h"
+#include "dieselmotorwindow.h"
+#include "electricmotorwindow.h"
+#include "factors.h"
+#include "mainwindow.h"
+#include "program.h"
 #include "projectfiles.h"
-#include "qtprojectui.h"
-#include "startup.h"
+#include "projecttables.h"
+#include "resultswindow.h"
+#include "scripteddialogs.h"
 #include "uistyle.h"
+#include "variableswindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,10 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,10 +39,14 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 using namespace jaravel;
+using jaravel::testing::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(jaravel::Factor)
 
 namespace {
 
@@ -51,6 +57,15 @@ namespace {
         if (QTest::currentTestFailed())                                                                      \
             return;                                                                                          \
     } while (false)
+
+// A control of `window` by its object name. The names are fixed by the windows, so a missing one is a
+// broken test, not a failed check.
+template <typename T> T* part(const QObject* window, const char* name) {
+    T* found = jaravel::testing::child<T>(window, name);
+    if (!found)
+        qFatal("%s has no %s", qPrintable(window->objectName()), name);
+    return found;
+}
 
 // A value the user types, where it lands, and what it stands for.
 struct Typed {
@@ -88,9 +103,14 @@ const std::vector<Typed> greenTariffInputs = {
     {1, "TCONSUMOV", "0,1", 0.1}, {1, "DESC", "70", 70}, {1, "TDEMANDAA", "5", 5}, {1, "HDESC", "6", 6}};
 const std::vector<Typed> dieselInputs = {{1, "POLEO", "0,5", 0.5}, {1, "CONSESPEC", "200", 200}};
 
+// The columns of table `number` of a project (1 the main table, 2..10 the factor tables).
+const std::vector<ColumnDef>& tableColumns(int number) {
+    return number == 1 ? mainTableColumns() : factorTableColumns(*factorAt(number - 2));
+}
+
 // The box of `window` bound to `column` that the user can see (both tariff panels edit TDEMANDAA).
-DBEdit* boxFor(QWidget* window, const char* column) {
-    for (DBEdit* box : window->findChildren<DBEdit*>())
+BoundEdit* boxFor(QWidget* window, const char* column) {
+    for (BoundEdit* box : window->findChildren<BoundEdit*>())
         if (box->dataField() == column && box->isVisible())
             return box;
     return nullptr;
@@ -99,7 +119,7 @@ DBEdit* boxFor(QWidget* window, const char* column) {
 // A value of a table file as another reader sees it on disk.
 std::optional<double> onDisk(const QString& file, int table, int row, const char* column,
                              int* rows = nullptr) {
-    Table reader("reader", table == 1 ? mainTableColumns() : factorTableColumns(table - 2));
+    Table reader("reader", tableColumns(table));
     reader.setFileName(file);
     reader.open();
     if (rows)
@@ -137,22 +157,27 @@ private:
     // User actions.
     void userClick(QWidget* w);
     void typeValue(QWidget* window, const Typed& typed);
-    void typeLevel(DBGrid* grid, int row, const QString& text);
-    void chooseFileThenClick(const QString& file, QToolButton* button);
-    void chooseFactorAndLevels(FactorKind k, int levels);
-    void enterVariables(FactorKind k, const QStringList& levels, bool typeSingles);
-    void fillEntryWindow(FactorKind k, const QStringList& levels, bool typeSingles);
+    void typeLevel(BoundGrid* grid, int row, const QString& text);
+    void chooseFileThenClick(const QString& file, const char* toolButton);
+    void chooseFactorAndLevels(Factor k, int levels);
+    void enterVariables(Factor k, const QStringList& levels, bool typeSingles);
+    void fillEntryWindow(Factor k, const QStringList& levels, bool typeSingles);
     void runElectric(bool typeData);
     void runDiesel();
-    void checkResults(FactorKind k, const QStringList& levels, const QStringList& costs);
+    void checkResults(Factor k, const QStringList& levels, const QStringList& costs);
     void printChartAndClose();
     void closeResults();
     void exitThroughAbout();
+    void startProgram();
     void restart();
     void activate(QWidget* w);
 
+    MainWindow& main() { return program->mainWindow(); }
+
     std::unique_ptr<QTemporaryDir> dir;
-    MessageHook messages;
+    // Declared before the Program, which answers through it, so that it outlives the Program.
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<Program> program;
     int quits = 0;
     bool entryFilled = false;
 };
@@ -163,26 +188,34 @@ void TestEndToEnd::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     applyApplicationLook(*qApp);
     QApplication::setQuitOnLastWindowClosed(false);
-    // The end of the program is observed, not carried out: the test process goes on.
-    TFSobre::quitHook = [this] { ++quits; };
 }
 
 void TestEndToEnd::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    messages = MessageHook{};
-    setMessageHook(&messages);
+    dialogs = std::make_unique<ScriptedDialogs>();
     quits = 0;
     startProgram();
-    activate(FPrincipal);
 }
 
 void TestEndToEnd::cleanup() {
-    QtProjectUi::setScriptedFileNames(nullptr);
-    setPrintHook(nullptr);
-    endProgram();
-    setMessageHook(nullptr);
+    dialogs->files.clear();
+    dialogs->duringPrint = nullptr;
+    dialogs->printerPdf.clear();
+    // The run ends as main() ends it when the session closes, storing what can be stored.
+    if (program && !program->hasEnded())
+        program->end();
+    program.reset();
+    dialogs.reset();
     dir.reset();
+}
+
+// What main() does: a Program whose end is observed, not carried out (the test process goes on).
+void TestEndToEnd::startProgram() {
+    program = std::make_unique<Program>(*dialogs);
+    connect(program.get(), &Program::finished, this, [this] { ++quits; });
+    program->start();
+    activate(&main());
 }
 
 void TestEndToEnd::activate(QWidget* w) {
@@ -211,7 +244,7 @@ void TestEndToEnd::userClick(QWidget* w) {
 
 // Clicks into the box, replaces its text by typing, and leaves it with Tab, which stores the value.
 void TestEndToEnd::typeValue(QWidget* window, const Typed& typed) {
-    DBEdit* box = boxFor(window, typed.column);
+    BoundEdit* box = boxFor(window, typed.column);
     QVERIFY2(box, typed.column);
     STEP(userClick(box));
     QTRY_COMPARE(QApplication::focusWidget(), box);
@@ -219,13 +252,13 @@ void TestEndToEnd::typeValue(QWidget* window, const Typed& typed) {
     QTest::keyClicks(box, typed.text);
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY2(!box->hasFocus(), typed.column);
-    QVERIFY(messages.messages.isEmpty());
-    QVERIFY(messages.errors.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(dialogs->errors.isEmpty());
     QCOMPARE(box->text(), typed.text);
 }
 
 // Clicks the level cell of `row` and types its value; Return ends the cell's editing.
-void TestEndToEnd::typeLevel(DBGrid* grid, int row, const QString& text) {
+void TestEndToEnd::typeLevel(BoundGrid* grid, int row, const QString& text) {
     const QModelIndex cell = grid->model()->index(row, 1);
     QVERIFY(cell.isValid());
     const QRect rect = grid->visualRect(cell);
@@ -242,118 +275,128 @@ void TestEndToEnd::typeLevel(DBGrid* grid, int row, const QString& text) {
     QTRY_COMPARE(grid->model()->index(row, 1).data().toString(), text);
 }
 
-void TestEndToEnd::chooseFileThenClick(const QString& file, QToolButton* button) {
-    QStringList answers{file};
-    QtProjectUi::setScriptedFileNames(&answers);
-    userClick(button);
-    QtProjectUi::setScriptedFileNames(nullptr);
-    QVERIFY(answers.isEmpty()); // the dialog was asked
+// Clicks a tool button of the main window whose file dialog answers `file`.
+void TestEndToEnd::chooseFileThenClick(const QString& file, const char* toolButton) {
+    dialogs->files = {file};
+    userClick(part<QToolButton>(&main(), toolButton));
+    const bool asked = dialogs->files.empty();
+    dialogs->files.clear();
+    QVERIFY(asked); // the dialog was asked
 }
 
-void TestEndToEnd::chooseFactorAndLevels(FactorKind k, int levels) {
-    TFPrincipal* m = FPrincipal;
-    STEP(userClick(m->RadioItems[static_cast<std::size_t>(k)]));
-    QCOMPARE(m->chosenFactor(), k);
-    STEP(userClick(m->SpinEdit1));
-    QTRY_VERIFY(m->SpinEdit1->hasFocus());
-    QTest::keyClick(m->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(m->SpinEdit1, QString::number(levels));
-    QTest::keyClick(m->SpinEdit1, Qt::Key_Tab);
-    QCOMPARE(m->levelCount(), levels);
+void TestEndToEnd::chooseFactorAndLevels(Factor k, int levels) {
+    MainWindow& m = main();
+    const QByteArray item = "factorItem" + QByteArray::number(factorIndex(k));
+    STEP(userClick(part<QRadioButton>(&m, item.constData())));
+    QCOMPARE(m.choice().factor, std::optional<Factor>(k));
+    auto* levelCount = part<QSpinBox>(&m, "levelCountBox");
+    STEP(userClick(levelCount));
+    QTRY_VERIFY(levelCount->hasFocus());
+    QTest::keyClick(levelCount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(levelCount, QString::number(levels));
+    QTest::keyClick(levelCount, Qt::Key_Tab);
+    QCOMPARE(m.choice().levels, levels);
 }
 
 // Types into the entry window while it is up and modal; closes it with "Continuar".
-void TestEndToEnd::fillEntryWindow(FactorKind k, const QStringList& levels, bool typeSingles) {
-    TFVariaveis* v = FVariaveis;
+void TestEndToEnd::fillEntryWindow(Factor k, const QStringList& levels, bool typeSingles) {
+    VariablesWindow* v = &program->variablesWindow();
     QTRY_VERIFY(v->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), v);
     QVERIFY(QTest::qWaitForWindowActive(v));
     // The chosen factor's box is disabled and its table holds one blank row per level, numbered.
-    QVERIFY(!v->factorBox(k)->isEnabled());
-    Table& t = FContainer->factorTable(k);
+    QVERIFY(!v->factorEdit(k)->isEnabled());
+    Table& t = program->tables().factorTable(k);
     QCOMPARE(t.recordCount() + (t.mode() == Table::Mode::Insert ? 1 : 0), levels.size());
     for (const Typed& single : factorSingles()) {
-        if (single.table == factorInfo(k).table)
+        if (single.table == factorInfo(k).tableNumber)
             continue;
         if (typeSingles)
             STEP(typeValue(v, single));
         else
             QCOMPARE(boxFor(v, single.column)->text(), single.text); // kept in the project opened
     }
-    STEP(userClick(v->Button2));
-    QVERIFY(v->DBGrid1->isVisible());
-    QVERIFY(!v->Button2->isEnabled());
+    auto* showLevels = part<QPushButton>(v, "showLevelsButton");
+    auto* levelsGrid = part<BoundGrid>(v, "levelsGrid");
+    STEP(userClick(showLevels));
+    QVERIFY(levelsGrid->isVisible());
+    QVERIFY(!showLevels->isEnabled());
     for (int row = 0; row < levels.size(); ++row)
-        STEP(typeLevel(v->DBGrid1, row, levels[row]));
-    STEP(userClick(v->Button1));
-    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(QLatin1Char('|'))));
+        STEP(typeLevel(levelsGrid, row, levels[row]));
+    STEP(userClick(part<QPushButton>(v, "continueButton")));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
     QTRY_VERIFY(!v->isVisible());
     entryFilled = true;
 }
 
-void TestEndToEnd::enterVariables(FactorKind k, const QStringList& levels, bool typeSingles) {
+void TestEndToEnd::enterVariables(Factor k, const QStringList& levels, bool typeSingles) {
     entryFilled = false;
-    QTimer::singleShot(0, this, [&] {
+    // The entry window is modal: it is filled from inside its own event loop.
+    QTimer::singleShot(0, this, [this, k, levels, typeSingles] {
         fillEntryWindow(k, levels, typeSingles);
         // A failed step must not leave the test waiting on the modal window.
-        if (FVariaveis->isVisible())
-            FVariaveis->hide();
+        VariablesWindow& v = program->variablesWindow();
+        if (v.isVisible())
+            v.hide();
     });
-    STEP(userClick(FPrincipal->Button8));
+    STEP(userClick(part<QPushButton>(&main(), "variablesButton")));
     QVERIFY(entryFilled);
-    QVERIFY(!FVariaveis->isVisible());
-    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::LeftHalf);
+    QVERIFY(!program->variablesWindow().isVisible());
+    QCOMPARE(main().coverPosition(), MainWindow::CoverPosition::LeftHalf);
 }
 
 // The electric window: installation data (when `typeData`), "Tarifa Verde" with its panel, "Calcular".
 void TestEndToEnd::runElectric(bool typeData) {
-    TFEletrico* e = FEletrico;
-    QVERIFY(!FPrincipal->isVisible());
+    ElectricMotorWindow* e = &program->electricMotorWindow();
+    auto* greenTariffPanel = part<QFrame>(e, "greenTariffPanel");
+    auto* greenTariffButton = part<QToolButton>(e, "greenTariffButton");
+    QVERIFY(!main().isVisible());
     STEP(activate(e));
     if (typeData)
         for (const Typed& typed : electricInputs)
             STEP(typeValue(e, typed));
-    QVERIFY(e->Panel4->isHidden());
-    STEP(userClick(e->SpeedButton4));
-    QVERIFY(e->SpeedButton4->isChecked());
-    QVERIFY(e->Panel4->isVisible());
-    QVERIFY(!e->SpeedButton5->isEnabled());
+    QVERIFY(greenTariffPanel->isHidden());
+    STEP(userClick(greenTariffButton));
+    QVERIFY(greenTariffButton->isChecked());
+    QVERIFY(greenTariffPanel->isVisible());
+    QVERIFY(!part<QToolButton>(e, "conventionalTariffButton")->isEnabled());
     if (typeData)
         for (const Typed& typed : greenTariffInputs)
             STEP(typeValue(e, typed));
-    STEP(userClick(e->Button6));
-    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(QLatin1Char('|'))));
-    QVERIFY(e->Panel4->isHidden());
-    QVERIFY(e->SpeedButton4->isChecked());
-    STEP(userClick(e->Button9));
-    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(QLatin1Char('|'))));
-    QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join(QLatin1Char('|'))));
+    STEP(userClick(part<QPushButton>(e, "greenTariffOkButton")));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY(greenTariffPanel->isHidden());
+    QVERIFY(greenTariffButton->isChecked());
+    STEP(userClick(part<QPushButton>(e, "calculateButton")));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
     QVERIFY(!e->isVisible());
     // Closing the electric window makes the main window visible again, behind the results.
-    QVERIFY(FPrincipal->isVisible());
+    QVERIFY(main().isVisible());
 }
 
 void TestEndToEnd::runDiesel() {
-    TFDiesel* d = FDiesel;
-    QVERIFY(!FPrincipal->isVisible());
+    DieselMotorWindow* d = &program->dieselMotorWindow();
+    QVERIFY(!main().isVisible());
     STEP(activate(d));
     for (const Typed& typed : dieselInputs)
         STEP(typeValue(d, typed));
-    STEP(userClick(d->Button1));
-    QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join(QLatin1Char('|'))));
+    STEP(userClick(part<QPushButton>(d, "calculateButton")));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
     QVERIFY(!d->isVisible());
     // The diesel window leaves the main window hidden until the results window closes.
-    QVERIFY(!FPrincipal->isVisible());
+    QVERIFY(!main().isVisible());
 }
 
 // The results window after a sweep: level costs, productivities and percentages, the level-cost grid and
 // the chart's series.
-void TestEndToEnd::checkResults(FactorKind k, const QStringList& levels, const QStringList& costs) {
-    TFResultados* r = FResultados;
+void TestEndToEnd::checkResults(Factor k, const QStringList& levels, const QStringList& costs) {
+    ResultsWindow* r = &program->resultsWindow();
     QTRY_VERIFY(r->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(r));
-    QCOMPARE(r->StringGrid1->columnCount(), costs.size() + 1);
-    QCOMPARE(r->StringGrid1->rowCount(), 7);
+    auto* increaseGrid = part<QTableWidget>(r, "increaseGrid");
+    QCOMPARE(increaseGrid->columnCount(), costs.size() + 1);
+    QCOMPARE(increaseGrid->rowCount(), 7);
     QCOMPARE(r->cell(0, 0), QStringLiteral("Prod./Custo"));
     const QStringList productivities = {QStringLiteral("1000,0"), QStringLiteral("1200,0"),
                                         QStringLiteral("1400,0"), QStringLiteral("1600,0"),
@@ -372,55 +415,68 @@ void TestEndToEnd::checkResults(FactorKind k, const QStringList& levels, const Q
         }
     }
     // The level-cost grid lists the levels and their total costs.
-    QAbstractItemModel* grid = r->DBGrid1->model();
+    QAbstractItemModel* grid = part<BoundGrid>(r, "levelCostGrid")->model();
     QCOMPARE(grid->rowCount(), levels.size());
-    QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(factorInfo(k).levelCaption));
+    QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), uiText(factorInfo(k).levelCaption));
     for (int row = 0; row < levels.size(); ++row) {
         QCOMPARE(grid->index(row, 0).data().toString(), levels[row]);
         QCOMPARE(grid->index(row, 1).data().toString(), costs[row]);
     }
     // One series per level, titled by its level, six points each.
-    QVERIFY(FGrafico);
-    QCOMPARE(FGrafico->chartTitle(), QString::fromUtf8(factorInfo(k).chartTitle));
-    for (int j = 1; j <= TFGrafico::SeriesCount; ++j) {
-        QCOMPARE(FGrafico->isSeriesActive(j), j <= levels.size());
+    ChartWindow* chart = program->chartWindow();
+    QVERIFY(chart);
+    QCOMPARE(chart->chartTitle(), uiText(factorInfo(k).chartTitle));
+    for (int j = 1; j <= ChartWindow::SeriesCount; ++j) {
+        QCOMPARE(chart->isSeriesActive(j), j <= levels.size());
         if (j > levels.size())
             continue;
-        QCOMPARE(FGrafico->series(j)->name(),
-                 QLatin1Char(' ') + levels[j - 1] + QString::fromUtf8(factorInfo(k).unitSuffix));
-        QCOMPARE(FGrafico->series(j)->count(), 6);
+        QCOMPARE(chart->series(j)->name(),
+                 QLatin1Char(' ') + levels[j - 1] + uiText(factorInfo(k).unitSuffix));
+        QCOMPARE(chart->series(j)->count(), 6);
     }
 }
 
 // "Ver o Gráfico", "Imprimir" into a PDF file, "Fechar"; the results window comes back unchanged.
 void TestEndToEnd::printChartAndClose() {
-    TFResultados* r = FResultados;
+    ResultsWindow* r = &program->resultsWindow();
     const QString firstCost = r->cell(1, 0);
-    STEP(userClick(r->Button1));
-    TFGrafico* chart = FGrafico;
+    STEP(userClick(part<QPushButton>(r, "chartButton")));
+    ChartWindow* chart = program->chartWindow();
+    QVERIFY(chart);
     QTRY_VERIFY(chart->isVisible());
     QVERIFY(r->isVisible());
     STEP(activate(chart));
 
-    PrintHook hook;
-    hook.pdfFile = dir->filePath(QStringLiteral("grafico.pdf"));
+    auto* printButton = part<QPushButton>(chart, "printButton");
+    auto* closeButton = part<QPushButton>(chart, "closeButton");
+    auto* copyButton = part<QPushButton>(chart, "copyButton");
+    auto* buttonFrame = part<QFrame>(chart, "buttonFrame");
+    // The default printer prints into a PDF file.
+    const QString pdfFile = dir->filePath(QStringLiteral("grafico.pdf"));
+    dialogs->printerPdf = pdfFile;
     bool buttonsHidden = false;
-    hook.duringPrint = [&](QWidget*) {
-        buttonsHidden = chart->Button1->isHidden() && chart->Button2->isHidden() &&
-                        chart->Button3->isHidden() && chart->Bevel1->isHidden();
+    dialogs->duringPrint = [&](QWidget*) {
+        buttonsHidden = printButton->isHidden() && closeButton->isHidden() && copyButton->isHidden() &&
+                        buttonFrame->isHidden();
     };
-    setPrintHook(&hook);
-    STEP(userClick(chart->Button1));
-    setPrintHook(nullptr);
-    QCOMPARE(hook.pages, 1);
+    const int pagesBefore = dialogs->pagesTaken;
+    userClick(printButton);
+    dialogs->duringPrint = nullptr;
+    dialogs->printerPdf.clear();
+    if (QTest::currentTestFailed())
+        return;
+    // One page was printed, on the printer, without a word to the user.
+    QCOMPARE(dialogs->pagesTaken - pagesBefore, 1);
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+    QVERIFY(dialogs->questions.isEmpty());
     QVERIFY(buttonsHidden);
-    QVERIFY(chart->Button1->isVisible() && chart->Button2->isVisible() && chart->Button3->isVisible());
-    QFile pdf(hook.pdfFile);
+    QVERIFY(printButton->isVisible() && closeButton->isVisible() && copyButton->isVisible());
+    QFile pdf(pdfFile);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(pdf.size() > 1000);
 
-    STEP(userClick(chart->Button2));
+    STEP(userClick(closeButton));
     QVERIFY(!chart->isVisible());
     STEP(activate(r));
     // Coming back rebuilds the same table and refills the series without doubling them.
@@ -429,96 +485,109 @@ void TestEndToEnd::printChartAndClose() {
 }
 
 void TestEndToEnd::closeResults() {
-    STEP(userClick(FResultados->Button2));
-    QVERIFY(!FResultados->isVisible());
-    QTRY_VERIFY(FPrincipal->isVisible());
-    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::Full);
-    QCOMPARE(FPrincipal->Panel6->geometry(), QRect(0, 39, 640, 373));
-    QVERIFY(FPrincipal->Image1->isVisible());
+    ResultsWindow* r = &program->resultsWindow();
+    STEP(userClick(part<QPushButton>(r, "closeButton")));
+    QVERIFY(!r->isVisible());
+    QTRY_VERIFY(main().isVisible());
+    QCOMPARE(main().coverPosition(), MainWindow::CoverPosition::Full);
+    QCOMPARE(part<QFrame>(&main(), "coverPanel")->geometry(), QRect(0, 39, 640, 373));
+    QVERIFY(part<QLabel>(&main(), "titlePicture")->isVisible());
 }
 
 // "Sair do Aplicativo", then a click on the About window ends the program.
 void TestEndToEnd::exitThroughAbout() {
-    QSignalSpy ending(FSobre, &TFSobre::applicationEnding);
-    STEP(activate(FPrincipal));
-    STEP(userClick(FPrincipal->SpeedButton3));
-    QVERIFY(ExitRequested);
-    QVERIFY(!FPrincipal->isVisible());
-    QTRY_VERIFY(FSobre->isVisible());
+    STEP(activate(&main()));
+    STEP(userClick(part<QToolButton>(&main(), "exitToolButton")));
+    QVERIFY(program->exitRequested());
+    QVERIFY(!main().isVisible());
+    AboutWindow& about = program->aboutWindow();
+    QSignalSpy ending(&about, &AboutWindow::programEndRequested);
+    QTRY_VERIFY(about.isVisible());
     QCOMPARE(quits, 0);
     // A click on the window's background, off the labels.
-    QCOMPARE(FSobre->childAt(QPoint(4, 4)), nullptr);
-    QTest::mouseClick(FSobre, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(about.childAt(QPoint(4, 4)), nullptr);
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(quits, 1);
     QCOMPARE(ending.count(), 1);
-    QVERIFY(!FSobre->isVisible());
+    QVERIFY(!about.isVisible());
     // As the program ends, the main window lets itself be closed.
-    QVERIFY(FPrincipal->close());
+    QVERIFY(main().close());
 }
 
+// The run that ended goes with its Program, windows and tables; a new Program starts from scratch.
 void TestEndToEnd::restart() {
-    endProgram();
-    QVERIFY(!FPrincipal && !FContainer && !FResultados && !FGrafico);
+    std::vector<QPointer<QWidget>> oldWindows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<MainWindow*>(w) || qobject_cast<ResultsWindow*>(w) || qobject_cast<ChartWindow*>(w))
+            oldWindows.emplace_back(w);
+    QVERIFY(!oldWindows.empty());
+    program.reset();
+    for (const QPointer<QWidget>& w : oldWindows)
+        QVERIFY(w.isNull());
     startProgram();
-    STEP(activate(FPrincipal));
-    QVERIFY(!ExitRequested);
-    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::Full);
-    QCOMPARE(FPrincipal->chosenFactor(), NoFactor);
-    QVERIFY(!FContainer->Table1.isOpen());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!program->exitRequested());
+    QCOMPARE(main().coverPosition(), MainWindow::CoverPosition::Full);
+    QVERIFY(!main().choice().factor.has_value());
+    QVERIFY(!program->tables().mainTable().isOpen());
 }
 
 // ---- Scenarios ----
 
 void TestEndToEnd::newEvaluationSurvivesRestart_data() {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("factor");
+    QTest::addColumn<Factor>("factor");
     QTest::addColumn<QStringList>("levels");
     QTest::addColumn<QStringList>("costs");
     QTest::newRow("electric, evapotranspiration")
-        << "eletrico" << 0 << QStringList{"4", "5", "6"} << QStringList{"1239,03", "1299,03", "1359,03"};
+        << "eletrico" << Factor::Evapotranspiration << QStringList{"4", "5", "6"}
+        << QStringList{"1239,03", "1299,03", "1359,03"};
     QTest::newRow("diesel, months of operation")
-        << "diesel" << 1 << QStringList{"4", "6", "8"} << QStringList{"946,85", "1134,85", "1322,85"};
+        << "diesel" << Factor::OperatingMonths << QStringList{"4", "6", "8"}
+        << QStringList{"946,85", "1134,85", "1322,85"};
 }
 
 void TestEndToEnd::newEvaluationSurvivesRestart() {
     QFETCH(QString, motor);
-    QFETCH(int, factor);
+    QFETCH(Factor, factor);
     QFETCH(QStringList, levels);
     QFETCH(QStringList, costs);
     const bool electric = motor == "eletrico";
-    TFPrincipal* m = FPrincipal;
+    MainWindow* m = &main();
 
     // Start: the title picture covers all below the toolbar.
-    QCOMPARE(m->coverPosition(), TFPrincipal::CoverPosition::Full);
-    QVERIFY(m->Image1->isVisible());
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::Full);
+    QVERIFY(part<QLabel>(m, "titlePicture")->isVisible());
 
     // New, through the toolbar.
     const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
-    STEP(chooseFileThenClick(mainFile, m->SpeedButton1));
+    STEP(chooseFileThenClick(mainFile, "newToolButton"));
     const auto files = ProjectFiles::projectFileNames(mainFile);
     for (const QString& f : files)
         QVERIFY2(QFile::exists(f), qPrintable(f));
-    QCOMPARE(m->coverPosition(), TFPrincipal::CoverPosition::RightHalf);
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::RightHalf);
 
     STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
     STEP(enterVariables(factor, levels, true));
 
     for (const Typed& typed : frameInputs)
         STEP(typeValue(m, typed));
-    STEP(userClick(m->Button1));
-    QVERIFY(m->Panel7->isVisible());
+    auto* labourPanel = part<QFrame>(m, "labourPanel");
+    STEP(userClick(part<QPushButton>(m, "labourButton")));
+    QVERIFY(labourPanel->isVisible());
     for (const Typed& typed : labourInputs)
         STEP(typeValue(m, typed));
-    STEP(userClick(m->Button2));
-    QVERIFY(m->Panel7->isHidden());
+    STEP(userClick(part<QPushButton>(m, "labourCloseButton")));
+    QVERIFY(labourPanel->isHidden());
 
     if (electric) {
-        STEP(userClick(m->Button4));
-        QVERIFY(messages.messages.isEmpty());
+        STEP(userClick(part<QPushButton>(m, "electricButton")));
+        QVERIFY(dialogs->messages.isEmpty());
         STEP(runElectric(true));
     } else {
-        STEP(userClick(m->Button5));
-        QVERIFY(messages.messages.isEmpty());
+        STEP(userClick(part<QPushButton>(m, "dieselButton")));
+        QVERIFY(dialogs->messages.isEmpty());
         STEP(runDiesel());
     }
     STEP(checkResults(factor, levels, costs));
@@ -528,16 +597,16 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
 
     // Start again and open the project: every value typed is in its files.
     STEP(restart());
-    STEP(chooseFileThenClick(mainFile, FPrincipal->SpeedButton2));
-    QVERIFY(messages.messages.isEmpty());
-    QCOMPARE(FPrincipal->coverPosition(), TFPrincipal::CoverPosition::RightHalf);
+    STEP(chooseFileThenClick(mainFile, "openToolButton"));
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(main().coverPosition(), MainWindow::CoverPosition::RightHalf);
 
     std::vector<Typed> expected = frameInputs;
     expected.insert(expected.end(), labourInputs.begin(), labourInputs.end());
     // The main window shows what it stored.
     for (const Typed& typed : expected) {
-        DBEdit* box = nullptr;
-        for (DBEdit* b : FPrincipal->dbEdits())
+        BoundEdit* box = nullptr;
+        for (BoundEdit* b : main().boundEdits())
             if (b->dataField() == typed.column)
                 box = b;
         QVERIFY(box);
@@ -548,7 +617,7 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
     if (electric)
         expected.insert(expected.end(), greenTariffInputs.begin(), greenTariffInputs.end());
     for (const Typed& single : factorSingles())
-        if (single.table != factorInfo(factor).table)
+        if (single.table != factorInfo(factor).tableNumber)
             expected.push_back(single);
     for (const Typed& typed : expected) {
         const QString file = files[static_cast<std::size_t>(typed.table - 1)];
@@ -558,7 +627,7 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
     QCOMPARE(onDisk(files[0], 1, 0, "MOTOR"), std::optional<double>(electric ? 0 : 100));
 
     // The level rows: numbered, with the levels typed and the total costs computed.
-    const int t = factorInfo(factor).table;
+    const int t = factorInfo(factor).tableNumber;
     const QString levelFile = files[static_cast<std::size_t>(t - 1)];
     const std::string valueColumn(factorInfo(factor).valueColumn);
     int rows = 0;
@@ -576,18 +645,19 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
 
 void TestEndToEnd::openOtherMotorAndDeleteAnother_data() {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("factor");
+    QTest::addColumn<Factor>("factor");
     QTest::addColumn<QStringList>("levels");
     QTest::addColumn<QStringList>("costs");
     QTest::newRow("diesel, months of operation")
-        << "diesel" << 1 << QStringList{"4", "6", "8"} << QStringList{"946,85", "1134,85", "1322,85"};
-    QTest::newRow("electric, area") << "eletrico" << 7 << QStringList{"5", "10", "20"}
+        << "diesel" << Factor::OperatingMonths << QStringList{"4", "6", "8"}
+        << QStringList{"946,85", "1134,85", "1322,85"};
+    QTest::newRow("electric, area") << "eletrico" << Factor::Area << QStringList{"5", "10", "20"}
                                     << QStringList{"1566,79", "1299,03", "1165,15"};
 }
 
 void TestEndToEnd::openOtherMotorAndDeleteAnother() {
     QFETCH(QString, motor);
-    QFETCH(int, factor);
+    QFETCH(Factor, factor);
     QFETCH(QStringList, levels);
     QFETCH(QStringList, costs);
     const bool electric = motor == "eletrico";
@@ -598,7 +668,7 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
     for (const QString& project : {mainFile, otherFile}) {
         const auto names = ProjectFiles::projectFileNames(project);
         for (int t = 1; t <= 10; ++t) {
-            Table table("made", t == 1 ? mainTableColumns() : factorTableColumns(t - 2));
+            Table table("made", tableColumns(t));
             table.setFileName(names[static_cast<std::size_t>(t - 1)]);
             table.create();
             table.open();
@@ -623,24 +693,25 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
     notes.write("notas");
     notes.close();
 
-    TFPrincipal* m = FPrincipal;
-    STEP(chooseFileThenClick(mainFile, m->SpeedButton2));
-    QVERIFY(messages.messages.isEmpty());
-    QCOMPARE(m->coverPosition(), TFPrincipal::CoverPosition::RightHalf);
+    MainWindow* m = &main();
+    STEP(chooseFileThenClick(mainFile, "openToolButton"));
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::RightHalf);
 
     STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
     // The single values come from the project; only the levels are typed.
     STEP(enterVariables(factor, levels, false));
     // The base inputs are complete: the motor window opens at once.
     if (electric) {
-        STEP(userClick(m->Button4));
-        QVERIFY(messages.messages.isEmpty());
+        STEP(userClick(part<QPushButton>(m, "electricButton")));
+        QVERIFY(dialogs->messages.isEmpty());
         // Its boxes show the project's values.
-        QCOMPARE(FEletrico->DBEdit18->text(), QStringLiteral("0,85"));
+        QCOMPARE(part<BoundEdit>(&program->electricMotorWindow(), "powerFactorEdit")->text(),
+                 QStringLiteral("0,85"));
         STEP(runElectric(false));
     } else {
-        STEP(userClick(m->Button5));
-        QVERIFY(messages.messages.isEmpty());
+        STEP(userClick(part<QPushButton>(m, "dieselButton")));
+        QVERIFY(dialogs->messages.isEmpty());
         STEP(runDiesel());
     }
     STEP(checkResults(factor, levels, costs));
@@ -657,13 +728,13 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
     }
     const QStringList listed = QDir(dir->path()).entryList(QDir::Files, QDir::Name);
     QVERIFY(listed.contains(QStringLiteral("vizinho.txt")));
-    messages.confirmAnswer = true;
+    dialogs->confirmAnswer = true;
     STEP(activate(m));
-    STEP(chooseFileThenClick(otherFile, m->SpeedButton6));
-    QCOMPARE(messages.questions.size(), 1);
-    QVERIFY(messages.questions.first().startsWith(QStringLiteral("Deseja apagar o arquivo?")));
-    QVERIFY(messages.questions.first().endsWith(otherFile));
-    QVERIFY(messages.messages.isEmpty());
+    STEP(chooseFileThenClick(otherFile, "deleteToolButton"));
+    QCOMPARE(dialogs->questions.size(), 1);
+    QVERIFY(dialogs->questions.first().startsWith(QStringLiteral("Deseja apagar o arquivo?")));
+    QVERIFY(dialogs->questions.first().endsWith(otherFile));
+    QVERIFY(dialogs->messages.isEmpty());
 
     QStringList expectedLeft = listed;
     for (const QString& f : otherFiles)
@@ -675,19 +746,18 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
         QVERIFY2(file.readAll() == before[f], qPrintable(f));
     }
     // The project still open stays open.
-    QVERIFY(FContainer->Table1.isOpen());
-    QCOMPARE(FContainer->Table1.asFloat("PRODMI"), 1000.0);
+    QVERIFY(program->tables().mainTable().isOpen());
+    QCOMPARE(program->tables().mainTable().asFloat("PRODMI"), 1000.0);
 }
 
 // The last level typed is still an open edit of its row when the entry window closes; ending the program
 // right there keeps it.
 void TestEndToEnd::levelsTypedThenExitAreKept() {
-    TFPrincipal* m = FPrincipal;
     const QString mainFile = dir->filePath(QStringLiteral("campo.jrv"));
-    STEP(chooseFileThenClick(mainFile, m->SpeedButton1));
+    STEP(chooseFileThenClick(mainFile, "newToolButton"));
     const QStringList levels = {"1,5", "2", "2,5", "3"};
-    STEP(chooseFactorAndLevels(3, static_cast<int>(levels.size())));
-    STEP(enterVariables(3, levels, true));
+    STEP(chooseFactorAndLevels(Factor::MotorPower, static_cast<int>(levels.size())));
+    STEP(enterVariables(Factor::MotorPower, levels, true));
     STEP(exitThroughAbout());
     STEP(restart());
 
@@ -707,13 +777,13 @@ void TestEndToEnd::levelsTypedThenExitAreKept() {
 
 // The program ended from inside a box the user never left: what was typed there is kept too.
 void TestEndToEnd::boxTypedThenExitIsKept() {
-    TFPrincipal* m = FPrincipal;
     const QString mainFile = dir->filePath(QStringLiteral("campo.jrv"));
-    STEP(chooseFileThenClick(mainFile, m->SpeedButton1));
-    STEP(chooseFactorAndLevels(0, 1));
-    STEP(enterVariables(0, {"5"}, true));
-    STEP(userClick(m->DBEdit3));
-    QTest::keyClicks(m->DBEdit3, QStringLiteral("7,5"));
+    STEP(chooseFileThenClick(mainFile, "newToolButton"));
+    STEP(chooseFactorAndLevels(Factor::Evapotranspiration, 1));
+    STEP(enterVariables(Factor::Evapotranspiration, {"5"}, true));
+    auto* priceEdit = part<BoundEdit>(&main(), "priceEdit");
+    STEP(userClick(priceEdit));
+    QTest::keyClicks(priceEdit, QStringLiteral("7,5"));
     STEP(exitThroughAbout());
     STEP(restart());
     QCOMPARE(onDisk(mainFile, 1, 0, "PPAL"), std::optional<double>(7.5));

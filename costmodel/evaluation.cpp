@@ -1,0 +1,70 @@
+#include "evaluation.h"
+
+namespace jaravel {
+
+std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project) {
+    const Table& main = project.mainTable();
+    for (std::string_view column : baseInputColumns)
+        if (!main.isOpen() || main.asFloat(column) == 0.0)
+            return column;
+    return std::nullopt;
+}
+
+bool tariffValuesComplete(const Table& main, Tariff tariff) {
+    if (!main.isOpen())
+        return false;
+    using namespace column;
+    switch (tariff) {
+    case Tariff::Green:
+        return main.asFloat(TCONSUMOV) != 0 && main.asFloat(DESC) != 0 && main.asFloat(HDESC) != 0 &&
+               main.asFloat(TDEMANDAA) != 0;
+    case Tariff::ConventionalA:
+        return main.asFloat(TCONSUMOA) != 0 && main.asFloat(TDEMANDAA) != 0;
+    case Tariff::NotChosen:
+        break;
+    }
+    return false;
+}
+
+void storeTariff(Table& main, Tariff tariff) {
+    main.edit();
+    main.setInteger(column::MOTOR, storedValue(tariff));
+    main.storeAndEdit();
+}
+
+std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project) {
+    for (Factor k : allFactors) {
+        if (k == Factor::WaterPrice)
+            continue;
+        const Table& table = project.factorTable(k);
+        if (!table.isOpen() || table.asFloat(factorInfo(k).valueColumn) == 0)
+            return k;
+    }
+    return std::nullopt;
+}
+
+void prepareLevelRows(ProjectTables& project, Factor k, int levels) {
+    Table& table = project.factorTable(k);
+    table.close();
+    table.emptyTable();
+    table.open();
+    for (int n = 1; n <= levels; ++n) {
+        table.append();
+        table.edit();
+        table.setFloat(column::FATOR, n);
+    }
+    table.first();
+}
+
+SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request) {
+    const int levels = request.choice.levels;
+    switch (request.motor) {
+    case Motor::Electric:
+        return runElectricSweep(project, request.choice.factor, levels, request.tariffChosen);
+    case Motor::Diesel:
+        return runDieselSweep(project, request.choice.factor, levels);
+    }
+    return {SweepStatus::Failed, QString()};
+}
+
+} // namespace jaravel

@@ -1,0 +1,52 @@
+// The rules of an evaluation that the windows and the batch command share, apart from any window: what must
+// be given before a motor window opens, which tariff values must be given, the single value every factor
+// needs, the rebuilding of the chosen factor's level rows, and "Calcular" itself (its checks, then the sweep
+// of the motor).
+#pragma once
+
+#include "columns.h"
+#include "factors.h"
+#include "projecttables.h"
+#include "sweeps.h"
+
+#include <optional>
+#include <string_view>
+
+namespace jaravel {
+
+// The eleven base inputs that must be given (not 0, not blank) before a motor window opens, in the order
+// they are checked. The profitability (LUC) is not among them.
+inline constexpr std::array<std::string_view, 11> baseInputColumns = {
+    column::INSS, column::FERIAS,  column::SAL13,   column::INSS13, column::PRODMI, column::PRODMA,
+    column::PPAL, column::DIASMES, column::SALARIO, column::NFUN,   column::MANUT};
+
+// The first of the base inputs that is missing, or nullopt when all are given. With no project open every
+// value is missing.
+std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project);
+
+// Whether the entry panel of `tariff` holds its values: the green tariff its consumption tariff, discount,
+// discount hours and demand tariff; the conventional tariff A its consumption and demand tariffs. False
+// with no project open.
+bool tariffValuesComplete(const Table& main, Tariff tariff);
+
+// Stores the tariff chosen into MOTOR at once; the main record is left in edit.
+void storeTariff(Table& main, Tariff tariff);
+
+// The first factor whose table's current record has no value, or nullopt when every factor has one. The
+// water price may be 0; every other factor must be given ("Todos os campos devem estar preenchidos").
+std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project);
+
+// Rebuilds the chosen factor's table as the variable entry window opens: exactly `levels` blank rows
+// numbered 1 to N, the first one current. Throws DatabaseError/StorageError.
+void prepareLevelRows(ProjectTables& project, Factor k, int levels);
+
+// "Calcular" of a motor window, or the batch command: the motor's checks and sweep for the factor and level
+// count chosen. `tariffChosen`: for the electric motor, one of its tariff buttons is pressed.
+struct EvaluationRequest {
+    Motor motor;
+    FactorChoice choice;
+    bool tariffChosen = false;
+};
+SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request);
+
+} // namespace jaravel

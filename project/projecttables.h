@@ -1,0 +1,42 @@
+// The project's ten tables and their data sources: the main table (one record of base inputs) and one table
+// per variable factor. The program has one, owned by the Program; the windows bind their controls to its
+// data sources and the computations read and write its tables by column name.
+#pragma once
+
+#include "factors.h"
+#include "table.h"
+
+#include <array>
+#include <memory>
+
+namespace jaravel {
+
+// Column lists, in creation order.
+const std::vector<ColumnDef>& mainTableColumns();
+const std::vector<ColumnDef>& factorTableColumns(Factor k);
+
+class ProjectTables {
+public:
+    ProjectTables();
+    ~ProjectTables();
+    ProjectTables(const ProjectTables&) = delete;
+    ProjectTables& operator=(const ProjectTables&) = delete;
+
+    Table& mainTable() { return *tables_[0]; }
+    const Table& mainTable() const { return *tables_[0]; }
+    DataSource& mainSource() { return *sources_[0]; }
+    Table& factorTable(Factor k) { return table(factorInfo(k).tableNumber); }
+    const Table& factorTable(Factor k) const { return table(factorInfo(k).tableNumber); }
+    DataSource& factorSource(Factor k) { return dataSource(factorInfo(k).tableNumber); }
+
+    // The ten tables by number: 1 the main table, 2..10 the factor tables in the order of the factors.
+    Table& table(int number);
+    const Table& table(int number) const;
+    DataSource& dataSource(int number);
+
+private:
+    std::array<std::unique_ptr<Table>, 10> tables_;
+    std::array<std::unique_ptr<DataSource>, 10> sources_;
+};
+
+} // namespace jaravel

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and checks what an installation gives a user: valid desktop and
+# AppStream files, an installed jaravel-avaliar that evaluates the worked example, and an installed jaravel
+# that, started with a project path, opens and holds that project.
+# Usage: tests/install/check-install.sh BUILD_FOLDER
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'kill "${gui:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
+root="$work/root/usr"
+for f in "$root/bin/jaravel" "$root/bin/jaravel-avaliar" "$root/share/icons/hicolor/256x256/apps/jaravel.png" \
+    "$root/share/icons/hicolor/scalable/apps/jaravel.svg" "$root/share/mime/packages/jaravel.xml" \
+    "$root/share/man/man1/jaravel-avaliar.1"; do
+    [ -f "$f" ] || { echo "missing after install: $f" >&2; exit 1; }
+done
+desktop-file-validate "$root"/share/applications/*.desktop
+appstreamcli validate --no-net "$root"/share/metainfo/*.metainfo.xml
+xmllint --noout "$root/share/mime/packages/jaravel.xml"
+man -l "$root/share/man/man1/jaravel-avaliar.1" >/dev/null
+
+# The worked example, evaluated by the installed batch command.
+"$build/tests/install/jaravel-worked-example" "$work"
+out=$("$root/bin/jaravel-avaliar" "$work/fazenda.jrv" --fator 0 --niveis 3 --motor eletrico --separador ,)
+grep -q $'^5\t1299,03$' <<<"$out" || { echo "unexpected evaluation:" >&2; echo "$out" >&2; exit 1; }
+echo "installed jaravel-avaliar: worked example evaluated"
+
+# The installed program, started with the project, holds it: the batch command is refused meanwhile.
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" "$root/bin/jaravel" "$work/fazenda.jrv" &
+gui=$!
+held=no
+for _ in $(seq 1 100); do
+    if ! err=$("$root/bin/jaravel-avaliar" "$work/fazenda.jrv" --fator 0 --niveis 3 --motor eletrico 2>&1 >/dev/null) &&
+        grep -q "Este Arquivo está em uso" <<<"$err"; then
+        held=yes
+        break
+    fi
+    sleep 0.1
+done
+kill "$gui"
+wait "$gui" 2>/dev/null || true
+[ "$held" = yes ] || { echo "the installed jaravel did not open the project named on its command line" >&2; exit 1; }
+echo "installed jaravel: opened the project named on its command line"

@@ -1,0 +1,717 @@
+// The main window driven through its real controls: the cover panel, the factor choice and level count, the
+// checks before the motor windows, the exit command and the commit of the base inputs on leaving a box.
+#include "aboutwindow.h"
+#include "dieselmotorwindow.h"
+#include "electricmotorwindow.h"
+#include "evaluation.h"
+#include "formulaswindow.h"
+#include "helpviewer.h"
+#include "mainwindow.h"
+#include "program.h"
+#include "projecttables.h"
+#include "resultswindow.h"
+#include "scripteddialogs.h"
+#include "variableswindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace jaravel;
+using jaravel::testing::ScriptedDialogs;
+
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The eleven base inputs the motor buttons check, plus LUC, which they do not.
+const char* const baseColumns[] = {"INSS", "FERIAS",  "SAL13",   "INSS13", "PRODMI", "PRODMA",
+                                   "PPAL", "DIASMES", "SALARIO", "NFUN",   "MANUT",  "LUC"};
+
+// The control of `window` named `name`. A name the window does not have is a fault of the test itself:
+// stop there rather than dereference nothing.
+template <typename T = QWidget> T* control(const QObject* window, const char* name) {
+    T* found = jaravel::testing::child<T>(window, name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsStandWhereTheyBelong_data();
+    void controlsStandWhereTheyBelong();
+    void menuItemsAndShortcuts_data();
+    void menuItemsAndShortcuts();
+
+    void coverFollowsNewAndVariables();
+    void coverOnComingBack_data();
+    void coverOnComingBack();
+    void openMovesCoverAndKeepsTariff();
+
+    void factorChoicePlacesAndResetsLevelCount_data();
+    void factorChoicePlacesAndResetsLevelCount();
+    void levelCountClampedOnLeaving_data();
+    void levelCountClampedOnLeaving();
+
+    void variablesWithoutFactorRefused();
+    void variablesWithoutProjectRefused();
+    void motorButtons_data();
+    void motorButtons();
+
+    void exitCommands_data();
+    void exitCommands();
+    void closesWhenProgramEnds();
+
+    void leavingBoxStoresRecord_data();
+    void leavingBoxStoresRecord();
+    void leavingBoxWithoutProject();
+
+    void labourPanelOpensAndCloses();
+    void helpAndFormulas_data();
+    void helpAndFormulas();
+    void tabOrder();
+
+private:
+    void newProject(const QString& name = QStringLiteral("campo.jrv"));
+    void fillBaseInputs();
+    void showAndActivate(QWidget* w);
+    template <typename T = QWidget> T* ctl(const char* name) const { return control<T>(main, name); }
+    QRadioButton* factorItem(int k) const {
+        return ctl<QRadioButton>(QStringLiteral("factorItem%1").arg(k).toLatin1().constData());
+    }
+    QSpinBox* levelCountBox() const { return ctl<QSpinBox>("levelCountBox"); }
+    // The chosen factor's place in the list, -1 for none.
+    int chosenFactor() const {
+        const std::optional<Factor> k = main->choice().factor;
+        return k ? factorIndex(*k) : -1;
+    }
+    Table& mainTable() { return program->tables().mainTable(); }
+    QRect coverRect() const { return ctl("coverPanel")->geometry(); }
+    // Whether a click on the middle of `w` reaches it, or lands on the cover panel above it.
+    bool reachable(QWidget* w) const {
+        QWidget* client = ctl("client");
+        QWidget* hit = client->childAt(w->mapTo(client, w->rect().center()));
+        return hit == w || w->isAncestorOf(hit);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<Program> program;
+    MainWindow* main = nullptr;
+    int programEnds = 0;
+};
+
+void TestMainWindow::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+void TestMainWindow::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    dialogs = std::make_unique<ScriptedDialogs>();
+    programEnds = 0;
+    program = std::make_unique<Program>(*dialogs);
+    connect(program.get(), &Program::finished, this, [this] { ++programEnds; });
+    program->start();
+    main = &program->mainWindow();
+    showAndActivate(main);
+}
+
+void TestMainWindow::cleanup() {
+    main = nullptr;
+    program.reset();
+    dialogs.reset();
+    dir.reset();
+}
+
+void TestMainWindow::showAndActivate(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void TestMainWindow::newProject(const QString& name) {
+    dialogs->files.push_back(dir->filePath(name));
+    QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(mainTable().isOpen());
+}
+
+void TestMainWindow::fillBaseInputs() {
+    Table& t = mainTable();
+    double v = 1.0;
+    for (const char* column : baseColumns)
+        t.setFloat(column, v++);
+}
+
+// ---- Layout ----
+
+void TestMainWindow::controlsStandWhereTheyBelong_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("toolbarFrame") << "toolbarFrame" << QRect(0, 0, 681, 41) << QString();
+    QTest::newRow("newToolButton") << "newToolButton" << QRect(8, 8, 25, 25) << u8("Criar novo Arquivo");
+    QTest::newRow("openToolButton") << "openToolButton" << QRect(43, 8, 25, 25) << u8("Abrir Arquivo");
+    QTest::newRow("deleteToolButton") << "deleteToolButton" << QRect(77, 8, 25, 25) << u8("Apagar o arquivo");
+    QTest::newRow("exitToolButton") << "exitToolButton" << QRect(112, 8, 25, 25) << u8("Sair do Aplicativo");
+    QTest::newRow("factorGroup") << "factorGroup" << QRect(0, 72, 305, 305) << QString();
+    QTest::newRow("levelCountBox") << "levelCountBox" << QRect(248, 90, 49, 22) << QString();
+    QTest::newRow("helpButton") << "helpButton" << QRect(56, 384, 75, 25) << u8("Ajuda");
+    QTest::newRow("variablesButton") << "variablesButton" << QRect(184, 384, 75, 25) << u8("Variáveis");
+    QTest::newRow("productivityFrame") << "productivityFrame" << QRect(312, 48, 313, 81) << QString();
+    QTest::newRow("profitabilityFrame") << "profitabilityFrame" << QRect(311, 136, 313, 33) << QString();
+    QTest::newRow("priceFrame") << "priceFrame" << QRect(312, 176, 313, 33) << QString();
+    QTest::newRow("labourButtonFrame") << "labourButtonFrame" << QRect(312, 216, 313, 41) << QString();
+    QTest::newRow("labourButton") << "labourButton" << QRect(328, 224, 289, 25) << u8("Custo da Mão de Obra");
+    QTest::newRow("maintenanceFrame") << "maintenanceFrame" << QRect(312, 272, 313, 33) << QString();
+    QTest::newRow("operatingDaysFrame") << "operatingDaysFrame" << QRect(312, 312, 313, 33) << QString();
+    QTest::newRow("motorButtonsFrame") << "motorButtonsFrame" << QRect(311, 352, 313, 41) << QString();
+    QTest::newRow("dieselButton") << "dieselButton" << QRect(344, 360, 81, 25) << u8("Motor Diesel");
+    QTest::newRow("electricButton") << "electricButton" << QRect(496, 360, 81, 25) << u8("Motor elétrico");
+    QTest::newRow("labourPanel") << "labourPanel" << QRect(311, 40, 321, 353) << QString();
+}
+
+void TestMainWindow::controlsStandWhereTheyBelong() {
+    QFETCH(QString, control);
+    QFETCH(QRect, rect);
+    QFETCH(QString, text);
+    QWidget* w = main->findChild<QWidget*>(control);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), rect);
+    if (auto* button = qobject_cast<QPushButton*>(w))
+        QCOMPARE(button->text(), text);
+    else if (auto* tool = qobject_cast<QToolButton*>(w))
+        QCOMPARE(tool->toolTip(), text);
+    QCOMPARE(ctl("client")->size(), QSize(632, 434));
+    QCOMPARE(main->windowTitle(), u8("Avaliação Econômica da Irrigação na Jaravel"));
+}
+
+void TestMainWindow::menuItemsAndShortcuts_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Novo") << "newAction" << u8("&Novo") << QKeySequence(Qt::CTRL | Qt::Key_N) << "fileMenu";
+    QTest::newRow("Abrir") << "openAction" << u8("A&brir") << QKeySequence(Qt::CTRL | Qt::Key_B)
+                           << "fileMenu";
+    QTest::newRow("Apagar") << "deleteAction" << u8("A&pagar") << QKeySequence(Qt::CTRL | Qt::Key_P)
+                            << "fileMenu";
+    QTest::newRow("Sair") << "exitAction" << u8("&Sair") << QKeySequence(Qt::CTRL | Qt::Key_X) << "fileMenu";
+    QTest::newRow("Help") << "helpAction" << u8("Help") << QKeySequence() << "helpMenu";
+    QTest::newRow("Formulas") << "formulasAction" << u8("Fórmulas") << QKeySequence() << "helpMenu";
+    QTest::newRow("Sobre") << "aboutAction" << u8("Sobre") << QKeySequence() << "helpMenu";
+}
+
+void TestMainWindow::menuItemsAndShortcuts() {
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(QString, menu);
+    QAction* a = main->findChild<QAction*>(action);
+    QVERIFY(a);
+    QCOMPARE(a->text(), text);
+    QCOMPARE(a->shortcut(), shortcut);
+    auto* fileMenu = ctl<QMenu>("fileMenu");
+    auto* helpMenu = ctl<QMenu>("helpMenu");
+    QCOMPARE((menu == "fileMenu" ? fileMenu : helpMenu)->actions().contains(a), true);
+    QCOMPARE(fileMenu->title(), u8("&Arquivo"));
+    QCOMPARE(helpMenu->title(), u8("Ajuda"));
+}
+
+// ---- Cover panel ----
+
+void TestMainWindow::coverFollowsNewAndVariables() {
+    auto* titlePicture = ctl<QLabel>("titlePicture");
+    auto* fruitPicture = ctl<QLabel>("fruitPicture");
+    auto* plantsPicture = ctl<QLabel>("plantsPicture");
+    auto* variablesButton = ctl<QPushButton>("variablesButton");
+    auto* minProductivity = ctl<QLineEdit>("minProductivityEdit");
+
+    // At start: the title picture over everything below the toolbar; no factor, level count hidden.
+    QCOMPARE(coverRect(), QRect(0, 39, 640, 373));
+    QVERIFY(titlePicture->isVisible());
+    QCOMPARE(chosenFactor(), -1);
+    QVERIFY(levelCountBox()->isHidden());
+    QVERIFY(!reachable(factorItem(0)));
+    QVERIFY(!reachable(variablesButton));
+    QVERIFY(!reachable(minProductivity));
+
+    // New from the toolbar: right half, young plants only; the tariff buttons are released.
+    auto* greenTariff = control<QToolButton>(&program->electricMotorWindow(), "greenTariffButton");
+    greenTariff->setChecked(true);
+    dialogs->files.push_back(dir->filePath(QStringLiteral("campo.jrv")));
+    QTest::mouseClick(ctl<QToolButton>("newToolButton"), Qt::LeftButton);
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+    QVERIFY(!titlePicture->isVisible());
+    QVERIFY(!fruitPicture->isVisible());
+    QVERIFY(plantsPicture->isVisible());
+    QCOMPARE(plantsPicture->geometry(), ctl<QFrame>("coverPanel")->contentsRect());
+    QVERIFY(reachable(factorItem(0)));
+    QVERIFY(reachable(variablesButton));
+    QVERIFY(reachable(ctl("helpButton")));
+    QVERIFY(!reachable(minProductivity));
+    QVERIFY(!reachable(ctl("electricButton")));
+    QVERIFY(!greenTariff->isChecked());
+    QCOMPARE(mainTable().asInteger("MOTOR"), 100);
+
+    // "Variáveis" with a factor: left half, fruit bunches only, while the entry window is up and after it.
+    QTest::mouseClick(factorItem(3), Qt::LeftButton);
+    QCOMPARE(chosenFactor(), 3);
+    QVERIFY(reachable(levelCountBox()));
+    QRect during;
+    bool fruitDuring = false;
+    QTimer::singleShot(0, this, [&] {
+        during = coverRect();
+        fruitDuring = fruitPicture->isVisible() && !plantsPicture->isVisible() && !titlePicture->isVisible();
+        program->variablesWindow().hide(); // ends the modal loop without the values the entry window asks for
+    });
+    QTest::mouseClick(variablesButton, Qt::LeftButton);
+    QCOMPARE(during, QRect(0, 39, 310, 373));
+    QVERIFY(fruitDuring);
+    // Closing the modal entry window is no activation: the cover stays on the left half.
+    showAndActivate(main);
+    QCOMPARE(coverRect(), QRect(0, 39, 310, 373));
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(!reachable(levelCountBox()));
+    QVERIFY(!reachable(factorItem(3)));
+    QVERIFY(!reachable(variablesButton));
+    QVERIFY(reachable(minProductivity));
+    QVERIFY(reachable(ctl("labourButton")));
+    QVERIFY(reachable(ctl("electricButton")));
+    QVERIFY(reachable(ctl("dieselButton")));
+}
+
+void TestMainWindow::coverOnComingBack_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("formulas window") << "formulas" << true;
+    QTest::newRow("About window") << "about" << true;
+    QTest::newRow("electric motor window") << "electric" << true;
+    QTest::newRow("diesel motor window") << "diesel" << true;
+    QTest::newRow("main window shown again by another") << "shown again" << true;
+    QTest::newRow("help window") << "help" << false;
+    QTest::newRow("window of no program's own") << "foreign" << false;
+}
+
+void TestMainWindow::coverOnComingBack() {
+    QFETCH(QString, from);
+    QFETCH(bool, counts);
+    newProject();
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+
+    QWidget foreign;
+    QWidget* other = nullptr;
+    if (from == "formulas")
+        other = &program->formulasWindow();
+    else if (from == "about")
+        other = &program->aboutWindow();
+    else if (from == "electric")
+        other = &program->electricMotorWindow();
+    else if (from == "diesel")
+        other = &program->dieselMotorWindow();
+    else if (from == "help") {
+        QTest::mouseClick(ctl<QPushButton>("helpButton"), Qt::LeftButton);
+        other = program->help().window();
+        QVERIFY(other);
+    } else
+        other = &foreign;
+    if (from == "shown again") {
+        // The results window's "Fechar" makes the hidden main window visible.
+        main->hide();
+        control<QPushButton>(&program->resultsWindow(), "closeButton")->click();
+        QVERIFY(main->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(coverRect(), QRect(0, 39, 640, 373));
+        return;
+    }
+    showAndActivate(other);
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+    showAndActivate(main);
+    if (counts) {
+        QCOMPARE(coverRect(), QRect(0, 39, 640, 373));
+        QVERIFY(ctl("titlePicture")->isVisible());
+        // The plants picture keeps its visibility under the title picture.
+        QVERIFY(ctl("plantsPicture")->isVisible());
+    } else {
+        QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+    }
+    other->hide();
+}
+
+void TestMainWindow::openMovesCoverAndKeepsTariff() {
+    newProject();
+    // Back to the title picture, then open the project just made.
+    showAndActivate(&program->formulasWindow());
+    showAndActivate(main);
+    QCOMPARE(coverRect(), QRect(0, 39, 640, 373));
+    auto* conventionalTariff =
+        control<QToolButton>(&program->electricMotorWindow(), "conventionalTariffButton");
+    conventionalTariff->setChecked(true);
+    dialogs->files.push_back(dir->filePath(QStringLiteral("campo.jrv")));
+    QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+    QVERIFY(conventionalTariff->isChecked());
+    QVERIFY(dialogs->messages.isEmpty());
+
+    // A failed Open leaves the cover where it was.
+    showAndActivate(&program->formulasWindow());
+    showAndActivate(main);
+    dialogs->files.push_back(dir->filePath(QStringLiteral("nada.jrv")));
+    QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(dialogs->messages, QStringList{u8("Tabela inapropriada!\nnada.jrv: não existe")});
+    QCOMPARE(coverRect(), QRect(0, 39, 640, 373));
+}
+
+// ---- Factor choice and level count ----
+
+void TestMainWindow::factorChoicePlacesAndResetsLevelCount_data() {
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("evapotranspiração") << 0 << 16;
+    QTest::newRow("meses") << 1 << 47;
+    QTest::newRow("juros") << 5 << 175;
+    QTest::newRow("água") << 6 << 202;
+    QTest::newRow("área") << 7 << 233;
+    QTest::newRow("horas") << 8 << 266;
+}
+
+void TestMainWindow::factorChoicePlacesAndResetsLevelCount() {
+    QFETCH(int, factor);
+    QFETCH(int, offset);
+    QSpinBox* levels = levelCountBox();
+    QWidget* factorGroup = ctl("factorGroup");
+    // A level count set for another factor first.
+    const int previous = factor == 2 ? 3 : 2;
+    QTest::mouseClick(factorItem(previous), Qt::LeftButton);
+    levels->setValue(6);
+    QCOMPARE(main->choice().levels, 6);
+
+    QTest::mouseClick(factorItem(factor), Qt::LeftButton);
+    QCOMPARE(chosenFactor(), factor);
+    QVERIFY(levels->isVisible());
+    QCOMPARE(levels->pos(), QPoint(factorGroup->x() + 248, factorGroup->y() + offset));
+    QCOMPARE(levels->value(), 1);
+    QCOMPARE(levels->text(), QStringLiteral("1"));
+    QCOMPARE(main->choice().levels, 1);
+}
+
+void TestMainWindow::levelCountClampedOnLeaving_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("level");
+    QTest::newRow("within range") << "5" << 5;
+    QTest::newRow("above: nearer bound") << "12" << 8;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("negative") << "-3" << 1;
+    QTest::newRow("empty counts as 1") << "" << 1;
+    QTest::newRow("sign alone") << "-" << 1;
+    QTest::newRow("huge") << "99999999999999999999" << 8;
+    QTest::newRow("letters refused as typed") << "x7" << 7;
+}
+
+void TestMainWindow::levelCountClampedOnLeaving() {
+    QFETCH(QString, typed);
+    QFETCH(int, level);
+    QSpinBox* levels = levelCountBox();
+    QTest::mouseClick(factorItem(0), Qt::LeftButton);
+    levels->setFocus();
+    QTRY_VERIFY(levels->hasFocus());
+    levels->selectAll();
+    QTest::keyClick(levels, Qt::Key_Delete);
+    QTest::keyClicks(levels, typed);
+    // The other windows read the count while the box still has the typed text.
+    QCOMPARE(main->choice().levels, level);
+    QTest::keyClick(levels, Qt::Key_Tab);
+    QVERIFY(!levels->hasFocus());
+    QCOMPARE(levels->value(), level);
+    QCOMPARE(levels->text(), QString::number(level));
+    QCOMPARE(main->choice().levels, level);
+}
+
+// ---- Checks before the other windows ----
+
+void TestMainWindow::variablesWithoutFactorRefused() {
+    newProject();
+    QTest::mouseClick(ctl<QPushButton>("variablesButton"), Qt::LeftButton);
+    QCOMPARE(dialogs->messages, QStringList{u8("Escolha um Fator Variável")});
+    QVERIFY(!program->variablesWindow().isVisible());
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+}
+
+void TestMainWindow::variablesWithoutProjectRefused() {
+    // Reached with the keyboard under the cover before any New or Open: refused, no table touched.
+    QTest::mouseClick(factorItem(1), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>("variablesButton"), Qt::LeftButton);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QVERIFY(dialogs->messages.first().contains(u8("Nenhum arquivo aberto")));
+    QVERIFY(!program->variablesWindow().isVisible());
+    QVERIFY(!program->tables().table(3).isOpen());
+}
+
+void TestMainWindow::motorButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("emptied"); // column left empty, "" for none
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("elétrico, MANUT empty") << "electric"
+                                           << "MANUT" << false;
+    QTest::newRow("diesel, MANUT empty") << "diesel"
+                                         << "MANUT" << false;
+    QTest::newRow("elétrico, INSS13 empty") << "electric"
+                                            << "INSS13" << false;
+    QTest::newRow("diesel, PRODMI empty") << "diesel"
+                                          << "PRODMI" << false;
+    QTest::newRow("elétrico, only LUC empty") << "electric"
+                                              << "LUC" << true;
+    QTest::newRow("diesel, only LUC empty") << "diesel"
+                                            << "LUC" << true;
+    QTest::newRow("elétrico, all given") << "electric"
+                                         << "" << true;
+}
+
+void TestMainWindow::motorButtons() {
+    QFETCH(QString, button);
+    QFETCH(QString, emptied);
+    QFETCH(bool, opens);
+    newProject();
+    fillBaseInputs();
+    if (!emptied.isEmpty())
+        mainTable().setValue(emptied.toStdString(), std::nullopt);
+    const bool electric = button == "electric";
+    QWidget* motor = electric ? static_cast<QWidget*>(&program->electricMotorWindow())
+                              : static_cast<QWidget*>(&program->dieselMotorWindow());
+    QTest::mouseClick(ctl<QPushButton>(electric ? "electricButton" : "dieselButton"), Qt::LeftButton);
+    if (opens) {
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(motor->isVisible());
+        QVERIFY(!main->isVisible());
+    } else {
+        QCOMPARE(dialogs->messages, QStringList{u8("Existe pelo menos uma variável sem valor")});
+        QVERIFY(!motor->isVisible());
+        QVERIFY(main->isVisible());
+    }
+    motor->hide();
+}
+
+// ---- Exit ----
+
+void TestMainWindow::exitCommands_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("exits");
+    QTest::newRow("close box") << "close" << true;
+    QTest::newRow("menu Sair") << "menu" << true;
+    QTest::newRow("Ctrl+X from an edit box") << "ctrlx" << true;
+    QTest::newRow("toolbar") << "toolbar" << true;
+    QTest::newRow("Sobre") << "about" << false;
+}
+
+void TestMainWindow::exitCommands() {
+    QFETCH(QString, command);
+    QFETCH(bool, exits);
+    newProject();
+    auto* price = ctl<QLineEdit>("priceEdit");
+    if (command == "close")
+        QVERIFY(!main->close());
+    else if (command == "menu")
+        ctl<QAction>("exitAction")->trigger();
+    else if (command == "ctrlx") {
+        price->setFocus();
+        QTRY_VERIFY(price->hasFocus());
+        QTest::keyClicks(price, QStringLiteral("12"));
+        price->selectAll();
+        QTest::keyClick(price, Qt::Key_X, Qt::ControlModifier);
+    } else if (command == "toolbar")
+        QTest::mouseClick(ctl<QToolButton>("exitToolButton"), Qt::LeftButton);
+    else
+        ctl<QAction>("aboutAction")->trigger();
+    AboutWindow& about = program->aboutWindow();
+    QVERIFY(about.isVisible());
+    QCOMPARE(main->isVisible(), !exits);
+    QCOMPARE(program->exitRequested(), exits);
+    // The exit command leaves the end to a click on the About window.
+    QCOMPARE(about.endsProgramOnClick(), exits);
+    QCOMPARE(programEnds, 0); // the About window ends the program, not the main window
+    if (command == "ctrlx")
+        QCOMPARE(price->text(), QStringLiteral("12")); // the text was not cut
+}
+
+void TestMainWindow::closesWhenProgramEnds() {
+    // As the About window ends the program the toolkit closes every window: the main window must close
+    // then, or the end would be refused.
+    AboutWindow& about = program->aboutWindow();
+    QVERIFY(about.close());
+    QCOMPARE(programEnds, 1);
+    QVERIFY(main->close());
+    QVERIFY(!about.isVisible());
+    QVERIFY(!program->exitRequested());
+}
+
+// ---- Commit on leaving ----
+
+void TestMainWindow::leavingBoxStoresRecord_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored"); // PPAL read back from the file; blank reads 0
+    QTest::newRow("without typing") << "" << 0.0;
+    QTest::newRow("a price with the comma") << "2,5" << 2.5;
+}
+
+void TestMainWindow::leavingBoxStoresRecord() {
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    newProject();
+    Table& t = mainTable();
+    QCOMPARE(t.mode(), Table::Mode::Insert);
+    QCOMPARE(t.recordCount(), 0);
+
+    auto* price = ctl<QLineEdit>("priceEdit");
+    price->setFocus();
+    QTRY_VERIFY(price->hasFocus());
+    QTest::keyClicks(price, typed);
+    QTest::keyClick(price, Qt::Key_Tab);
+    QVERIFY(!price->hasFocus());
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(t.mode(), Table::Mode::Edit);
+    QVERIFY(dialogs->errors.isEmpty());
+
+    // The record reached the file: another reader sees it, MOTOR included.
+    Table reader("reader", mainTableColumns());
+    reader.setFileName(dir->filePath(QStringLiteral("campo.jrv")));
+    reader.open();
+    QCOMPARE(reader.recordCount(), 1);
+    QCOMPARE(reader.asFloat("PPAL"), stored);
+    QCOMPARE(reader.asInteger("MOTOR"), 100);
+}
+
+void TestMainWindow::leavingBoxWithoutProject() {
+    auto* minProductivity = ctl<QLineEdit>("minProductivityEdit");
+    minProductivity->setFocus();
+    QTest::keyClick(minProductivity, Qt::Key_Tab);
+    QVERIFY(!mainTable().isOpen());
+    QVERIFY(dialogs->errors.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(firstMissingBaseInput(program->tables()).has_value());
+}
+
+// ---- Labour panel and tab order ----
+
+void TestMainWindow::labourPanelOpensAndCloses() {
+    newProject();
+    auto* panel = ctl<QFrame>("labourPanel");
+    auto* labourButton = ctl<QPushButton>("labourButton");
+    auto* electricButton = ctl<QPushButton>("electricButton");
+    auto* dieselButton = ctl<QPushButton>("dieselButton");
+    auto* closeButton = ctl<QPushButton>("labourCloseButton");
+    QVERIFY(panel->isHidden());
+    QTest::mouseClick(labourButton, Qt::LeftButton);
+    QVERIFY(panel->isVisible());
+    QTRY_VERIFY(ctl("socialSecurityEdit")->hasFocus());
+    QVERIFY(!labourButton->isEnabled());
+    QVERIFY(!electricButton->isEnabled());
+    QVERIFY(!dieselButton->isEnabled());
+    QCOMPARE(panel->palette().color(QPalette::Window), QColor(206, 206, 206));
+
+    // Tab order in the panel: SALARIO, NFUN, INSS, FERIAS, SAL13, INSS13, "Fechar".
+    QWidget* salary = ctl("salaryEdit");
+    salary->setFocus();
+    QTRY_VERIFY(salary->hasFocus());
+    const std::vector<QWidget*> order = {
+        ctl("employeesEdit"),  ctl("socialSecurityEdit"),           ctl("holidayEdit"),
+        ctl("thirteenthEdit"), ctl("thirteenthSocialSecurityEdit"), closeButton};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QVERIFY(panel->isHidden());
+    QVERIFY(labourButton->isEnabled());
+    QVERIFY(electricButton->isEnabled());
+    QVERIFY(dieselButton->isEnabled());
+}
+
+void TestMainWindow::helpAndFormulas_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Ajuda button") << "helpButton";
+    QTest::newRow("menu Help") << "helpAction";
+    QTest::newRow("menu Fórmulas") << "formulasAction";
+}
+
+void TestMainWindow::helpAndFormulas() {
+    QFETCH(QString, command);
+    const auto run = [&] {
+        if (command == "helpButton")
+            QTest::mouseClick(ctl<QPushButton>("helpButton"), Qt::LeftButton);
+        else
+            ctl<QAction>(command.toLatin1().constData())->trigger();
+    };
+    // Twice: the one window is brought up again, never a second one.
+    run();
+    run();
+    QVERIFY(main->isVisible());
+    QVERIFY(!program->exitRequested());
+    if (command == "formulasAction") {
+        QVERIFY(program->formulasWindow().isVisible());
+        int formulasWindows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            formulasWindows += qobject_cast<FormulasWindow*>(w) ? 1 : 0;
+        QCOMPARE(formulasWindows, 1);
+        program->formulasWindow().hide();
+    } else {
+        QTextBrowser* help = program->help().window();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->source().fragment(), helpAnchor(MainWindow::HelpContext));
+        QVERIFY(help->windowTitle().contains(QStringLiteral("Help.hlp")));
+        help->hide();
+    }
+}
+
+void TestMainWindow::tabOrder() {
+    newProject();
+    QTest::mouseClick(factorItem(4), Qt::LeftButton);
+    QWidget* variablesButton = ctl("variablesButton");
+    variablesButton->setFocus();
+    QTRY_VERIFY(variablesButton->hasFocus());
+    const std::vector<QWidget*> order = {ctl("helpButton"),
+                                         ctl("minProductivityEdit"),
+                                         ctl("maxProductivityEdit"),
+                                         ctl("profitabilityEdit"),
+                                         ctl("priceEdit"),
+                                         ctl("labourButton"),
+                                         ctl("maintenanceEdit"),
+                                         ctl("operatingDaysEdit"),
+                                         ctl("dieselButton"),
+                                         ctl("electricButton"),
+                                         levelCountBox(),
+                                         factorItem(4)};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

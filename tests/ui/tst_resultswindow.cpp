@@ -1,0 +1,434 @@
+// The results window: what an activation writes into the grids and the chart, re-activation, the open
+// cases (no factor, no chart window yet), the division error, printing and closing.
+#include "boundcontrols.h"
+#include "columns.h"
+#include "dieselmotorwindow.h"
+#include "evaluationfixture.h"
+#include "printing.h"
+
+#include <QChart>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace jaravel;
+using namespace jaravel::testing;
+
+namespace {
+
+const QStringList ladder = {"Prod./Custo", "1000,0", "1200,0", "1400,0", "1600,0", "1800,0", "2000,0"};
+const QStringList level4 = {"1239,03", "123,90", "103,25", "88,50", "77,44", "68,84", "61,95"};
+const QStringList level5 = {"1299,03", "129,90", "108,25", "92,79", "81,19", "72,17", "64,95"};
+const QStringList level6 = {"1359,03", "135,90", "113,25", "97,07", "84,94", "75,50", "67,95"};
+
+const FactorChoice threeEvapotranspirationLevels{Factor::Evapotranspiration, 3};
+
+} // namespace
+
+class TestResultsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useBrazilianLocale(); }
+    void init();
+    void cleanup();
+
+    void windowLayout();
+    void activationFillsGridsAndChart();
+    void reactivationAddsNoDuplicates();
+    void comingBackFromModalDialogIsNoActivation();
+    void levelRecordsAgainstLevelCount_data();
+    void levelRecordsAgainstLevelCount();
+    void divisionErrorKeepsPartialState();
+    void noFactorChosen();
+    void noChartWindowYet();
+    void columnsResizeByDragging();
+    void printShowsGridsWithoutButtons();
+    void noPrinterOffersPdf_data();
+    void noPrinterOffersPdf();
+    void closingShowsMainWindow_data();
+    void closingShowsMainWindow();
+    void showChartKeepsResultsVisible();
+
+private:
+    // Level rows of the evapotranspiration table with their stored total cost, as a sweep leaves them.
+    void writeLevels(const std::vector<std::pair<double, double>>& levelAndTotal);
+    void activate(QWidget* w) {
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    ResultsWindow* results() { return &program().resultsWindow(); }
+    // The chart the program draws the results on (made by the first activation, or by a sweep).
+    ChartWindow* chart() { return program().chartWindow(); }
+    template <typename T = QWidget> T* find(const char* name) { return child<T>(results(), name); }
+    QTableWidget* increaseGrid() { return find<QTableWidget>("increaseGrid"); }
+    BoundGrid* levelCostGrid() { return find<BoundGrid>("levelCostGrid"); }
+    QPushButton* printButton() { return find<QPushButton>("printButton"); }
+
+    ScriptedDialogs& dialogs() { return run->dialogs; }
+    Program& program() { return run->program; }
+    EvaluationProject& project() { return run->project; }
+    Table& levelTable() { return program().tables().factorTable(Factor::Evapotranspiration); }
+
+    std::unique_ptr<EvaluationProgram> run;
+};
+
+// The results window as a motor window's hand-over leaves it: not shown yet, the main window hidden, the
+// main window's choice given.
+void TestResultsWindow::init() {
+    run = std::make_unique<EvaluationProgram>();
+    project().setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
+    project().setFactors(Factor::Evapotranspiration, {});
+    results()->setChoice(threeEvapotranspirationLevels);
+}
+
+void TestResultsWindow::cleanup() {
+    run.reset();
+}
+
+void TestResultsWindow::writeLevels(const std::vector<std::pair<double, double>>& levelAndTotal) {
+    Table& t = levelTable();
+    t.close();
+    t.emptyTable();
+    t.open();
+    t.edit();
+    for (std::size_t i = 0; i < levelAndTotal.size(); ++i) {
+        if (i > 0)
+            t.append();
+        t.setFloat("FATOR", static_cast<double>(i + 1));
+        t.setFloat("ETC", levelAndTotal[i].first);
+        t.setFloat("CTOTAL", levelAndTotal[i].second);
+    }
+    t.post();
+    t.first();
+    t.edit();
+}
+
+void TestResultsWindow::windowLayout() {
+    ResultsWindow* r = results();
+    auto* increaseLabel = find<QLabel>("increaseLabel");
+    auto* levelCostLabel = find<QLabel>("levelCostLabel");
+    auto* closeButton = find<QPushButton>("closeButton");
+    auto* chartButton = find<QPushButton>("chartButton");
+    QVERIFY(increaseLabel && levelCostLabel && closeButton && chartButton);
+    QCOMPARE(r->windowTitle(), QStringLiteral("Resultados"));
+    QCOMPARE(r->size(), QSize(632, 453));
+    QCOMPARE(increaseGrid()->geometry(), QRect(3, 24, 625, 193));
+    QCOMPARE(levelCostGrid()->geometry(), QRect(3, 248, 273, 193));
+    QCOMPARE(increaseLabel->text(),
+             QStringLiteral("Acréscimo de Produção necessário para pagar o custo total da "
+                            "irrigação para cada fator da variável"));
+    QCOMPARE(levelCostLabel->text(), QStringLiteral("Fator da Variável x custo Total Anual"));
+    QVERIFY(levelCostLabel->font().bold());
+    QCOMPARE(closeButton->text(), QStringLiteral("Fechar"));
+    QCOMPARE(printButton()->text(), QStringLiteral("Imprimir Formulário"));
+    QCOMPARE(chartButton->text(), QStringLiteral("Ver o Gráfico"));
+    QCOMPARE(increaseGrid()->columnCount(), 9);
+    QCOMPARE(increaseGrid()->rowCount(), 7);
+    QCOMPARE(increaseGrid()->columnWidth(4), 65);
+    QCOMPARE(increaseGrid()->rowHeight(3), 24);
+    QCOMPARE(increaseGrid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(levelCostGrid()->isReadOnly());
+    QVERIFY(levelCostGrid()->hasIndicator());
+    QCOMPARE(nextTabStop(levelCostGrid()), static_cast<QWidget*>(increaseGrid()));
+    QCOMPARE(nextTabStop(increaseGrid()), static_cast<QWidget*>(closeButton));
+    QCOMPARE(nextTabStop(closeButton), static_cast<QWidget*>(chartButton));
+    QCOMPARE(nextTabStop(chartButton), static_cast<QWidget*>(printButton()));
+}
+
+void TestResultsWindow::activationFillsGridsAndChart() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    ResultsWindow* r = results();
+    QCOMPARE(increaseGrid()->columnCount(), 4);
+    QCOMPARE(gridColumn(r, 0), ladder);
+    QCOMPARE(gridColumn(r, 1), level4);
+    QCOMPARE(gridColumn(r, 2), level5);
+    QCOMPARE(gridColumn(r, 3), level6);
+    // The header cells cannot be selected; the others can, none can be edited.
+    QCOMPARE(increaseGrid()->item(0, 2)->flags() & Qt::ItemIsSelectable, Qt::ItemFlags());
+    QVERIFY(increaseGrid()->item(2, 2)->flags() & Qt::ItemIsSelectable);
+    QVERIFY(!(increaseGrid()->item(2, 2)->flags() & Qt::ItemIsEditable));
+
+    // The level-cost grid: the factor's values under its level caption, the costs in their picture.
+    QCOMPARE(levelCostGrid()->dataSource(), &program().tables().factorSource(Factor::Evapotranspiration));
+    QAbstractItemModel* m = levelCostGrid()->model();
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Evapotranspiração"));
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Custo Total Anual"));
+    QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("5"));
+    QCOMPARE(m->data(m->index(2, 1)).toString(), QStringLiteral("1359,03"));
+    // The cursor rests on the last record the walk reached.
+    QCOMPARE(levelTable().currentIndex(), 2);
+
+    ChartWindow* c = chart();
+    QVERIFY(c);
+    QCOMPARE(c->chartTitle(), QStringLiteral("Evapotranspiração"));
+    QCOMPARE(c->series(1)->name(), QStringLiteral(" 4 mm"));
+    QCOMPARE(c->series(3)->name(), QStringLiteral(" 6 mm"));
+    QCOMPARE(seriesY(c, 2), (QList<double>{129.90, 108.25, 92.79, 81.19, 72.17, 64.95}));
+    QCOMPARE(c->series(2)->at(5).x(), 2000.0);
+    QVERIFY(!c->isSeriesActive(4));
+}
+
+void TestResultsWindow::reactivationAddsNoDuplicates() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    ChartWindow* c = chart();
+    QVERIFY(c);
+    // The chart window comes to the front and is closed; the results window is active again.
+    c->showChart();
+    QVERIFY(QTest::qWaitForWindowActive(c));
+    QTest::mouseClick(child<QPushButton>(c, "closeButton"), Qt::LeftButton);
+    QVERIFY(!c->isVisible());
+    activate(results());
+    activate(c);
+    activate(results());
+    for (int j = 1; j <= 3; ++j)
+        QCOMPARE(c->series(j)->count(), 6);
+    QCOMPARE(c->chart()->legend()->markers().size(), 3);
+    QCOMPARE(gridColumn(results(), 3), level6);
+
+    // Changed data shows up at the next activation.
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {7, 1419.031}});
+    activate(c);
+    activate(results());
+    QCOMPARE(results()->cell(3, 0), QStringLiteral("1419,03"));
+    QCOMPARE(c->series(3)->name(), QStringLiteral(" 7 mm"));
+    QCOMPARE(c->series(3)->count(), 6);
+}
+
+// A message box or dialog closing gives the focus back without an activation: otherwise the error box of
+// a failed activation would bring itself back at once.
+void TestResultsWindow::comingBackFromModalDialogIsNoActivation() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {7, 1419.031}});
+    {
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(!results()->isActiveWindow());
+        dialog.close();
+    }
+    results()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(results()));
+    QCOMPARE(results()->cell(3, 0), QStringLiteral("1359,03"));
+    activate(chart());
+    activate(results());
+    QCOMPARE(results()->cell(3, 0), QStringLiteral("1419,03"));
+}
+
+void TestResultsWindow::levelRecordsAgainstLevelCount_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QStringList>("lastColumn");
+    QTest::addColumn<int>("cursor");
+
+    // More records than levels: the grid of levels lists them all, the table and chart use the first n.
+    // The walk leaves the cursor on the record after the n-th, or on the last one.
+    QTest::newRow("more records than n") << 4 << 3 << level6 << 3;
+    // Fewer: the remaining columns repeat the last record.
+    QTest::newRow("fewer records than n") << 2 << 3 << level5 << 1;
+    QTest::newRow("one level") << 3 << 1 << level4 << 1;
+}
+
+void TestResultsWindow::levelRecordsAgainstLevelCount() {
+    QFETCH(int, records);
+    QFETCH(int, n);
+    const std::vector<std::pair<double, double>> all = {
+        {4, 1239.031}, {5, 1299.031}, {6, 1359.031}, {7, 1419.031}};
+    writeLevels(std::vector<std::pair<double, double>>(all.begin(), all.begin() + records));
+    results()->setChoice(FactorChoice{Factor::Evapotranspiration, n});
+    activate(results());
+    QCOMPARE(increaseGrid()->columnCount(), n + 1);
+    QTEST(gridColumn(results(), n), "lastColumn");
+    QCOMPARE(levelCostGrid()->model()->rowCount(), records);
+    QTEST(levelTable().currentIndex(), "cursor");
+    QVERIFY(chart());
+    for (int j = 1; j <= n; ++j)
+        QCOMPARE(chart()->series(j)->count(), 6);
+    QVERIFY(!chart()->isSeriesActive(n + 1));
+}
+
+// A zero profitability stops the activation at the first column: the ladder stays, the level columns of an
+// earlier activation are not left standing, the error is reported once, no series is drawn on the chart
+// that the new evaluation made.
+void TestResultsWindow::divisionErrorKeepsPartialState() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    project().setMainValue("LUC", 0.0);
+    activate(chart());
+    const QPointer<ChartWindow> earlierChart(chart());
+
+    // The user evaluates again: back to the main window, the diesel motor window opened from it, "Calcular".
+    // The sweep makes a fresh chart and hands over to this window.
+    QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
+    QVERIFY(program().mainWindow().isVisible());
+    run->openMotorWindow(threeEvapotranspirationLevels, "dieselButton");
+    QVERIFY(QTest::qWaitForWindowActive(&program().dieselMotorWindow()));
+    QTest::mouseClick(child<QPushButton>(&program().dieselMotorWindow(), "calculateButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(results()));
+    QVERIFY(earlierChart.isNull());
+    QVERIFY(chart());
+
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY(!dialogs().errors.first().isEmpty());
+    QCOMPARE(gridColumn(results(), 0), ladder);
+    QCOMPARE(results()->cell(3, 0), QString());
+    QCOMPARE(results()->cell(3, 4), QString());
+    for (int j = 1; j <= 3; ++j) {
+        QCOMPARE(chart()->series(j)->count(), 0);
+    }
+    QVERIFY(chart()->chartTitle().isEmpty());
+}
+
+// No factor chosen (the motor windows allow it): the ladder only; no grid of levels, no chart lines and no
+// message.
+void TestResultsWindow::noFactorChosen() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    QVERIFY(levelCostGrid()->dataSource() != nullptr);
+    results()->setChoice(FactorChoice{std::nullopt, 3});
+    activate(chart());
+    activate(results());
+    QCOMPARE(gridColumn(results(), 0), ladder);
+    for (int column = 1; column <= 3; ++column)
+        QCOMPARE(gridColumn(results(), column), QStringList(7, QString()));
+    QCOMPARE(levelCostGrid()->dataSource(), nullptr);
+    QVERIFY(dialogs().errors.isEmpty());
+    QVERIFY(dialogs().messages.isEmpty());
+}
+
+// Before any sweep there is no chart window: the activation makes one and fills it.
+void TestResultsWindow::noChartWindowYet() {
+    QCOMPARE(chart(), nullptr);
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    QVERIFY(chart() != nullptr);
+    QCOMPARE(chart()->series(1)->count(), 6);
+    QVERIFY(!chart()->isVisible());
+}
+
+void TestResultsWindow::columnsResizeByDragging() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    QWidget* viewport = increaseGrid()->viewport();
+    const int edge = increaseGrid()->columnViewportPosition(1) + 65;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 10));
+    QTest::mouseMove(viewport, QPoint(edge + 30, 10));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(edge + 30, 10));
+    QCOMPARE(increaseGrid()->columnWidth(1), 95);
+    QCOMPARE(increaseGrid()->columnWidth(2), 65);
+}
+
+void TestResultsWindow::printShowsGridsWithoutButtons() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    QTemporaryDir dir;
+    dialogs().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
+    const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"), find("closeButton"),
+                                     printButton()};
+    const QList<QWidget*> contents = {find("levelCostLabel"), find("increaseLabel"), increaseGrid(),
+                                      levelCostGrid()};
+    QVERIFY(!buttons.contains(nullptr) && !contents.contains(nullptr));
+    QList<bool> shown;
+    dialogs().duringPrint = [&](QWidget*) {
+        for (QWidget* w : buttons + contents)
+            shown << w->isVisible();
+    };
+    QTest::mouseClick(printButton(), Qt::LeftButton);
+    QCOMPARE(shown, (QList<bool>{false, false, false, false, true, true, true, true}));
+    QCOMPARE(dialogs().pagesTaken, 1);
+    QCOMPARE(dialogs().lastPage.size(), QSize(632, 453));
+    // Where the buttons were, the page shows only the window's background.
+    const QColor background = dialogs().lastPage.pixelColor(600, 300);
+    for (int y = 240; y < 440; y += 4)
+        QCOMPARE(dialogs().lastPage.pixelColor(480, y), background);
+    for (QWidget* w : buttons)
+        QVERIFY(w->isVisible());
+    QFile pdf(dialogs().printerPdf);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(dialogs().errors.isEmpty());
+}
+
+void TestResultsWindow::noPrinterOffersPdf_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("answer"); // the save dialog's answer; empty: cancelled
+    QTest::addColumn<QString>("expectedFile");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("declined") << false << QString() << QString() << 0;
+    QTest::newRow("save cancelled") << true << QString() << QString() << 0;
+    QTest::newRow("saved, suffix added") << true << "pagina"
+                                         << "pagina.pdf" << 1;
+    QTest::newRow("saved as named") << true << "folha.PDF"
+                                    << "folha.PDF" << 1;
+}
+
+// No printer installed (the scripted default printer is none): the page can go to a PDF file instead.
+void TestResultsWindow::noPrinterOffersPdf() {
+    QFETCH(bool, yes);
+    QFETCH(QString, answer);
+    QFETCH(QString, expectedFile);
+    QFETCH(int, pages);
+    activate(results());
+    QTemporaryDir dir;
+    if (!answer.isEmpty())
+        dialogs().pdfFileAnswer = dir.filePath(answer);
+    dialogs().confirmAnswer = yes;
+    QTest::mouseClick(printButton(), Qt::LeftButton);
+    QCOMPARE(dialogs().questions, QStringList{noPrinterQuestion()});
+    // The pages printed are the PDF files written.
+    const QStringList written = QDir(dir.path()).entryList(QDir::Files);
+    QCOMPARE(written.size(), pages);
+    if (!expectedFile.isEmpty()) {
+        QFile pdf(dir.filePath(expectedFile));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+    }
+    QCOMPARE(written.size(), expectedFile.isEmpty() ? 0 : 1);
+    QVERIFY(dialogs().errors.isEmpty());
+    QVERIFY(printButton()->isVisible());
+}
+
+void TestResultsWindow::closingShowsMainWindow_data() {
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Fechar") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestResultsWindow::closingShowsMainWindow() {
+    QFETCH(bool, byButton);
+    activate(results());
+    QVERIFY(!program().mainWindow().isVisible());
+    if (byButton)
+        QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
+    else
+        results()->close();
+    QVERIFY(!results()->isVisible());
+    QVERIFY(program().mainWindow().isVisible());
+}
+
+void TestResultsWindow::showChartKeepsResultsVisible() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    activate(results());
+    QTest::mouseClick(find<QPushButton>("chartButton"), Qt::LeftButton);
+    QVERIFY(chart());
+    QVERIFY(chart()->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(chart()));
+    QVERIFY(results()->isVisible());
+}
+
+QTEST_MAIN(TestResultsWindow)
+#include "tst_resultswindow.moc"

@@ -1,0 +1,404 @@
+// The variable entry window over a new project in a temporary directory, driven with keys and clicks.
+#include "boundcontrols.h"
+#include "helpviewer.h"
+#include "program.h"
+#include "projecttables.h"
+#include "scripteddialogs.h"
+#include "variableswindow.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace jaravel;
+using jaravel::testing::ScriptedDialogs;
+
+namespace {
+
+const char* const msgMissing = "Todos os campos devem estar preenchidos";
+
+// The factor at place k of the list (the data rows name factors by their place).
+Factor factorOf(int k) {
+    return factorAt(k).value_or(Factor::Evapotranspiration);
+}
+
+} // namespace
+
+class TestVariablesWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<Program> program;
+    VariablesWindow* w = nullptr;
+
+    ProjectTables& tables() { return program->tables(); }
+
+    // The control of the window named `name`; a name the window does not have is a fault of the test.
+    template <typename T = QWidget> T* ctl(const char* name) const {
+        T* found = jaravel::testing::child<T>(w, name);
+        if (!found)
+            qFatal("no %s named %s", T::staticMetaObject.className(), name);
+        return found;
+    }
+    QPushButton* continueButton() const { return ctl<QPushButton>("continueButton"); }
+    QPushButton* showLevelsButton() const { return ctl<QPushButton>("showLevelsButton"); }
+    BoundGrid* levelsGrid() const { return ctl<BoundGrid>("levelsGrid"); }
+
+    // Opens the window for factor k with n levels and runs `whileOpen` once it is active. The window is
+    // modal: the steps run inside its loop, and a window they leave open is hidden afterwards, which ends
+    // the loop. Returns what the window's run returned.
+    int open(Factor k, int n, const std::function<void()>& whileOpen) {
+        QTimer::singleShot(0, w, [&] {
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+                w->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                whileOpen();
+            }();
+            if (w->isVisible())
+                w->hide();
+        });
+        return w->run(FactorChoice{k, n});
+    }
+
+    // Types into a single-level box and leaves it with Tab, as the user does.
+    void typeInBox(Factor k, const QString& text) {
+        BoundEdit* box = w->factorEdit(k);
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+
+    void fillOthers(Factor chosen, double waterPrice = 0.05) {
+        for (Factor k : allFactors)
+            if (k != chosen)
+                typeInBox(k, k == Factor::WaterPrice ? QLocale().toString(waterPrice)
+                                                     : QString::number(factorIndex(k) + 2));
+    }
+
+    void typeLevel(int row, const QString& text) {
+        BoundGrid* grid = levelsGrid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && grid->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        dialogs = std::make_unique<ScriptedDialogs>();
+        program = std::make_unique<Program>(*dialogs);
+        dialogs->files.push_back(dir->filePath(QStringLiteral("campo.jrv")));
+        QVERIFY(program->files().newProject());
+        QVERIFY(tables().table(10).isOpen());
+        w = &program->variablesWindow();
+    }
+
+    void cleanup() {
+        w = nullptr;
+        program.reset();
+        dialogs.reset();
+        dir.reset();
+    }
+
+    void layout() {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Entrada de Variávies"));
+        QCOMPARE(w->size(), QSize(632, 453));
+        QCOMPARE(w->factorEdit(Factor::Evapotranspiration)->geometry(), QRect(232, 60, 57, 21));
+        QCOMPARE(w->factorEdit(Factor::HoursPerDay)->geometry(), QRect(232, 322, 57, 21));
+        QCOMPARE(levelsGrid()->geometry(), QRect(384, 128, 225, 161));
+        QCOMPARE(continueButton()->text(), QStringLiteral("Continuar"));
+        QCOMPARE(showLevelsButton()->text(), QStringLiteral("Variável com mais de um nível"));
+        QCOMPARE(ctl<QPushButton>("helpButton")->text(), QStringLiteral("Ajuda"));
+        QCOMPARE(ctl<QLabel>("paguaLabel")->text(), QStringLiteral("Preço da água (R$/m3)"));
+        auto* waterPrice = ctl<BoundEdit>("paguaEdit");
+        QCOMPARE(waterPrice, w->factorEdit(Factor::WaterPrice));
+        QCOMPARE(waterPrice->dataField(), std::string("PAGUA"));
+        QCOMPARE(waterPrice->dataSource(), &tables().dataSource(8));
+        QVERIFY(levelsGrid()->isHidden());
+        // Tab order: the nine boxes, then the button, the grid, "Continuar", "Ajuda".
+        open(Factor::InterestRate, 2, [&] {
+            QWidget* expected[] = {ctl("mesesopEdit"),  ctl("vutilEdit"),   ctl("potenciaEdit"),
+                                   ctl("psistemaEdit"), ctl("paguaEdit"),   ctl("areaEdit"),
+                                   ctl("hdiaEdit"),     showLevelsButton(), continueButton(),
+                                   ctl("helpButton")};
+            ctl("etcEdit")->setFocus();
+            for (QWidget* next : expected) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), next);
+            }
+        });
+    }
+
+    void opening_data() {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("arrowTop");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("evapotranspiration, 1 level") << 0 << 1 << 53 << QStringLiteral("Evapotranspiração");
+        QTest::newRow("power, 5 levels") << 3 << 5 << 151 << QStringLiteral("potência (cv/ha)");
+        QTest::newRow("water price, 3 levels") << 6 << 3 << 250 << QStringLiteral("preço da água (R$/m3)");
+        QTest::newRow("hours, 8 levels") << 8 << 8 << 315 << QStringLiteral("horas funcionamento/dia");
+    }
+
+    // The chosen factor's table holds exactly N blank rows numbered 1 to N; its box is disabled and
+    // covered by the arrow; the grid shows the level number and the factor's value column.
+    void opening() {
+        QFETCH(int, k);
+        QFETCH(int, n);
+        QFETCH(int, arrowTop);
+        QFETCH(QString, title);
+        const Factor chosen = factorOf(k);
+        // Rows and results left from an earlier evaluation.
+        Table& t = tables().factorTable(chosen);
+        const std::string column(factorInfo(chosen).valueColumn);
+        for (int i = 0; i < 3; ++i) {
+            t.append();
+            t.setFloat(column, 99);
+            t.setFloat("CTOTAL", 1234);
+        }
+        t.post();
+
+        open(chosen, n, [&] {
+            QCOMPARE(t.recordCount(), n);
+            for (int row = 0; row < n; ++row) {
+                QCOMPARE(t.rowValue(row, "FATOR"), std::optional<double>(row + 1));
+                for (const ColumnDef& col : t.columns())
+                    if (col.name != "FATOR")
+                        QVERIFY2(!t.rowValue(row, col.name), col.name.c_str());
+            }
+            QCOMPARE(t.currentIndex(), 0);
+            QWidget* arrow = ctl("arrowPanel");
+            QCOMPARE(arrow->geometry(), QRect(230, arrowTop, 73, 33));
+            QCOMPARE(arrow->y(), w->factorEdit(chosen)->y() - 7);
+            for (Factor j : allFactors)
+                QCOMPARE(w->factorEdit(j)->isEnabled(), j != chosen);
+            BoundGrid* grid = levelsGrid();
+            QVERIFY(grid->isHidden());
+            QVERIFY(showLevelsButton()->isEnabled());
+            QAbstractItemModel* m = grid->model();
+            QCOMPARE(grid->dataSource(), &tables().factorSource(chosen));
+            QCOMPARE(m->columnCount(), 2);
+            QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Fator"));
+            QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), title);
+            QCOMPARE(m->rowCount(), n);
+            QCOMPARE(m->data(m->index(n - 1, 0)).toString(), QString::number(n));
+            QVERIFY(!grid->verticalHeader()->isVisible());
+        });
+    }
+
+    void moreThanOneLevelShowsGrid() {
+        open(Factor::SystemLife, 3, [&] {
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            QVERIFY(levelsGrid()->isVisible());
+            QVERIFY(!showLevelsButton()->isEnabled());
+        });
+    }
+
+    // Values typed in a box are stored when it is left; the record is edited again.
+    void leavingBoxStores() {
+        open(Factor::Evapotranspiration, 2, [&] {
+            typeInBox(Factor::SystemPrice, QStringLiteral("3500,5"));
+            QCOMPARE(tables().table(6).rowValue(0, "PSISTEMA"), std::optional<double>(3500.5));
+            QCOMPARE(tables().table(6).mode(), Table::Mode::Edit);
+            QCOMPARE(dialogs->errors, QStringList());
+        });
+    }
+
+    void secondOpeningDiscardsLevels() {
+        Table& power = tables().table(5);
+        const int result = open(Factor::MotorPower, 2, [&] {
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            fillOthers(Factor::MotorPower);
+            typeLevel(0, QStringLiteral("5"));
+            typeLevel(1, QStringLiteral("7"));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+        });
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(result, int(QDialog::Accepted));
+        power.first();
+        QCOMPARE(power.rowValue(1, "POTENCIA"), std::optional<double>(7));
+
+        open(Factor::MotorPower, 2, [&] {
+            QCOMPARE(power.recordCount(), 2);
+            QVERIFY(!power.rowValue(0, "POTENCIA"));
+            QVERIFY(!power.rowValue(1, "POTENCIA"));
+            // The other factors keep their single values.
+            QCOMPARE(tables().table(2).rowValue(0, "ETC"), std::optional<double>(2));
+        });
+    }
+
+    void continueWithMissingValue() {
+        open(Factor::Evapotranspiration, 3, [&] {
+            fillOthers(Factor::Evapotranspiration);
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QCOMPARE(dialogs->messages, QStringList{QString::fromUtf8(msgMissing)});
+            QVERIFY(w->isVisible());
+            QVERIFY(levelsGrid()->isVisible());
+            QVERIFY(levelsGrid()->hasFocus());
+            // Given now, on the grid's current row, the check passes.
+            typeLevel(0, QStringLiteral("4,5"));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QCOMPARE(dialogs->messages.size(), 1);
+            QVERIFY(!w->isVisible());
+            QVERIFY(levelsGrid()->isHidden());
+        });
+    }
+
+    void missingSingleValue_data() {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<bool>("stops");
+        for (int k = 1; k < factorCount; ++k)
+            QTest::addRow("%d", k) << k << (k != factorIndex(Factor::WaterPrice));
+    }
+
+    // Every single value but the water price must be given (0 counts as missing).
+    void missingSingleValue() {
+        QFETCH(int, missing);
+        QFETCH(bool, stops);
+        open(Factor::Evapotranspiration, 1, [&] {
+            for (Factor k : allFactors)
+                if (k != Factor::Evapotranspiration)
+                    typeInBox(k, factorIndex(k) == missing ? QStringLiteral("0") : QStringLiteral("1"));
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            typeLevel(0, QStringLiteral("6"));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QCOMPARE(w->isVisible(), stops);
+            QCOMPARE(dialogs->messages.size(), stops ? 1 : 0);
+        });
+    }
+
+    void closeBoxWithMissingValues() {
+        open(Factor::OperatingMonths, 2, [&] {
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            QVERIFY(!w->close());
+            QCOMPARE(dialogs->messages, QStringList{QString::fromUtf8(msgMissing)});
+            QVERIFY(w->isVisible());
+            QVERIFY(levelsGrid()->isHidden());
+            QVERIFY(!showLevelsButton()->isEnabled());
+            // Escape does not leave either.
+            QTest::keyClick(continueButton(), Qt::Key_Escape);
+            QVERIFY(w->isVisible());
+            // Complete, the close box closes it.
+            fillOthers(Factor::OperatingMonths);
+            levelsGrid()->show();
+            typeLevel(0, QStringLiteral("6"));
+            QVERIFY(w->close());
+            QVERIFY(!w->isVisible());
+            QCOMPARE(dialogs->messages.size(), 1);
+        });
+    }
+
+    // Closing while a value is still being typed: the text counts, or stops the close when it is no number.
+    void closeWithTextBeingTyped() {
+        open(Factor::Evapotranspiration, 1, [&] {
+            fillOthers(Factor::Evapotranspiration);
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            typeLevel(0, QStringLiteral("5"));
+            typeInBox(Factor::HoursPerDay, QStringLiteral("0"));
+            BoundEdit* hours = w->factorEdit(Factor::HoursPerDay);
+            hours->setFocus();
+            hours->selectAll();
+            QTest::keyClicks(hours, QStringLiteral("x"));
+            QVERIFY(!w->close());
+            QCOMPARE(dialogs->messages, QStringList{QStringLiteral("Valor inválido: digite um número.")});
+            QCOMPARE(hours->text(), QStringLiteral("x"));
+            QTest::keyClick(hours, Qt::Key_Backspace);
+            QTest::keyClicks(hours, QStringLiteral("9"));
+            QVERIFY(w->close());
+        });
+        QCOMPARE(tables().table(10).value("HDIA"), std::optional<double>(9));
+    }
+
+    void zeroWaterPriceDoesNotStop() {
+        open(Factor::SystemLife, 2, [&] {
+            fillOthers(Factor::SystemLife, 0.0);
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            typeLevel(0, QStringLiteral("15"));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QCOMPARE(dialogs->messages, QStringList());
+            QVERIFY(!w->isVisible());
+        });
+        QCOMPARE(tables().table(8).rowValue(0, "PAGUA"), std::optional<double>(0));
+    }
+
+    // Only the grid's current row is checked for the chosen factor.
+    void onlyCurrentLevelRowChecked() {
+        open(Factor::Area, 3, [&] {
+            fillOthers(Factor::Area);
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            typeLevel(0, QStringLiteral("10"));
+            BoundGrid* grid = levelsGrid();
+            grid->setCurrentIndex(grid->model()->index(1, 1)); // row 2 is empty
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QCOMPARE(dialogs->messages.size(), 1);
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+        });
+        QCOMPARE(tables().table(9).rowValue(0, "AREA"), std::optional<double>(10));
+    }
+
+    // "Ajuda" opens the help window at the section of this window and leaves the window open.
+    void help() {
+        open(Factor::Evapotranspiration, 1, [&] {
+            QTest::mouseClick(ctl<QPushButton>("helpButton"), Qt::LeftButton);
+            QTextBrowser* help = program->help().window();
+            QVERIFY(help);
+            QVERIFY(help->isVisible());
+            QCOMPARE(help->source().fragment(), QStringLiteral("variaveis"));
+            QVERIFY(help->toPlainText().contains(QStringLiteral("Entrada de variáveis")));
+            QVERIFY(w->isVisible());
+            help->close();
+        });
+    }
+
+    // Reopening starts with every box enabled but the chosen factor's.
+    void reopenWithOtherFactor() {
+        Table& evapotranspiration = tables().table(2);
+        open(Factor::Evapotranspiration, 1, [&] {
+            fillOthers(Factor::Evapotranspiration);
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            typeLevel(0, QStringLiteral("5"));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+        });
+        evapotranspiration.first(); // a sweep leaves the table browsing
+        QCOMPARE(evapotranspiration.mode(), Table::Mode::Browse);
+        open(Factor::SystemPrice, 2, [&] {
+            QVERIFY(w->factorEdit(Factor::Evapotranspiration)->isEnabled());
+            QVERIFY(!w->factorEdit(Factor::SystemPrice)->isEnabled());
+            QVERIFY(showLevelsButton()->isEnabled());
+            QCOMPARE(ctl("arrowPanel")->y(), 184);
+            // The evapotranspiration table is edited again on opening.
+            QCOMPARE(evapotranspiration.mode(), Table::Mode::Edit);
+        });
+    }
+};
+
+QTEST_MAIN(TestVariablesWindow)
+#include "tst_variableswindow.moc"

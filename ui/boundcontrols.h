@@ -1,0 +1,178 @@
+// Edit boxes and grids bound to a column of a table through a data source. They show and edit the current
+// record of their table and keep no values of their own.
+#pragma once
+
+#include "table.h"
+#include "userdialogs.h"
+
+#include <QAbstractTableModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jaravel {
+
+// The message shown when a text typed into a bound control is not a number the column can hold.
+QString invalidNumberMessage(); // "Valor inválido: digite um número."
+
+// Reads a number typed by the user as readTypedNumber does ("3.000" is 3000, "1.234,56" is 1234.56, "1.5"
+// is 1.5); empty text is blank. nullopt both for blank and for a text that is not a number: `ok` tells the
+// two apart.
+std::optional<double> parseTypedNumber(const QString& text, bool* ok);
+// The text a bound control shows for a column value: empty for blank, general notation otherwise; the
+// decimal separator is the comma, and there is no thousands separator.
+QString displayNumber(std::optional<double> value, const QString& picture = QString());
+
+// An edit box bound to a data source column. The data source's table must outlive the box (or the box be
+// unbound first): the box listens to the table. Refusals and table errors are told through `dialogs`.
+class BoundEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit BoundEdit(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~BoundEdit() override;
+
+    void setDataSource(DataSource* source); // nullptr unbinds
+    void setDataField(const std::string& column);
+    DataSource* dataSource() const;
+    const std::string& dataField() const;
+
+    // Writes the typed text into the column when it was changed. False (after the message) when the text
+    // is not a number the column takes; the record then keeps its value.
+    bool commit();
+    // Shows the column's value again, dropping what was typed.
+    void reset();
+    // True while the text typed differs from the record (not yet written).
+    bool isTextModified() const { return dirty_; }
+
+signals:
+    // The box was left and its value written: the window stores the record (commit on leaving). An error
+    // thrown by a connected slot goes to the error box.
+    void left();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    Table* table() const;
+    void bind();
+    void unbind();
+    void tableChanged(Table::Change change);
+    void startEditing();
+    void showValue();
+
+    UserDialogs& dialogs_;
+    DataSource* source_ = nullptr;
+    std::string field_;
+    int listenerId_ = 0;
+    bool dirty_ = false;
+    bool busy_ = false; // inside our own table call or the exit sequence
+};
+
+struct BoundGridColumn {
+    std::string field;
+    QString title;
+    Qt::Alignment titleAlignment = Qt::AlignLeft;
+    QString picture; // empty: general notation
+};
+
+// The grid's model: every stored row of the table plus the row being inserted.
+class BoundGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit BoundGridModel(QObject* parent = nullptr);
+    ~BoundGridModel() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return source_; }
+    Table* table() const;
+    void setColumns(std::vector<BoundGridColumn> columns);
+    void setColumn(int index, BoundGridColumn column);
+    const std::vector<BoundGridColumn>& columns() const { return columns_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Brings the rows shown in line with the table after it changed.
+    void refresh();
+    // True when the last setData was refused because the text is not a number: the grid then keeps its
+    // editor open with the text typed.
+    bool lastEntryRefused() const { return entryRefused_; }
+    // Where refusals and table errors are told (set by the grid).
+    UserDialogs* dialogs = nullptr;
+
+signals:
+    // The table's current record changed (row, or -1).
+    void currentRecordChanged(int row);
+
+private:
+    std::optional<double> cell(int row, const std::string& field) const;
+    void tableChanged(Table::Change change);
+
+    DataSource* source_ = nullptr;
+    int listenerId_ = 0;
+    std::vector<BoundGridColumn> columns_;
+    bool readOnly_ = false;
+    int rows_ = 0;
+    int busy_ = 0;
+    bool pending_ = false;
+    bool refusing_ = false;
+    bool entryRefused_ = false;
+};
+
+// A grid bound to a data source.
+class BoundGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit BoundGrid(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~BoundGrid() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const;
+    void setColumns(std::vector<BoundGridColumn> columns);
+    void setColumn(int index, BoundGridColumn column);
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    // Record-indicator column at the left marking the current record.
+    void setIndicator(bool shown);
+    bool hasIndicator() const { return indicator_; }
+
+    BoundGridModel* gridModel() const { return model_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void appendRow();
+    void deleteRow();
+    void focusLeft();
+    void followTable(int row);
+
+    UserDialogs& dialogs_;
+    BoundGridModel* model_;
+    // An editor whose text was refused stays open with the text, for the user to fix.
+    QPointer<QWidget> refusedEditor_;
+    QString refusedText_;
+    bool keepEditor_ = false;    // the last commit was refused: the close that follows keeps the editor
+    bool editorKept_ = false;    // a close kept the editor
+    bool movingCurrent_ = false; // inside a change of the current cell
+    bool indicator_ = false;
+    bool following_ = false;
+};
+
+} // namespace jaravel

@@ -1,0 +1,314 @@
+#include "chartwindow.h"
+
+#include "printing.h"
+#include "uistyle.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QFrame>
+#include <QGraphicsLayout>
+#include <QGuiApplication>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+namespace jaravel {
+
+namespace {
+
+constexpr std::array<QRgb, ChartWindow::SeriesCount> seriesColours = {
+    qRgb(255, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 0, 0),   qRgb(0, 0, 255), qRgb(43, 58, 85),
+    qRgb(128, 128, 128), qRgb(255, 0, 255), qRgb(0, 128, 128), qRgb(0, 0, 128), qRgb(255, 255, 0),
+};
+
+} // namespace
+
+ChartWindow::ChartWindow(WindowDialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+    setUpFixedWindow(this, QStringLiteral("chartWindow"), QStringLiteral("Gráfico"), closableWindow, 632,
+                     453);
+
+    chart_ = new QChart();
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->setLocalizeNumbers(true);
+    chart_->setLocale(QLocale());
+    chart_->setBackgroundRoundness(0);
+    // The background fills the whole control, as the gradient is the chart's own.
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
+    chart_->setMargins(QMargins(6, 6, 30, 6)); // room for the last label of the bottom axis
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, QColor(220, 220, 184));
+    chart_->setBackgroundBrush(gradient);
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setStyleHint(QFont::SansSerif);
+    titleFont.setPointSize(8);
+    titleFont.setBold(true);
+    chart_->setTitleFont(titleFont);
+    chart_->setTitleBrush(Qt::black);
+
+    axisX_ = new QCategoryAxis();
+    axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisX_->setTitleText(QStringLiteral("Produção de Palmito de Primeira (kg/ha)"));
+    axisY_ = new QValueAxis();
+    axisY_->setTitleText(QStringLiteral("Acréscimo de produção (%)"));
+    chart_->addAxis(axisX_, Qt::AlignBottom);
+    chart_->addAxis(axisY_, Qt::AlignLeft);
+
+    for (int j = 1; j <= SeriesCount; ++j) {
+        SeriesData& s = data(j);
+        // Owned by this window while inactive; the chart holds only the active ones.
+        s.line = new QLineSeries(this);
+        s.line->setObjectName(QStringLiteral("series%1").arg(j));
+        QPen pen(seriesColour(j));
+        pen.setWidth(2);
+        s.line->setPen(pen);
+        s.line->setPointsVisible(false);
+        s.line->setPointLabelsVisible(false);
+    }
+
+    chartView_ = new QChartView(chart_, this);
+    chartView_->setObjectName(QStringLiteral("chartView"));
+    chartView_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    chartView_->setLineWidth(1);
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setFocusPolicy(Qt::StrongFocus);
+
+    buttonFrame_ = makeBevel(this, QStringLiteral("buttonFrame"));
+    copyButton_ = makeButton(this, QStringLiteral("copyButton"), QStringLiteral("Copiar"));
+    printButton_ = makeButton(this, QStringLiteral("printButton"), QStringLiteral("Imprimir"));
+    closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
+    place({
+        {chartView_, {4, 8, 624, 393}},
+        {buttonFrame_, {8, 408, 617, 41}},
+        {copyButton_, {152, 416, 75, 25}},
+        {printButton_, {276, 416, 75, 25}},
+        {closeButton_, {400, 416, 75, 25}},
+    });
+    setTabOrder(chartView_, printButton_);
+    setTabOrder(printButton_, closeButton_);
+    setTabOrder(closeButton_, copyButton_);
+
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("contextMenu"));
+    QAction* copyAction = contextMenu_->addAction(QStringLiteral("Copiar"));
+    copyAction->setObjectName(QStringLiteral("copyAction"));
+    QAction* printAction = contextMenu_->addAction(QStringLiteral("Imprimir"));
+    printAction->setObjectName(QStringLiteral("printAction"));
+    chartView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chartView_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu_->popup(chartView_->mapToGlobal(at)); });
+
+    connect(copyButton_, &QPushButton::clicked, this, &ChartWindow::copyChart);
+    connect(copyAction, &QAction::triggered, this, &ChartWindow::copyChart);
+    connect(printButton_, &QPushButton::clicked, this, &ChartWindow::printChart);
+    connect(printAction, &QAction::triggered, this, &ChartWindow::printChart);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
+
+    updateAxes();
+}
+
+ChartWindow::~ChartWindow() = default;
+
+ChartWindow::SeriesData& ChartWindow::data(int j) {
+    if (j < 1 || j > SeriesCount)
+        throw std::out_of_range("chart series number out of range");
+    return series_[static_cast<std::size_t>(j - 1)];
+}
+
+const ChartWindow::SeriesData& ChartWindow::data(int j) const {
+    return const_cast<ChartWindow*>(this)->data(j);
+}
+
+QLineSeries* ChartWindow::series(int j) const {
+    return data(j).line;
+}
+
+QColor ChartWindow::seriesColour(int j) {
+    if (j < 1 || j > SeriesCount)
+        throw std::out_of_range("chart series number out of range");
+    return QColor(seriesColours[static_cast<std::size_t>(j - 1)]);
+}
+
+void ChartWindow::activateSeries(int j) {
+    SeriesData& s = data(j);
+    if (s.active)
+        return;
+    s.active = true;
+    attachActiveSeries();
+    updateAxes();
+}
+
+bool ChartWindow::isSeriesActive(int j) const {
+    return data(j).active;
+}
+
+// The chart draws and lists only the active series, in the order Series1..Series10 whatever the order in
+// which they were activated.
+void ChartWindow::attachActiveSeries() {
+    for (SeriesData& s : series_) {
+        if (s.line->chart()) {
+            // The chart hands a removed series back without a parent: keep it owned by the window.
+            chart_->removeSeries(s.line);
+            s.line->setParent(this);
+        }
+    }
+    for (SeriesData& s : series_) {
+        if (!s.active)
+            continue;
+        chart_->addSeries(s.line);
+        s.line->attachAxis(axisX_);
+        s.line->attachAxis(axisY_);
+    }
+}
+
+void ChartWindow::clearSeries(int j) {
+    SeriesData& s = data(j);
+    s.line->clear();
+    s.labels.clear();
+    s.colours.clear();
+    updateAxes();
+}
+
+void ChartWindow::setSeriesTitle(int j, const QString& title) {
+    data(j).line->setName(title);
+}
+
+void ChartWindow::addPoint(int j, double x, double y, const QString& label, const QColor& colour) {
+    SeriesData& s = data(j);
+    const QList<QPointF> points = s.line->points();
+    // After the last point of equal x, so that equal x values keep the order in which they came.
+    const auto at = std::upper_bound(points.begin(), points.end(), x,
+                                     [](double value, const QPointF& p) { return value < p.x(); });
+    const auto index = static_cast<std::size_t>(at - points.begin());
+    s.line->insert(static_cast<int>(index), QPointF(x, y));
+    s.labels.insert(s.labels.begin() + static_cast<std::ptrdiff_t>(index), label);
+    s.colours.insert(s.colours.begin() + static_cast<std::ptrdiff_t>(index), colour);
+    updateAxes();
+}
+
+QStringList ChartWindow::pointLabels(int j) const {
+    const SeriesData& s = data(j);
+    return QStringList(s.labels.begin(), s.labels.end());
+}
+
+void ChartWindow::setChartTitle(const QString& title) {
+    chart_->setTitle(title);
+}
+
+QString ChartWindow::chartTitle() const {
+    return chart_->title();
+}
+
+// Both axes follow the points shown; the bottom axis shows the points' label texts at their x positions.
+void ChartWindow::updateAxes() {
+    std::map<double, QString> labels;
+    double minY = 0, maxY = 0;
+    bool any = false;
+    for (const SeriesData& s : series_) {
+        if (!s.active)
+            continue;
+        const QList<QPointF> points = s.line->points();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QPointF& p = points[i];
+            labels.emplace(p.x(), s.labels[static_cast<std::size_t>(i)]);
+            minY = any ? std::min(minY, p.y()) : p.y();
+            maxY = any ? std::max(maxY, p.y()) : p.y();
+            any = true;
+        }
+    }
+
+    for (const QString& label : axisX_->categoriesLabels())
+        axisX_->remove(label);
+    if (labels.empty()) {
+        axisX_->setRange(0, 1);
+        axisY_->setRange(0, 1);
+        return;
+    }
+    const double minX = labels.begin()->first;
+    const double maxX = labels.rbegin()->first;
+    axisX_->setStartValue(minX);
+    QStringList used;
+    for (const auto& [x, label] : labels) {
+        // An axis category needs a label of its own; a repeated text is shown once.
+        if (used.contains(label))
+            continue;
+        used << label;
+        axisX_->append(label, x);
+    }
+    if (minX < maxX)
+        axisX_->setRange(minX, maxX);
+    else
+        axisX_->setRange(minX - 1, maxX + 1);
+    if (minY < maxY) {
+        axisY_->setRange(minY, maxY);
+        axisY_->applyNiceNumbers();
+    } else {
+        const double margin = std::max(1.0, std::abs(minY) * 0.1);
+        axisY_->setRange(minY - margin, maxY + margin);
+    }
+}
+
+void ChartWindow::repaintChart() {
+    updateAxes();
+    chartView_->viewport()->repaint();
+}
+
+void ChartWindow::showChart() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void ChartWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+QImage ChartWindow::chartImage() const {
+    return chartView_->grab().toImage();
+}
+
+void ChartWindow::copyChart() {
+    QGuiApplication::clipboard()->setImage(chartImage());
+}
+
+void ChartWindow::printChart() {
+    printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, dialogs_);
+}
+
+void ChartWindow::showResults(const ProductionIncreaseTable& table) {
+    const int done = std::min<int>(table.columnsDone, static_cast<int>(table.series.size()));
+    for (int j = 1; j <= done; ++j) {
+        activateSeries(j);
+        clearSeries(j);
+        setSeriesTitle(j, table.series[static_cast<std::size_t>(j - 1)].title);
+    }
+    if (table.failed)
+        return;
+    setChartTitle(table.chartTitle);
+    for (int j = 1; j <= done; ++j) {
+        for (const SeriesPoint& p : table.series[static_cast<std::size_t>(j - 1)].points)
+            addPoint(j, p.x, p.y, p.label, seriesColour(j));
+        repaintChart();
+    }
+}
+
+} // namespace jaravel

@@ -1,0 +1,100 @@
+// The chart window: one line per level of the chosen factor, the production increase (%) against the base
+// productivity. A motor window creates a fresh one after every sweep; the results window fills it.
+#pragma once
+
+#include "productionincrease.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QCategoryAxis;
+class QChart;
+class QChartView;
+class QFrame;
+class QLineSeries;
+class QMenu;
+class QPushButton;
+class QValueAxis;
+
+namespace jaravel {
+
+class WindowDialogs;
+
+class ChartWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int SeriesCount = 10;
+
+    explicit ChartWindow(WindowDialogs& dialogs, QWidget* parent = nullptr);
+    ~ChartWindow() override;
+
+    // Draws an evaluation's results: series j for level j, titled, with its points when the table was
+    // built completely (a failed build leaves the levels it reached titled and empty).
+    void showResults(const ProductionIncreaseTable& table);
+
+    // Series1..Series10; j counts from 1, series j belongs to level j.
+    QLineSeries* series(int j) const;
+    static QColor seriesColour(int j);
+
+    // What the results window asks of the chart.
+    void activateSeries(int j);
+    bool isSeriesActive(int j) const;
+    void clearSeries(int j);
+    void setSeriesTitle(int j, const QString& title);
+    // Inserted at its x position: a series keeps its points sorted by x.
+    void addPoint(int j, double x, double y, const QString& label, const QColor& colour);
+    // The label texts of series j's points, in x order.
+    QStringList pointLabels(int j) const;
+    void setChartTitle(const QString& title);
+    QString chartTitle() const;
+    void repaintChart();
+    // Shows the window, in front, not modal.
+    void showChart();
+
+    QChart* chart() const { return chart_; }
+    QCategoryAxis* bottomAxis() const { return axisX_; }
+    QValueAxis* leftAxis() const { return axisY_; }
+
+    // The chart as a picture of its size on screen (what copy puts on the clipboard).
+    QImage chartImage() const;
+
+public slots:
+    // The chart as a picture on the clipboard.
+    void copyChart();
+    // One page with the window's image, without its buttons.
+    void printChart();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct SeriesData {
+        QLineSeries* line = nullptr;
+        bool active = false;
+        std::vector<QString> labels; // parallel to the line's points
+        std::vector<QColor> colours; // parallel to the line's points
+    };
+    SeriesData& data(int j);
+    const SeriesData& data(int j) const;
+    void attachActiveSeries();
+    void updateAxes();
+
+    WindowDialogs& dialogs_;
+    QChartView* chartView_;
+    QFrame* buttonFrame_;
+    QPushButton* copyButton_;
+    QPushButton* printButton_;
+    QPushButton* closeButton_;
+    QMenu* contextMenu_;
+    QChart* chart_;
+    QCategoryAxis* axisX_;
+    QValueAxis* axisY_;
+    std::array<SeriesData, SeriesCount> series_;
+    bool placed_ = false;
+};
+
+} // namespace jaravel

@@ -1,0 +1,83 @@
+#include "dieselmotorwindow.h"
+
+#include "boundcontrols.h"
+#include "columns.h"
+#include "uistyle.h"
+#include "widgets.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace jaravel {
+
+// The title bar shows no buttons: the window is left by "Calcular" (or, after a failed sweep, by "Voltar").
+DieselMotorWindow::DieselMotorWindow(ProjectTables& project, WindowDialogs& dialogs)
+    : MotorWindow(project, dialogs) {
+    setUpFixedWindow(this, QStringLiteral("dieselMotorWindow"), QStringLiteral("Dados do Motor Diesel"),
+                     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, 337, 300);
+
+    fuelPriceFrame_ = makeBevel(this, QStringLiteral("fuelPriceFrame"));
+    consumptionFrame_ = makeBevel(this, QStringLiteral("consumptionFrame"));
+    fuelPriceLabel_ = makeLabel(this, QStringLiteral("fuelPriceLabel"),
+                                QStringLiteral("Preço do Óleo Diesel na Propriedade (US$/litro) :"));
+    consumptionLabel_ =
+        makeLabel(this, QStringLiteral("consumptionLabel"), QStringLiteral("Consumo Específico (g/cv.h) :"));
+    fuelPriceEdit_ = mainRecordBox(this, column::POLEO, QStringLiteral("fuelPriceEdit"));
+    consumptionEdit_ = mainRecordBox(this, column::CONSESPEC, QStringLiteral("consumptionEdit"));
+    fuelPriceLabel_->setBuddy(fuelPriceEdit_);
+    consumptionLabel_->setBuddy(consumptionEdit_);
+    calculateButton_ = makeButton(this, QStringLiteral("calculateButton"), QStringLiteral("Calcular"));
+    helpButton_ = makeButton(this, QStringLiteral("helpButton"), QStringLiteral("Ajuda"));
+    backButton_ = makeButton(this, QStringLiteral("backButton"), QStringLiteral("Voltar"));
+    backButton_->setToolTip(QStringLiteral("Volta à janela principal sem calcular (Esc)"));
+
+    place({
+        {fuelPriceFrame_, {12, 32, 313, 81}},
+        {consumptionFrame_, {14, 128, 309, 89}},
+        {fuelPriceLabel_, {52, 48, 0, 0}},
+        {consumptionLabel_, {96, 144, 0, 0}},
+        {fuelPriceEdit_, {128, 80, 81, 21}},
+        {consumptionEdit_, {128, 168, 81, 21}},
+        {calculateButton_, {211, 248, 75, 25}},
+        {helpButton_, {72, 248, 75, 25}},
+        {backButton_, {262, 4, 63, 23}},
+    });
+    setTabOrder(fuelPriceEdit_, consumptionEdit_);
+    setTabOrder(consumptionEdit_, calculateButton_);
+    setTabOrder(calculateButton_, helpButton_);
+    setTabOrder(helpButton_, backButton_);
+
+    connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(Motor::Diesel, false); });
+    connect(helpButton_, &QPushButton::clicked, this, &MotorWindow::helpRequested);
+    connect(backButton_, &QPushButton::clicked, this, &DieselMotorWindow::goBack);
+}
+
+// Leaves without closing, so that the results of a failed sweep are not shown.
+void DieselMotorWindow::goBack() {
+    // A value just typed is kept, as leaving its box would.
+    if (auto* box = qobject_cast<BoundEdit*>(focusWidget()); box && box->isTextModified()) {
+        if (!box->commit())
+            return;
+        storeMainRecord();
+    }
+    hide();
+    emit backRequested();
+}
+
+void DieselMotorWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+void DieselMotorWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        goBack();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace jaravel

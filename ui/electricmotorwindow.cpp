@@ -1,0 +1,178 @@
+#include "electricmotorwindow.h"
+
+#include "boundcontrols.h"
+#include "projecttables.h"
+#include "uistyle.h"
+#include "widgets.h"
+#include "windowdialogs.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace jaravel {
+
+QString tariffValuesIncompleteMessage() {
+    return QStringLiteral("Valores da Tarifa Incompletos");
+}
+
+ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& dialogs)
+    : MotorWindow(project, dialogs) {
+    setUpFixedWindow(this, QStringLiteral("electricMotorWindow"), QStringLiteral("Dados do Motor Eletrico"),
+                     closableWindow, 632, 405);
+
+    // Left half: the five boxes of the installation in a frame; each caption is right-aligned before its
+    // box on one row.
+    installationFrame_ = makeBevel(this, QStringLiteral("installationFrame"));
+    installationFrame_->setGeometry(8, 24, 305, 280);
+    const auto leftBox = [this](std::string_view column, const char* name, const QString& caption, int top) {
+        return labelledBox(this, column, QString::fromLatin1(name), caption, QRect(16, top, 212, 21),
+                           QRect(234, top, 70, 21));
+    };
+    powerFactorEdit_ = leftBox(column::FPOTENCIA, "powerFactor",
+                               QStringLiteral("Fator de potência medido (mínimo 0,92)"), 52);
+    networkDistanceEdit_ = leftBox(column::DISRELETRICA, "networkDistance",
+                                   QStringLiteral("Distância da Rede Elétrica (km) a instalar"), 102);
+    networkCostEdit_ =
+        leftBox(column::PREDEELET, "networkCost", QStringLiteral("custo da Rede Elétrica (R$/km)"), 152);
+    icmsEdit_ = leftBox(column::ICMS, "icms", QStringLiteral("ICMS (%)"), 202);
+    networkLifeEdit_ =
+        leftBox(column::VURED, "networkLife", QStringLiteral("Vida Útil da Rede Elétrica (anos)"), 252);
+
+    helpButton_ = makeButton(this, QStringLiteral("helpButton"), QStringLiteral("Ajuda"));
+    calculateButton_ = makeButton(this, QStringLiteral("calculateButton"), QStringLiteral("Calcular"));
+
+    // Right half: the tariff buttons, and below them the entry panel of the tariff being chosen.
+    tariffButtonsPanel_ = makePanel(this, QStringLiteral("tariffButtonsPanel"), QFrame::Sunken, true);
+    greenTariffButton_ = makeToggleButton(tariffButtonsPanel_, QStringLiteral("greenTariffButton"),
+                                          QStringLiteral("Tarifa Verde"));
+    conventionalTariffButton_ =
+        makeToggleButton(tariffButtonsPanel_, QStringLiteral("conventionalTariffButton"),
+                         QStringLiteral("Tarifa Convencional A"));
+    // A pressed tariff button must read as pressed also while both are disabled under an open panel.
+    tariffButtonsPanel_->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #808080; border-radius: 2px; background: #f0f0f0; }"
+        "QToolButton:disabled { color: #808080; }"
+        "QToolButton:checked { background: #a8a8a8; border: 2px inset #606060; color: black; }"));
+
+    const auto panelBox = [this](QWidget* panel, std::string_view column, const char* name,
+                                 const QString& caption, int top) {
+        return labelledBox(panel, column, QString::fromLatin1(name), caption, QRect(8, top, 180, 21),
+                           QRect(196, top, 80, 21));
+    };
+    conventionalTariffPanel_ = makePanel(this, QStringLiteral("conventionalTariffPanel"), QFrame::Raised);
+    conventionalConsumptionEdit_ =
+        panelBox(conventionalTariffPanel_, column::TCONSUMOA, "conventionalConsumption",
+                 QStringLiteral("Tarifa de consumo (R$/Kw.h)"), 24);
+    conventionalDemandEdit_ = panelBox(conventionalTariffPanel_, column::TDEMANDAA, "conventionalDemand",
+                                       QStringLiteral("Tarifa de demanda (R$/Kw.h)"), 64);
+    conventionalTariffOkButton_ = makeButton(
+        conventionalTariffPanel_, QStringLiteral("conventionalTariffOkButton"), QStringLiteral("OK"));
+    conventionalTariffPanel_->hide();
+
+    greenTariffPanel_ = makePanel(this, QStringLiteral("greenTariffPanel"), QFrame::Raised);
+    greenConsumptionEdit_ = panelBox(greenTariffPanel_, column::TCONSUMOV, "greenConsumption",
+                                     QStringLiteral("Tarifa de Consumo (R$/Kw)"), 24);
+    discountEdit_ = panelBox(greenTariffPanel_, column::DESC, "discount",
+                             QStringLiteral("Desconto da Portaria 105 (%)"), 64);
+    greenDemandEdit_ = panelBox(greenTariffPanel_, column::TDEMANDAA, "greenDemand",
+                                QStringLiteral("Tarifa de Demanda (R$/kw.h)"), 104);
+    discountHoursEdit_ = panelBox(greenTariffPanel_, column::HDESC, "discountHours",
+                                  QStringLiteral("horas com desconto"), 144);
+    greenTariffOkButton_ =
+        makeButton(greenTariffPanel_, QStringLiteral("greenTariffOkButton"), QStringLiteral("OK"));
+    greenTariffPanel_->hide();
+
+    place({
+        {helpButton_, {64, 328, 75, 25}},
+        {calculateButton_, {182, 328, 75, 25}},
+        {tariffButtonsPanel_, {328, 24, 296, 49}},
+        {greenTariffButton_, {8, 12, 136, 25}},
+        {conventionalTariffButton_, {152, 12, 136, 25}},
+        {conventionalTariffPanel_, {328, 88, 296, 240}},
+        {conventionalTariffOkButton_, {110, 196, 75, 25}},
+        {greenTariffPanel_, {328, 88, 296, 240}},
+        {greenTariffOkButton_, {110, 196, 75, 25}},
+    });
+
+    QWidget* order[] = {calculateButton_,
+                        greenTariffButton_,
+                        conventionalTariffButton_,
+                        conventionalConsumptionEdit_,
+                        conventionalDemandEdit_,
+                        conventionalTariffOkButton_,
+                        greenConsumptionEdit_,
+                        discountEdit_,
+                        greenDemandEdit_,
+                        greenTariffOkButton_,
+                        discountHoursEdit_,
+                        powerFactorEdit_,
+                        networkDistanceEdit_,
+                        networkCostEdit_,
+                        icmsEdit_,
+                        networkLifeEdit_,
+                        helpButton_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(greenTariffButton_, &QToolButton::clicked, this, [this] {
+        chooseTariff(greenTariffButton_, conventionalTariffButton_, Tariff::Green, greenTariffPanel_);
+    });
+    connect(conventionalTariffButton_, &QToolButton::clicked, this, [this] {
+        chooseTariff(conventionalTariffButton_, greenTariffButton_, Tariff::ConventionalA,
+                     conventionalTariffPanel_);
+    });
+    connect(greenTariffOkButton_, &QPushButton::clicked, this,
+            [this] { acceptTariffPanel(Tariff::Green, greenTariffPanel_); });
+    connect(conventionalTariffOkButton_, &QPushButton::clicked, this,
+            [this] { acceptTariffPanel(Tariff::ConventionalA, conventionalTariffPanel_); });
+    connect(helpButton_, &QPushButton::clicked, this, &MotorWindow::helpRequested);
+    connect(calculateButton_, &QPushButton::clicked, this,
+            [this] { calculate(Motor::Electric, tariffChosen()); });
+}
+
+void ElectricMotorWindow::releaseTariffButtons() {
+    greenTariffButton_->setChecked(false);
+    conventionalTariffButton_->setChecked(false);
+}
+
+bool ElectricMotorWindow::tariffChosen() const {
+    return greenTariffButton_->isChecked() || conventionalTariffButton_->isChecked();
+}
+
+// The tariff is stored at once; the panel of its values stays open, and the other tariff cannot be chosen,
+// until its "OK" accepts them.
+void ElectricMotorWindow::chooseTariff(QToolButton* pressed, QToolButton* other, Tariff tariff,
+                                       QFrame* tariffPanel) {
+    if (!pressed->isChecked())
+        return; // the click raised the button: MOTOR keeps its value
+    other->setChecked(false);
+    try {
+        storeTariff(project_.mainTable(), tariff);
+    } catch (const std::exception& e) {
+        pressed->setChecked(false);
+        dialogs_.showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    tariffPanel->show();
+    greenTariffButton_->setEnabled(false);
+    conventionalTariffButton_->setEnabled(false);
+}
+
+void ElectricMotorWindow::acceptTariffPanel(Tariff tariff, QFrame* tariffPanel) {
+    if (!tariffValuesComplete(project_.mainTable(), tariff)) {
+        dialogs_.showMessage(tariffValuesIncompleteMessage());
+        return;
+    }
+    tariffPanel->hide();
+    greenTariffButton_->setEnabled(true);
+    conventionalTariffButton_->setEnabled(true);
+}
+
+void ElectricMotorWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+} // namespace jaravel

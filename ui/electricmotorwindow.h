@@ -1,0 +1,63 @@
+// The electric motor window: the power factor and network data, the tariff choice with its entry panels,
+// and "Calcular", which runs the electric sweep and hands over to the results.
+#pragma once
+
+#include "columns.h"
+#include "motorwindow.h"
+
+class QFrame;
+class QPushButton;
+class QToolButton;
+
+namespace jaravel {
+
+class ElectricMotorWindow : public MotorWindow {
+    Q_OBJECT
+public:
+    ElectricMotorWindow(ProjectTables& project, WindowDialogs& dialogs);
+
+    // A new project starts with no tariff chosen in this window.
+    void releaseTariffButtons();
+    // True when one of the tariff buttons is pressed.
+    bool tariffChosen() const;
+
+signals:
+    // The window was closed: the main window comes back.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void chooseTariff(QToolButton* pressed, QToolButton* other, Tariff tariff, QFrame* panel);
+    void acceptTariffPanel(Tariff tariff, QFrame* panel);
+
+    QFrame* installationFrame_;
+    BoundEdit* powerFactorEdit_;
+    BoundEdit* networkDistanceEdit_;
+    BoundEdit* networkCostEdit_;
+    BoundEdit* icmsEdit_;
+    BoundEdit* networkLifeEdit_;
+    QPushButton* helpButton_;
+    QPushButton* calculateButton_;
+    QFrame* tariffButtonsPanel_;
+    QToolButton* greenTariffButton_;
+    QToolButton* conventionalTariffButton_;
+    // The entry panel of each tariff: it opens when the tariff is chosen, and its "OK" closes it once its
+    // values are given.
+    QFrame* conventionalTariffPanel_;
+    BoundEdit* conventionalConsumptionEdit_;
+    BoundEdit* conventionalDemandEdit_;
+    QPushButton* conventionalTariffOkButton_;
+    QFrame* greenTariffPanel_;
+    BoundEdit* greenConsumptionEdit_;
+    BoundEdit* discountEdit_;
+    BoundEdit* greenDemandEdit_;
+    BoundEdit* discountHoursEdit_;
+    QPushButton* greenTariffOkButton_;
+};
+
+// Texts of the window.
+QString tariffValuesIncompleteMessage(); // "Valores da Tarifa Incompletos"
+
+} // namespace jaravel

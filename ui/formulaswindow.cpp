@@ -1,0 +1,409 @@
+#include "formulaswindow.h"
+
+#include "uistyle.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace jaravel {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// A small formula typesetter: boxes with a width, a height above the baseline and a depth below it.
+
+struct Box {
+    double width = 0;
+    double ascent = 0;
+    double descent = 0;
+    std::function<void(QPainter&, double x, double baseline)> draw;
+};
+using BoxPtr = std::shared_ptr<Box>;
+
+struct Style {
+    double size; // pixel size of the main text
+    QFont font(double scale = 1.0) const {
+        QFont f = serifFont(10);
+        f.setItalic(true);
+        f.setPixelSize(std::max(6, static_cast<int>(size * scale + 0.5)));
+        return f;
+    }
+};
+
+BoxPtr text(const Style& st, const QString& s, double scale = 1.0, double shift = 0) {
+    const QFont f = st.font(scale);
+    const QFontMetricsF fm(f);
+    auto b = std::make_shared<Box>();
+    b->width = fm.horizontalAdvance(s);
+    b->ascent = fm.ascent() - shift;
+    b->descent = fm.descent() + shift;
+    b->draw = [f, s, shift](QPainter& p, double x, double baseline) {
+        p.setFont(f);
+        p.drawText(QPointF(x, baseline + shift), s);
+    };
+    return b;
+}
+
+BoxPtr row(std::vector<BoxPtr> items) {
+    auto b = std::make_shared<Box>();
+    for (const BoxPtr& i : items) {
+        b->width += i->width;
+        b->ascent = std::max(b->ascent, i->ascent);
+        b->descent = std::max(b->descent, i->descent);
+    }
+    b->draw = [items](QPainter& p, double x, double baseline) {
+        for (const BoxPtr& i : items) {
+            i->draw(p, x, baseline);
+            x += i->width;
+        }
+    };
+    return b;
+}
+
+// A superscript or subscript in a smaller size.
+BoxPtr sup(const Style& st, const QString& s) {
+    return text(st, s, 0.7, -st.size * 0.4);
+}
+BoxPtr sub(const Style& st, const QString& s) {
+    return text(st, s, 0.7, st.size * 0.25);
+}
+
+// A built-up fraction, its bar on the math axis.
+BoxPtr frac(const Style& st, BoxPtr num, BoxPtr den) {
+    const double axis = st.size * 0.3;
+    const double gap = 1.5;
+    auto b = std::make_shared<Box>();
+    b->width = std::max(num->width, den->width) + 4;
+    b->ascent = axis + gap + num->ascent + num->descent;
+    b->descent = std::max(0.0, gap + den->ascent + den->descent - axis);
+    b->draw = [num, den, axis, gap, w = b->width](QPainter& p, double x, double baseline) {
+        const double bar = baseline - axis;
+        p.drawLine(QPointF(x + 1, bar), QPointF(x + w - 1, bar));
+        num->draw(p, x + (w - num->width) / 2, bar - gap - num->descent);
+        den->draw(p, x + (w - den->width) / 2, bar + gap + den->ascent);
+    };
+    return b;
+}
+
+// Parentheses as tall as their content.
+BoxPtr paren(const Style& st, BoxPtr inner) {
+    const double pw = std::max(4.0, st.size * 0.35);
+    auto b = std::make_shared<Box>();
+    b->width = inner->width + 2 * pw + 2;
+    b->ascent = inner->ascent + 1;
+    b->descent = inner->descent + 1;
+    b->draw = [inner, pw, b = b.get()](QPainter& p, double x, double baseline) {
+        const double top = baseline - b->ascent;
+        const double bottom = baseline + b->descent;
+        const double mid = (top + bottom) / 2;
+        p.save();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 1.1));
+        QPainterPath left;
+        left.moveTo(x + pw, top);
+        left.quadTo(x, mid, x + pw, bottom);
+        QPainterPath right;
+        const double rx = x + pw + 2 + inner->width;
+        right.moveTo(rx, top);
+        right.quadTo(rx + pw, mid, rx, bottom);
+        p.drawPath(left);
+        p.drawPath(right);
+        p.restore();
+        inner->draw(p, x + pw + 1, baseline);
+    };
+    return b;
+}
+
+const QString dot = QStringLiteral(" \u00B7 ");
+const QString minus = QStringLiteral(" \u2212 ");
+
+// The formula of one picture at a given text size.
+BoxPtr formula(int number, const Style& st) {
+    auto t = [&st](const QString& s) { return text(st, s); };
+    switch (number) {
+    case 1: {
+        auto power = [&] {
+            return row({t(QStringLiteral("(juros + 1)")), sup(st, QStringLiteral("vida útil"))});
+        };
+        return row({t(QStringLiteral("FRC = ")), frac(st, row({t(QStringLiteral("juros") + dot), power()}),
+                                                      row({power(), t(minus + "1")}))});
+    }
+    case 2:
+        return row({t(QStringLiteral("CE = ")),
+                    frac(st, t(QStringLiteral("distância da rede elétrica") + dot + "preço da rede elétrica"),
+                         t(QStringLiteral("área") + dot + "vida útil"))});
+    case 3:
+        return row({t(QStringLiteral("CF Anual = FRC")), sub(st, QStringLiteral("1")),
+                    t(dot + QStringLiteral("preço de aquisição do sistema + FRC")),
+                    sub(st, QStringLiteral("2")), t(dot + QStringLiteral("CE"))});
+    case 4:
+        return row({t(QStringLiteral("Custo de Energia = (Demanda Anual + Consumo Anual) * ")),
+                    paren(st, frac(st, t(QStringLiteral("0,92")), t(QStringLiteral("cos \u03C6"))))});
+    case 5:
+        return t(QStringLiteral("Custo Manutenção = %") + dot + "custo da energia");
+    case 6: {
+        auto inner = frac(st, t(QStringLiteral("%férias + %13° salário + %INSS + %INSS 13°")),
+                          t(QStringLiteral("100")));
+        return row({t(QStringLiteral("mo = salário %") + dot),
+                    paren(st, row({t(QStringLiteral("1 + ")), paren(st, inner)})),
+                    t(dot + QStringLiteral("número de funcionários"))});
+    }
+    case 7:
+        return t(QStringLiteral("Demanda anual = ((12") + minus + "meses de operação)" + dot +
+                 "10% + meses de operação)" + dot.trimmed().prepend(' '));
+    case 8:
+        return t(QStringLiteral("Consumo anual = a") + dot + "dias de operação" + dot + "potência do motor" +
+                 dot + "0,73259" + dot + "(1 + ICMS)");
+    case 9:
+        return t(QStringLiteral("Custo da água = ETC") + dot + "dias operação" + dot + "meses de operação" +
+                 dot + "preço da água" + dot + "10");
+    case 10:
+        return row({t(QStringLiteral("Acréscimo de Produção = ")),
+                    paren(st, frac(st, t(QStringLiteral("Custo Total")),
+                                   t(QStringLiteral("Renda") + dot + "Lucratividade"))),
+                    t(dot + QStringLiteral("100"))});
+    case 11:
+        return t(QStringLiteral(
+            "CV = Custo de energia + custo de manutenção + custo anual da água + custo de mão de obra"));
+    case 12:
+        return t(QStringLiteral("Custo Total Anual = Custos Fixos + Custos Variáveis"));
+    case 13:
+        return t(QStringLiteral("Renda = Produção de palmito de primeira") + dot +
+                 "preço do palmito de primeira");
+    case 14:
+        return t(QStringLiteral("a = meses de operação") + dot + "(horas com desc" + dot + "(1" + minus +
+                 "desc) + horas sem desc)" + dot + "tarifa de consumo");
+    default:
+        return t(QString());
+    }
+}
+
+// Picture sizes of formulas 1..14; formula 3's picture is larger than the box that shows it.
+constexpr std::array<QSize, 14> pictureSizes = {{{231, 52},
+                                                 {346, 44},
+                                                 {384, 22},
+                                                 {383, 44},
+                                                 {321, 21},
+                                                 {531, 42},
+                                                 {490, 23},
+                                                 {457, 20},
+                                                 {443, 18},
+                                                 {326, 44},
+                                                 {520, 19},
+                                                 {305, 19},
+                                                 {428, 19},
+                                                 {504, 20}}};
+
+struct PageItem {
+    bool memo;
+    int number; // text n or formula n
+    int x, y, w, h;
+};
+
+// The page, top to bottom.
+constexpr std::array<PageItem, 25> pageItems = {{
+    {true, 2, 0, 0, 604, 105},       {false, 1, 236, 112, 231, 52},   {true, 1, 0, 176, 604, 65},
+    {false, 2, 179, 240, 346, 44},   {true, 3, 0, 296, 604, 33},      {false, 3, 122, 337, 377, 16},
+    {true, 4, 0, 379, 604, 142},     {false, 7, 73, 523, 490, 23},    {false, 8, 82, 555, 457, 20},
+    {false, 14, 62, 584, 504, 20},   {false, 4, 119, 616, 383, 44},   {true, 5, 0, 682, 604, 47},
+    {false, 5, 150, 731, 321, 21},   {true, 6, 0, 777, 604, 48},      {false, 6, 39, 825, 531, 42},
+    {true, 7, 0, 891, 604, 46},      {false, 9, 92, 951, 443, 18},    {true, 8, 8, 984, 604, 33},
+    {false, 11, 53, 1020, 520, 19},  {true, 9, 0, 1060, 604, 61},     {false, 12, 161, 1124, 305, 19},
+    {true, 10, 0, 1157, 604, 76},    {false, 13, 100, 1237, 428, 19}, {true, 11, 0, 1279, 604, 174},
+    {false, 10, 143, 1473, 326, 44},
+}};
+
+// The texts 1..11, line by line.
+const std::array<std::vector<const char*>, 11> memoLines = {{
+    // text 1
+    {"",
+     "  b)Custo da Rede Elétrica (CE),  que  leva  em  consideração  a  distância (km) a ser instalada de "
+     "rede elétrica, o ",
+     "preço  da rede elétrica (R$/km), a área do módulo considerado (ha), a vida útil da rede  elétrica "
+     "(anos)  e o FRC ",
+     "aplicado a rede elétrica."},
+    // text 2
+    {"6.1 Custos Fixos", "",
+     "  Os custos fixos são aqueles que ocorrem independente do número de horas anuais de operação  do "
+     "sistema de ",
+     "irrigação.  Para calcular os custos fixos anuais (R$/ano/ha) utilizou-se:", "",
+     "  a)Fator de Recuperação de Capital (FRC), que  leva  em  conta  a  vida útil do equipamento (anos) e "
+     "a taxa de ",
+     "juros ao ano (%).", ""},
+    // text 3
+    {"",
+     "  c)Calculo do custo fixo, que leva em conta o FRC, o CE e o preço de aquisição do sistema (R$/ha).",
+     ""},
+    // text 4
+    {"", "6.2 Custos Variáveis", "",
+     "  No cálculo dos custos variáveis (R$/ano/ha) da irrigação, estão envolvidos os custos de manutenção, "
+     "mão de ",
+     "obra, energia e custo da água. Utilizou-se a Tarifa Verde com Portaria 105 e Tarifa Convencional A, "
+     "considerando ",
+     "o fator de potência para correção.", "",
+     "  a)Custo de Energia leva em conta os meses de operação/ano, o  número de horas por mês operando (com ",
+     "desconto da Portaria 105 e sem desconto),  a  potência do motor (cv/ha), o ICMS cobrado no Estado (%).",
+     ""},
+    // text 5
+    {"",
+     "  b)Custo de Manutenção (manut), leva  em  conta  uma  porcentagem do custo de Energia, esta "
+     "porcentagem é ",
+     "um valor de entrada no programa."},
+    // text 6
+    {"",
+     "  c)Custo da Mão de Obra (mo), leva em consideração  o  salário  médio  pago, o número  de  "
+     "funcionários, e  os  ",
+     "encargos  pagos sobre o salário, resultando em R$/ano/ha.", ""},
+    // text 7
+    {"",
+     "  d)Custo da Água, leva  em  conta  a  evapotranspiração  da cultura, dias /mês irrigando, número de "
+     "meses por ",
+     "ano e o preço da água (R$/m3).", ""},
+    // text 8
+    {"", "e) Custo Total Variável Anual (CV).", ""},
+    // text 9
+    {"", "6.3 Custo Total", "", "  O Custo total é a soma dos custos fixos e dos custo variáveis.", ""},
+    // text 10
+    {"", "6.4. Renda", "",
+     "  A  renda (R$/ano/ha)  foi  calculada  considerando a produção de palmitos de primeira em kg/ha/ano e "
+     " o  custo ",
+     "do  palmito  no  mercado  interno (R$/kg).", ""},
+    // text 11
+    {"", "6.5. Acréscimo de Produção Necessária", "",
+     "  Calculou-se este acréscimo baseado no Custo Total Anual obtido e no acréscimo da Renda obtida para  "
+     "pagar ",
+     "este  Custo Total,  consideradno-se a lucratividade média, isto é, de  cada  kg  de  palmito  de  "
+     "primeira produzido  ",
+     "a mais qual a porcentagem de lucro real que esta produz. Por exemplo:", "  Produção a mais = 10 kg",
+     "  Preço por kg = R$ 7,00", "  lucratividade = 80%",
+     "10 * 7 * 0,8 = R$ 56,00 este é o acréscimo de renda real e não 7 * 10 = R$70,00", "",
+     "para cada produção média versus custo Total obteve-se um ponto, resultando numa curva para cada Custo ",
+     "Total.", ""},
+}};
+
+} // namespace
+
+QString formulaText(int number) {
+    QStringList lines;
+    for (const char* line : memoLines.at(static_cast<std::size_t>(number - 1)))
+        lines << QString::fromUtf8(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QPixmap formulaPicture(int imageNumber) {
+    if (imageNumber < 1 || imageNumber > 14)
+        return QPixmap();
+    const QSize size = pictureSizes[static_cast<std::size_t>(imageNumber - 1)];
+    QPixmap pm(size);
+    pm.fill(Qt::white);
+    // One text size for every formula, made smaller only where a formula would not fit its picture.
+    Style st{15};
+    BoxPtr f = formula(imageNumber, st);
+    while (st.size > 7 && (f->width > size.width() - 4 || f->ascent + f->descent > size.height())) {
+        st.size -= 0.5;
+        f = formula(imageNumber, st);
+    }
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::black);
+    const double baseline = (size.height() - (f->ascent + f->descent)) / 2 + f->ascent;
+    f->draw(p, 2, baseline);
+    return pm;
+}
+
+FormulasWindow::FormulasWindow(QWidget* parent) : QWidget(parent) {
+    setUpFixedWindow(this, QStringLiteral("formulasWindow"), QStringLiteral("Formulas Utilizadas"),
+                     closableWindow, 632, 453);
+
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea_->setGeometry(0, 0, 632, 453);
+    // A two-pixel sunken border leaves 449 pixels of the page visible.
+    scrollArea_->setFrameShape(QFrame::Panel);
+    scrollArea_->setFrameShadow(QFrame::Sunken);
+    scrollArea_->setLineWidth(2);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollArea_->verticalScrollBar()->setTracking(true);
+    scrollArea_->setWidgetResizable(false);
+    QPalette white = scrollArea_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    scrollArea_->setPalette(white);
+    scrollArea_->viewport()->setAutoFillBackground(true);
+}
+
+void FormulasWindow::buildPage() {
+    if (scrollArea_->widget())
+        return;
+    QPalette white = scrollArea_->palette();
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("page"));
+    page->setAutoFillBackground(true);
+    page->setPalette(white);
+    const int frame = 2 * scrollArea_->frameWidth();
+    const int pageWidth = 632 - frame - scrollArea_->verticalScrollBar()->sizeHint().width();
+    page->setFixedSize(std::max(pageWidth, 1), PageHeight);
+
+    const QFont memoFont = serifFont(10);
+    for (const PageItem& item : pageItems) {
+        if (item.memo) {
+            auto* memo = new QPlainTextEdit(page);
+            memo->setObjectName(QStringLiteral("text%1").arg(item.number));
+            memo->setFont(memoFont);
+            memo->setFrameShape(QFrame::NoFrame);
+            memo->setReadOnly(true);
+            memo->setFocusPolicy(Qt::NoFocus);
+            memo->setTextInteractionFlags(Qt::NoTextInteraction);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            memo->document()->setDocumentMargin(1);
+            memo->setPalette(white);
+            memo->setPlainText(formulaText(item.number));
+            memo->setGeometry(item.x, item.y, item.w, item.h);
+            texts_[static_cast<std::size_t>(item.number - 1)] = memo;
+        } else {
+            auto* image = new QLabel(page);
+            image->setObjectName(QStringLiteral("formula%1").arg(item.number));
+            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            image->setPixmap(formulaPicture(item.number));
+            image->setGeometry(item.x, item.y, item.w, item.h);
+            formulas_[static_cast<std::size_t>(item.number - 1)] = image;
+        }
+    }
+    scrollArea_->setWidget(page);
+}
+
+QPlainTextEdit* FormulasWindow::textBox(int number) {
+    buildPage();
+    return texts_.at(static_cast<std::size_t>(number - 1));
+}
+
+QLabel* FormulasWindow::formulaLabel(int number) {
+    buildPage();
+    return formulas_.at(static_cast<std::size_t>(number - 1));
+}
+
+void FormulasWindow::showEvent(QShowEvent* event) {
+    buildPage();
+    QWidget::showEvent(event);
+    // The window first opens at the end of the page; later it keeps where the user left it.
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        scrollArea_->verticalScrollBar()->setValue(InitialScroll);
+    }
+}
+
+} // namespace jaravel

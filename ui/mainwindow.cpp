@@ -1,0 +1,635 @@
+#include "mainwindow.h"
+
+#include "boundcontrols.h"
+#include "columns.h"
+#include "evaluation.h"
+#include "pictures.h"
+#include "projectfiles.h"
+#include "projecttables.h"
+#include "uistyle.h"
+#include "widgets.h"
+#include "windowdialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace jaravel {
+
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const char* const msgSemValor = "Existe pelo menos uma variável sem valor";
+const char* const msgEscolhaFator = "Escolha um Fator Variável";
+const char* const msgSemProjeto = "Nenhum arquivo aberto: crie um arquivo (Novo) ou abra um (Abrir).";
+
+// The level-count box stands level with its factor in the list: its top relative to the list's top.
+constexpr std::array<int, factorCount> levelBoxOffsets = {16, 47, 79, 111, 143, 175, 202, 233, 266};
+
+// A raised "o" after `before`, for the ordinal captions of the labour panel.
+QLabel* raisedO(QWidget* parent, const QString& objectName, const QLabel* before, int advance) {
+    QLabel* o = makeLabel(parent, objectName, QStringLiteral("o"), sansFont(6));
+    o->move(before->x() + advance, before->y() - 3);
+    return o;
+}
+
+// An item of the factor list: a click anywhere on its row chooses it, not only on its circle and text.
+class FactorItem : public QRadioButton {
+public:
+    FactorItem(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// Menu shortcuts come before the edit boxes' own keys (Ctrl+X leaves the program even from a box).
+class MenuKeysFirst : public QObject {
+public:
+    MenuKeysFirst(QObject* parent, std::vector<QAction*> actions)
+        : QObject(parent), actions_(std::move(actions)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* action : actions_) {
+                if (action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<QAction*> actions_;
+};
+
+} // namespace
+
+// ---- LevelSpinBox ----
+
+LevelSpinBox::LevelSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(1, maxLevels);
+    setValue(1);
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+int LevelSpinBox::levelFromText(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^\\s*([+-]?)(\\d+)\\s*$"));
+    const QRegularExpressionMatch m = whole.match(text);
+    if (!m.hasMatch())
+        return 1;
+    const bool negative = m.captured(1) == QStringLiteral("-");
+    bool ok = false;
+    const qlonglong n = m.captured(2).toLongLong(&ok);
+    // Too many digits for a number still lies beyond the upper (or, negative, the lower) bound.
+    if (!ok)
+        return negative ? 1 : maxLevels;
+    const qlonglong v = negative ? -n : n;
+    return static_cast<int>(std::clamp<qlonglong>(v, 1, maxLevels));
+}
+
+QValidator::State LevelSpinBox::validate(QString& input, int&) const {
+    static const QRegularExpression typed(QStringLiteral("^\\s*[+-]?\\d*\\s*$"));
+    return typed.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+int LevelSpinBox::valueFromText(const QString& text) const {
+    return levelFromText(text);
+}
+
+void LevelSpinBox::fixup(QString& input) const {
+    input = QString::number(levelFromText(input));
+}
+
+void LevelSpinBox::focusOutEvent(QFocusEvent* event) {
+    const int level = levelFromText(lineEdit()->text());
+    QSpinBox::focusOutEvent(event);
+    setValue(level);
+    lineEdit()->setText(textFromValue(level));
+}
+
+// ---- MainWindow ----
+
+MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), project_(project), files_(files), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(u8("Avaliação Econômica da Irrigação na Jaravel"));
+    setWindowIcon(windowIcon());
+    setFont(sansFont());
+    // Fixed single border with the system menu and the minimise box; the close box runs the exit command.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client_);
+
+    buildMenu();
+    buildToolbar();
+    buildFactorChoice();
+    buildInputs();
+    buildLabourPanel();
+    buildCover();
+    setTabOrders();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* filter = new MenuKeysFirst(this, {newAction_, openAction_, deleteAction_, exitAction_});
+    for (BoundEdit* box : boundEdits())
+        box->installEventFilter(filter);
+    levelCountBox_->installEventFilter(filter);
+
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
+    variablesButton_->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+BoundEdit* MainWindow::mainRecordBox(QWidget* parent, const char* objectName, std::string_view column) {
+    auto* box = new BoundEdit(dialogs_, parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setDataSource(&project_.mainSource());
+    box->setDataField(std::string(column));
+    connect(box, &BoundEdit::left, this, &MainWindow::storeMainRecord);
+    return box;
+}
+
+std::vector<BoundEdit*> MainWindow::boundEdits() const {
+    return {minProductivityEdit_, maxProductivityEdit_,          priceEdit_,         maintenanceEdit_,
+            salaryEdit_,          socialSecurityEdit_,           employeesEdit_,     holidayEdit_,
+            thirteenthEdit_,      thirteenthSocialSecurityEdit_, operatingDaysEdit_, profitabilityEdit_};
+}
+
+void MainWindow::buildMenu() {
+    fileMenu_ = menuBar()->addMenu(u8("&Arquivo"));
+    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    newAction_ = fileMenu_->addAction(u8("&Novo"));
+    newAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    openAction_ = fileMenu_->addAction(u8("A&brir"));
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    deleteAction_ = fileMenu_->addAction(u8("A&pagar"));
+    deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    exitAction_ = fileMenu_->addAction(u8("&Sair"));
+    exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    helpMenu_ = menuBar()->addMenu(u8("Ajuda"));
+    helpMenu_->setObjectName(QStringLiteral("helpMenu"));
+    helpAction_ = helpMenu_->addAction(u8("Help"));
+    formulasAction_ = helpMenu_->addAction(u8("Fórmulas"));
+    aboutAction_ = helpMenu_->addAction(u8("Sobre"));
+    newAction_->setObjectName(QStringLiteral("newAction"));
+    openAction_->setObjectName(QStringLiteral("openAction"));
+    deleteAction_->setObjectName(QStringLiteral("deleteAction"));
+    exitAction_->setObjectName(QStringLiteral("exitAction"));
+    helpAction_->setObjectName(QStringLiteral("helpAction"));
+    formulasAction_->setObjectName(QStringLiteral("formulasAction"));
+    aboutAction_->setObjectName(QStringLiteral("aboutAction"));
+    for (QAction* a : {newAction_, openAction_, deleteAction_, exitAction_})
+        a->setShortcutContext(Qt::WindowShortcut);
+
+    connect(newAction_, &QAction::triggered, this, &MainWindow::newProject);
+    connect(openAction_, &QAction::triggered, this, &MainWindow::openProject);
+    connect(deleteAction_, &QAction::triggered, this, &MainWindow::deleteProject);
+    connect(exitAction_, &QAction::triggered, this, &MainWindow::exitRequested);
+    connect(helpAction_, &QAction::triggered, this,
+            [this] { emit helpRequested(QStringLiteral("Help.hlp"), HelpContext); });
+    connect(formulasAction_, &QAction::triggered, this, &MainWindow::formulasRequested);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::aboutRequested);
+}
+
+void MainWindow::buildToolbar() {
+    toolbarFrame_ = makePanel(client_, QStringLiteral("toolbarFrame"), QFrame::Raised);
+    toolbarFrame_->setGeometry(0, 0, 681, 41);
+
+    auto tool = [this](const char* name, ToolIcon icon, int x, const char* hint, QAction* command) {
+        auto* b = new QToolButton(client_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        b->setIcon(toolIcon(icon));
+        b->setIconSize(QSize(18, 18));
+        b->setGeometry(x, 8, 25, 25);
+        b->setToolTip(u8(hint));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, command, &QAction::trigger);
+        return b;
+    };
+    newToolButton_ = tool("newToolButton", ToolIcon::New, 8, "Criar novo Arquivo", newAction_);
+    openToolButton_ = tool("openToolButton", ToolIcon::Open, 43, "Abrir Arquivo", openAction_);
+    deleteToolButton_ = tool("deleteToolButton", ToolIcon::Delete, 77, "Apagar o arquivo", deleteAction_);
+    exitToolButton_ = tool("exitToolButton", ToolIcon::Exit, 112, "Sair do Aplicativo", exitAction_);
+}
+
+void MainWindow::buildFactorChoice() {
+    factorHeadingLabel_ =
+        makeLabel(client_, QStringLiteral("factorHeadingLabel"),
+                  u8("Escolha o fator Variável") + QString(28, QLatin1Char(' ')) + u8("Número de variáveis"));
+    factorHeadingLabel_->move(6, 56);
+
+    factorGroup_ = new QGroupBox(client_);
+    factorGroup_->setObjectName(QStringLiteral("factorGroup"));
+    factorGroup_->setGeometry(0, 72, 305, 305);
+    factorGroup_->setAutoFillBackground(true);
+    QPalette menuColoured = factorGroup_->palette();
+    menuColoured.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
+    factorGroup_->setPalette(menuColoured);
+    factorButtons_ = new QButtonGroup(this);
+    factorButtons_->setExclusive(true);
+    for (Factor k : allFactors) {
+        const int i = factorIndex(k);
+        auto* item = new FactorItem(uiText(factorInfo(k).choiceText), factorGroup_);
+        item->setObjectName(QStringLiteral("factorItem%1").arg(i));
+        // Each item stands level with the place the level count takes beside it.
+        item->setGeometry(8, levelBoxOffsets[static_cast<std::size_t>(i)] + 2, 236, 18);
+        factorButtons_->addButton(item, i);
+        factorItems_[static_cast<std::size_t>(i)] = item;
+    }
+    connect(factorButtons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            factorChosen();
+    });
+
+    levelCountBox_ = new LevelSpinBox(client_);
+    levelCountBox_->setObjectName(QStringLiteral("levelCountBox"));
+    levelCountBox_->setGeometry(248, 90, 49, 22);
+    levelCountBox_->hide();
+
+    helpButton_ = makeButton(client_, QStringLiteral("helpButton"), u8("Ajuda"));
+    variablesButton_ = makeButton(client_, QStringLiteral("variablesButton"), u8("Variáveis"));
+    place({{helpButton_, {56, 384, 75, 25}}, {variablesButton_, {184, 384, 75, 25}}});
+    connect(helpButton_, &QPushButton::clicked, this,
+            [this] { emit helpRequested(QStringLiteral("Help.hlp"), HelpContext); });
+    connect(variablesButton_, &QPushButton::clicked, this, &MainWindow::openVariables);
+}
+
+void MainWindow::buildInputs() {
+    const auto label = [this](const char* name, const QString& text, int x, int y) {
+        QLabel* l = makeLabel(client_, QString::fromLatin1(name), text);
+        l->move(x, y);
+        return l;
+    };
+    const auto box = [this](const char* name, std::string_view column, int x, int y, int w) {
+        BoundEdit* e = mainRecordBox(client_, name, column);
+        e->setGeometry(x, y, w, 21);
+        return e;
+    };
+
+    // Productivity range: the heading in two parts, then the two boxes side by side.
+    productivityFrame_ = makeBevel(client_, QStringLiteral("productivityFrame"));
+    productivityFrame_->setGeometry(312, 48, 313, 81);
+    QLabel* heading =
+        label("productivityHeadingLabel", u8("Intervalo de produtividade de palmito de "), 320, 56);
+    QLabel* heading2 =
+        label("productivityHeadingLabel2", u8("primeira de sequeiro"), heading->x() + heading->width(), 56);
+    if (heading2->x() + heading2->width() > 620)
+        heading2->move(320, 70);
+    label("minProductivityLabel", u8("Mínimo"), 320, 94);
+    minProductivityEdit_ = box("minProductivityEdit", column::PRODMI, 362, 90, 57);
+    label("minProductivityUnitLabel", u8("kg/ha"), 423, 94);
+    label("maxProductivityLabel", u8("Máximo"), 470, 94);
+    maxProductivityEdit_ = box("maxProductivityEdit", column::PRODMA, 514, 90, 57);
+    label("maxProductivityUnitLabel", u8("kg/ha"), 575, 94);
+
+    // A row in a frame of its own: the caption, then the box at 480.
+    const auto framedRow = [&](const char* frame, QFrame*& frameMember, const QRect& frameRect,
+                               const char* name, const QString& caption, std::string_view column) {
+        frameMember = makeBevel(client_, QString::fromLatin1(frame));
+        frameMember->setGeometry(frameRect);
+        const int top = frameRect.y() + 6;
+        label((std::string(name) + "Label").c_str(), caption, 320, top + 4);
+        return box((std::string(name) + "Edit").c_str(), column, 480, top, 65);
+    };
+    profitabilityEdit_ = framedRow("profitabilityFrame", profitabilityFrame_, {311, 136, 313, 33},
+                                   "profitability", u8("Lucratividade (1 a 100%)"), column::LUC);
+    priceEdit_ = framedRow("priceFrame", priceFrame_, {312, 176, 313, 33}, "price",
+                           u8("Preço do palmito de primeira"), column::PPAL);
+    label("priceUnitLabel", u8("R$/kg"), 552, 186);
+
+    labourButtonFrame_ = makeBevel(client_, QStringLiteral("labourButtonFrame"));
+    labourButtonFrame_->setGeometry(312, 216, 313, 41);
+    labourButton_ = makeButton(client_, QStringLiteral("labourButton"), u8("Custo da Mão de Obra"));
+    labourButton_->setGeometry(328, 224, 289, 25);
+
+    maintenanceFrame_ = makeBevel(client_, QStringLiteral("maintenanceFrame"));
+    maintenanceFrame_->setGeometry(312, 272, 313, 33);
+    QLabel* maintenance = label("maintenanceLabel", u8("Custo de Manutenção ="), 320, 282);
+    maintenanceEdit_ =
+        box("maintenanceEdit", column::MANUT, maintenance->x() + maintenance->width() + 4, 278, 49);
+    label("maintenanceUnitLabel", u8("% do Custo de Energia"),
+          maintenanceEdit_->x() + maintenanceEdit_->width() + 4, 282);
+
+    operatingDaysEdit_ = framedRow("operatingDaysFrame", operatingDaysFrame_, {312, 312, 313, 33},
+                                   "operatingDays", u8("dias de operação/mês"), column::DIASMES);
+
+    motorButtonsFrame_ = makeBevel(client_, QStringLiteral("motorButtonsFrame"));
+    motorButtonsFrame_->setGeometry(311, 352, 313, 41);
+    dieselButton_ = makeButton(client_, QStringLiteral("dieselButton"), u8("Motor Diesel"));
+    electricButton_ = makeButton(client_, QStringLiteral("electricButton"), u8("Motor elétrico"));
+    place({{dieselButton_, {344, 360, 81, 25}}, {electricButton_, {496, 360, 81, 25}}});
+
+    connect(labourButton_, &QPushButton::clicked, this, &MainWindow::openLabourPanel);
+    connect(electricButton_, &QPushButton::clicked, this, [this] { openMotorWindow(true); });
+    connect(dieselButton_, &QPushButton::clicked, this, [this] { openMotorWindow(false); });
+}
+
+void MainWindow::buildLabourPanel() {
+    labourPanel_ = makePanel(client_, QStringLiteral("labourPanel"), QFrame::Raised, true);
+    labourPanel_->setGeometry(311, 40, 321, 353);
+
+    const auto label = [this](const char* name, const QString& text, int x, int y,
+                              const QFont& font = sansFont()) {
+        QLabel* l = makeLabel(labourPanel_, QString::fromLatin1(name), text, font);
+        l->move(x, y);
+        return l;
+    };
+    const auto box = [this](const char* name, std::string_view column, int y) {
+        BoundEdit* e = mainRecordBox(labourPanel_, name, column);
+        e->setGeometry(184, y, 65, 21);
+        return e;
+    };
+    const QFont bold = sansFont(8, true);
+
+    makeBevel(labourPanel_, QStringLiteral("labourCostFrame"))->setGeometry(8, 8, 305, 89);
+    label("labourCostLabel", u8("Custo da Mão de Obra"), 16, 14, bold);
+    label("salaryLabel", u8("salário/funcionário"), 24, 40);
+    salaryEdit_ = box("salaryEdit", column::SALARIO, 36);
+    label("salaryUnitLabel", u8("R$/mês"), 256, 40);
+    label("employeesLabel", u8("número de funcionários/ha"), 24, 68);
+    employeesEdit_ = box("employeesEdit", column::NFUN, 64);
+
+    makeBevel(labourPanel_, QStringLiteral("chargesFrame"))->setGeometry(8, 104, 305, 169);
+    label("chargesLabel", u8("Encargos (em porcentagem do salário):"), 16, 110, bold);
+    label("socialSecurityLabel", u8("INSS / FGTS"), 24, 138);
+    socialSecurityEdit_ = box("socialSecurityEdit", column::INSS, 134);
+    label("holidayLabel", u8("1/3 férias"), 24, 170);
+    holidayEdit_ = box("holidayEdit", column::FERIAS, 166);
+    QLabel* thirteen = label("thirteenthLabel", u8("13"), 24, 202);
+    QLabel* o = raisedO(labourPanel_, QStringLiteral("thirteenthOrdinalLabel"), thirteen, thirteen->width());
+    label("thirteenthSalaryLabel", u8("salário"), o->x() + o->width() + 2, 202);
+    thirteenthEdit_ = box("thirteenthEdit", column::SAL13, 198);
+    // The "o" stands in the gap after "13".
+    QLabel* onThirteenth =
+        label("thirteenthSocialSecurityLabel", u8("INSS/FGTS sobre 13   e férias"), 24, 234);
+    raisedO(labourPanel_, QStringLiteral("thirteenthSocialSecurityOrdinalLabel"), onThirteenth,
+            onThirteenth->fontMetrics().horizontalAdvance(u8("INSS/FGTS sobre 13")) + 1);
+    thirteenthSocialSecurityEdit_ = box("thirteenthSocialSecurityEdit", column::INSS13, 230);
+
+    labourCloseButton_ = makeButton(labourPanel_, QStringLiteral("labourCloseButton"), u8("Fechar"));
+    labourCloseButton_->setGeometry(123, 300, 75, 25);
+    connect(labourCloseButton_, &QPushButton::clicked, this, &MainWindow::closeLabourPanel);
+    labourPanel_->hide();
+}
+
+void MainWindow::buildCover() {
+    coverPanel_ = makePanel(client_, QStringLiteral("coverPanel"), QFrame::Sunken);
+    coverPanel_->setLineWidth(1);
+    coverPanel_->setGeometry(0, 39, 0, 378);
+
+    // The two half-cover pictures are drawn the first time they are shown (setCover), not at start.
+    fruitPicture_ = new QLabel(coverPanel_);
+    fruitPicture_->setObjectName(QStringLiteral("fruitPicture"));
+    fruitPicture_->setScaledContents(true);
+    plantsPicture_ = new QLabel(coverPanel_);
+    plantsPicture_->setObjectName(QStringLiteral("plantsPicture"));
+    plantsPicture_->setScaledContents(true);
+    // The title picture is drawn above the other two.
+    titlePicture_ = new QLabel(coverPanel_);
+    titlePicture_->setObjectName(QStringLiteral("titlePicture"));
+    titlePicture_->setPixmap(coverTitlePicture());
+    titlePicture_->setGeometry(0, 0, 640, 373);
+    titlePicture_->hide();
+    fruitPicture_->hide();
+    plantsPicture_->hide();
+    titlePicture_->raise();
+    // Above every other control of the window.
+    coverPanel_->raise();
+}
+
+void MainWindow::setTabOrders() {
+    std::vector<QWidget*> chain = {variablesButton_,     helpButton_,        minProductivityEdit_,
+                                   maxProductivityEdit_, profitabilityEdit_, priceEdit_,
+                                   labourButton_,        maintenanceEdit_,   operatingDaysEdit_,
+                                   dieselButton_,        electricButton_,    levelCountBox_};
+    for (QRadioButton* item : factorItems_)
+        chain.push_back(item);
+    for (QWidget* w :
+         {static_cast<QWidget*>(salaryEdit_), static_cast<QWidget*>(employeesEdit_),
+          static_cast<QWidget*>(socialSecurityEdit_), static_cast<QWidget*>(holidayEdit_),
+          static_cast<QWidget*>(thirteenthEdit_), static_cast<QWidget*>(thirteenthSocialSecurityEdit_),
+          static_cast<QWidget*>(labourCloseButton_)})
+        chain.push_back(w);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void MainWindow::layoutCoverPictures() {
+    const QRect inside = coverPanel_->contentsRect();
+    fruitPicture_->setGeometry(inside);
+    plantsPicture_->setGeometry(inside);
+    titlePicture_->move(inside.topLeft());
+}
+
+void MainWindow::setCover(CoverPosition position) {
+    cover_ = position;
+    // Where the cover stands and which picture it shows; the half pictures are drawn when first shown.
+    // Covering the whole window, the title picture is shown above the half pictures, which keep their
+    // visibility under it.
+    struct Cover {
+        QRect rect;
+        QLabel* picture;
+        QPixmap (*draw)();
+    };
+    const Cover cover = position == CoverPosition::Full ? Cover{{0, 39, 640, 373}, titlePicture_, nullptr}
+                        : position == CoverPosition::RightHalf
+                            ? Cover{{312, 39, 321, 373}, plantsPicture_, &coverPlantsPicture}
+                            : Cover{{0, 39, 310, 373}, fruitPicture_, &coverFruitPicture};
+    if (cover.draw && cover.picture->pixmap().isNull())
+        cover.picture->setPixmap(cover.draw());
+    coverPanel_->setGeometry(cover.rect);
+    if (position != CoverPosition::Full) {
+        for (QLabel* picture : {titlePicture_, fruitPicture_, plantsPicture_})
+            picture->setVisible(picture == cover.picture);
+    } else {
+        titlePicture_->show();
+    }
+    layoutCoverPictures();
+    coverPanel_->show();
+}
+
+// ---- State read by the other windows ----
+
+FactorChoice MainWindow::choice() const {
+    return FactorChoice{factorAt(factorButtons_->checkedId()),
+                        LevelSpinBox::levelFromText(levelCountBox_->text())};
+}
+
+// ---- What the user does ----
+
+void MainWindow::focusWindowChanged(QWindow* window) {
+    if (!window)
+        return; // another program became active: that does not count
+    if (window == windowHandle()) {
+        // Becoming active after another of the program's windows shows the title picture again (the two
+        // half pictures keep their visibility under it).
+        if (comingFromOwnWindow_)
+            setCover(CoverPosition::Full);
+        comingFromOwnWindow_ = false;
+        return;
+    }
+    if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+        return;
+    QWidget* widget = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            widget = w;
+    // Modal dialogs and message boxes opened from here, and the help window, do not count.
+    comingFromOwnWindow_ =
+        widget && window->modality() == Qt::NonModal && isOwnWindow_ && isOwnWindow_(widget);
+}
+
+void MainWindow::newProject() {
+    if (!files_.newProject())
+        return;
+    setCover(CoverPosition::RightHalf);
+    emit projectCreated();
+}
+
+void MainWindow::openProject() {
+    if (files_.openProject())
+        projectWasOpened();
+}
+
+bool MainWindow::openProjectNamed(const QString& mainFile) {
+    if (!files_.openProject(mainFile))
+        return false;
+    projectWasOpened();
+    return true;
+}
+
+void MainWindow::projectWasOpened() {
+    setCover(CoverPosition::RightHalf);
+    emit projectOpened();
+}
+
+void MainWindow::deleteProject() {
+    files_.deleteProject();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close box never closes the main window: it runs the exit command. Only as the program ends (the
+    // toolkit closes every window then) does the window close.
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    emit exitRequested();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The window is shown at start and, after being hidden, only by another of the program's windows: both
+    // count as activations, even where the window system does not make the window active.
+    if (!event->spontaneous())
+        setCover(CoverPosition::Full);
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* s = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void MainWindow::factorChosen() {
+    const std::optional<Factor> k = factorAt(factorButtons_->checkedId());
+    if (!k)
+        return;
+    levelCountBox_->setValue(1);
+    levelCountBox_->move(factorGroup_->x() + 248,
+                         factorGroup_->y() + levelBoxOffsets[static_cast<std::size_t>(factorIndex(*k))]);
+    // Above the factor list, under the cover panel.
+    levelCountBox_->stackUnder(coverPanel_);
+    levelCountBox_->show();
+}
+
+void MainWindow::openVariables() {
+    const FactorChoice chosen = choice();
+    if (!chosen.factor) {
+        dialogs_.showMessage(u8(msgEscolhaFator));
+        return;
+    }
+    // The variable entry window rebuilds the factor's table: there must be a project to hold it.
+    if (!project_.mainTable().isOpen()) {
+        dialogs_.showMessage(u8(msgSemProjeto));
+        return;
+    }
+    setCover(CoverPosition::LeftHalf);
+    emit variablesRequested(chosen);
+}
+
+void MainWindow::openLabourPanel() {
+    dieselButton_->setEnabled(false);
+    labourPanel_->show();
+    socialSecurityEdit_->setFocus(Qt::OtherFocusReason);
+    labourButton_->setEnabled(false);
+    electricButton_->setEnabled(false);
+}
+
+void MainWindow::closeLabourPanel() {
+    labourPanel_->hide();
+    labourButton_->setEnabled(true);
+    electricButton_->setEnabled(true);
+    dieselButton_->setEnabled(true);
+}
+
+void MainWindow::openMotorWindow(bool electric) {
+    if (firstMissingBaseInput(project_)) {
+        dialogs_.showMessage(u8(msgSemValor));
+        return;
+    }
+    hide();
+    if (electric)
+        emit electricMotorRequested(choice());
+    else
+        emit dieselMotorRequested(choice());
+}
+
+void MainWindow::storeMainRecord() {
+    Table& main = project_.mainTable();
+    if (!main.isOpen())
+        return; // no project yet: nothing to store
+    try {
+        main.storeAndEdit();
+    } catch (const std::exception& e) {
+        dialogs_.showError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace jaravel

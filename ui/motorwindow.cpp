@@ -1,0 +1,69 @@
+#include "motorwindow.h"
+
+#include "boundcontrols.h"
+#include "projecttables.h"
+#include "windowdialogs.h"
+
+#include <QLabel>
+
+namespace jaravel {
+
+MotorWindow::MotorWindow(ProjectTables& project, WindowDialogs& dialogs)
+    : project_(project), dialogs_(dialogs) {}
+
+BoundEdit* MotorWindow::labelledBox(QWidget* parent, std::string_view column, const QString& name,
+                                    const QString& caption, const QRect& labelRect, const QRect& boxRect) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name + QStringLiteral("Label"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(labelRect);
+    BoundEdit* box = mainRecordBox(parent, column, name + QStringLiteral("Edit"));
+    box->setGeometry(boxRect);
+    label->setBuddy(box);
+    return box;
+}
+
+BoundEdit* MotorWindow::mainRecordBox(QWidget* parent, std::string_view column, const QString& objectName) {
+    auto* box = new BoundEdit(dialogs_, parent);
+    box->setObjectName(objectName);
+    box->setDataSource(&project_.mainSource());
+    box->setDataField(std::string(column));
+    // Every box stores the record as it is left, so that no value typed waits in a pending edit that a
+    // later close of the tables would drop.
+    connect(box, &BoundEdit::left, this, &MotorWindow::storeMainRecord);
+    return box;
+}
+
+void MotorWindow::storeMainRecord() {
+    Table& main = project_.mainTable();
+    if (!main.isOpen())
+        return;
+    try {
+        main.storeAndEdit();
+    } catch (const std::exception& e) {
+        dialogs_.showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void MotorWindow::calculate(Motor motor, bool tariffChosen) {
+    SweepResult result{SweepStatus::Failed, QString()};
+    try {
+        result = runEvaluation(project_, EvaluationRequest{motor, choice_, tariffChosen});
+    } catch (const std::exception& e) {
+        result = SweepResult{SweepStatus::Failed, QString::fromUtf8(e.what())};
+    }
+    switch (result.status) {
+    case SweepStatus::Refused:
+        dialogs_.showMessage(result.message);
+        return;
+    case SweepStatus::Failed:
+        dialogs_.showError(result.message);
+        return;
+    case SweepStatus::Completed:
+    case SweepStatus::NoFactor:
+        emit evaluated();
+        return;
+    }
+}
+
+} // namespace jaravel

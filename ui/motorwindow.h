@@ -1,0 +1,52 @@
+// What the two motor windows share: their boxes of the main record, which store it as they are left, and
+// "Calcular", which runs the sweep of the window's motor and hands over to the results when it completes.
+#pragma once
+
+#include "evaluation.h"
+#include "factors.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <string_view>
+
+namespace jaravel {
+
+class BoundEdit;
+class ProjectTables;
+class WindowDialogs;
+
+class MotorWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The factor and level count to evaluate (the main window's choice).
+    void setChoice(const FactorChoice& choice) { choice_ = choice; }
+    const FactorChoice& choice() const { return choice_; }
+
+signals:
+    // The sweep completed (or no factor was chosen): the results take over.
+    void evaluated();
+    // "Ajuda".
+    void helpRequested();
+
+protected:
+    MotorWindow(ProjectTables& project, WindowDialogs& dialogs);
+
+    // A box bound to a column of the main record; leaving it stores the record.
+    BoundEdit* mainRecordBox(QWidget* parent, std::string_view column, const QString& objectName);
+    // The same with its caption right-aligned before it.
+    BoundEdit* labelledBox(QWidget* parent, std::string_view column, const QString& name,
+                           const QString& caption, const QRect& labelRect, const QRect& boxRect);
+    // Runs the sweep; a refusal goes to a plain message, an error to the error box (the window stays open).
+    void calculate(Motor motor, bool tariffChosen);
+    // Commit on leaving: the main record is stored and edited again.
+    void storeMainRecord();
+
+    ProjectTables& project_;
+    WindowDialogs& dialogs_;
+
+private:
+    FactorChoice choice_;
+};
+
+} // namespace jaravel

@@ -1,0 +1,201 @@
+#include "program.h"
+
+#include "aboutwindow.h"
+#include "boundcontrols.h"
+#include "chartwindow.h"
+#include "dieselmotorwindow.h"
+#include "electricmotorwindow.h"
+#include "formulaswindow.h"
+#include "mainwindow.h"
+#include "resultswindow.h"
+#include "variableswindow.h"
+#include "windowdialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+namespace jaravel {
+
+Program::Program(WindowDialogs& dialogs) : dialogs_(dialogs), files_(tables_, dialogs) {
+    // The help file has a fixed absolute path: beside the program.
+    help_.setApplicationHelpFile(
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("Help.hlp")));
+}
+
+Program::~Program() {
+    // Windows go before the tables they are bound to (members are destroyed in reverse order); the chart is
+    // made by sweeps and goes first of all.
+    chart_.reset();
+}
+
+void Program::start() {
+    mainWindow().show();
+}
+
+void Program::bringUp(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+MainWindow& Program::mainWindow() {
+    if (main_)
+        return *main_;
+    main_ = std::make_unique<MainWindow>(tables_, files_, dialogs_);
+    MainWindow* main = main_.get();
+    main->setOwnWindowTest([this](const QWidget* w) { return isOwnWindow(w); });
+    connect(main, &MainWindow::projectCreated, this, [this] {
+        // A new project starts with no tariff chosen.
+        if (electric_)
+            electric_->releaseTariffButtons();
+    });
+    connect(main, &MainWindow::variablesRequested, this,
+            [this](const FactorChoice& choice) { variablesWindow().run(choice); });
+    connect(main, &MainWindow::electricMotorRequested, this, [this](const FactorChoice& choice) {
+        ElectricMotorWindow& window = electricMotorWindow();
+        window.setChoice(choice);
+        bringUp(&window);
+    });
+    connect(main, &MainWindow::dieselMotorRequested, this, [this](const FactorChoice& choice) {
+        DieselMotorWindow& window = dieselMotorWindow();
+        window.setChoice(choice);
+        bringUp(&window);
+    });
+    connect(main, &MainWindow::formulasRequested, this, [this] { bringUp(&formulasWindow()); });
+    connect(main, &MainWindow::aboutRequested, this, [this] { bringUp(&aboutWindow()); });
+    connect(main, &MainWindow::exitRequested, this, &Program::requestExit);
+    connect(main, &MainWindow::helpRequested, this,
+            [this](const QString& file, int context) { help_.showContents(main_.get(), file, context); });
+    return *main_;
+}
+
+VariablesWindow& Program::variablesWindow() {
+    if (!variables_) {
+        variables_ = std::make_unique<VariablesWindow>(tables_, dialogs_);
+        connect(variables_.get(), &VariablesWindow::helpRequested, this,
+                [this](int context) { help_.showContents(variables_.get(), QString(), context); });
+    }
+    return *variables_;
+}
+
+ElectricMotorWindow& Program::electricMotorWindow() {
+    if (!electric_) {
+        electric_ = std::make_unique<ElectricMotorWindow>(tables_, dialogs_);
+        connectMotorWindow(*electric_);
+        connect(electric_.get(), &ElectricMotorWindow::closed, this,
+                [this] { mainWindow().setVisible(true); });
+    }
+    return *electric_;
+}
+
+DieselMotorWindow& Program::dieselMotorWindow() {
+    if (!diesel_) {
+        diesel_ = std::make_unique<DieselMotorWindow>(tables_, dialogs_);
+        connectMotorWindow(*diesel_);
+        connect(diesel_.get(), &DieselMotorWindow::closed, this, &Program::showResults);
+        connect(diesel_.get(), &DieselMotorWindow::backRequested, this,
+                [this] { mainWindow().setVisible(true); });
+    }
+    return *diesel_;
+}
+
+void Program::connectMotorWindow(MotorWindow& window) {
+    connect(&window, &MotorWindow::evaluated, this, [this, &window] { handOverToResults(window); });
+    connect(&window, &MotorWindow::helpRequested, this, [this, &window] { help_.showContents(&window); });
+}
+
+ResultsWindow& Program::resultsWindow() {
+    if (!results_) {
+        results_ = std::make_unique<ResultsWindow>(tables_, dialogs_);
+        ResultsWindow* window = results_.get();
+        connect(window, &ResultsWindow::resultsBuilt, this,
+                [this](const ProductionIncreaseTable& table) { chart().showResults(table); });
+        connect(window, &ResultsWindow::chartRequested, this, [this] { bringUp(&chart()); });
+        connect(window, &ResultsWindow::closed, this, [this] { mainWindow().setVisible(true); });
+    }
+    return *results_;
+}
+
+AboutWindow& Program::aboutWindow() {
+    if (!about_) {
+        about_ = std::make_unique<AboutWindow>();
+        connect(about_.get(), &AboutWindow::dismissed, this, [this] { mainWindow().setVisible(true); });
+        connect(about_.get(), &AboutWindow::programEndRequested, this, &Program::end);
+    }
+    return *about_;
+}
+
+FormulasWindow& Program::formulasWindow() {
+    if (!formulas_)
+        formulas_ = std::make_unique<FormulasWindow>();
+    return *formulas_;
+}
+
+// Before any sweep (the diesel window closed without one) there is no chart yet: an empty one is made, so
+// that "Ver o Gráfico" shows the results.
+ChartWindow& Program::chart() {
+    return chart_ ? *chart_ : newChart();
+}
+
+ChartWindow& Program::newChart() {
+    chart_.reset();
+    chart_ = std::make_unique<ChartWindow>(dialogs_);
+    return *chart_;
+}
+
+bool Program::isOwnWindow(const QWidget* window) const {
+    return window && (window == about_.get() || window == formulas_.get() || window == electric_.get() ||
+                      window == diesel_.get() || window == results_.get() || window == chart_.get());
+}
+
+// The hand-over after a sweep: a new chart window (the old one goes), the motor window closed, the results
+// window shown. The chart must exist before the results window becomes active, since its activation fills
+// it.
+void Program::handOverToResults(MotorWindow& motor) {
+    newChart();
+    motor.close();
+    showResults();
+}
+
+void Program::showResults() {
+    ResultsWindow& window = resultsWindow();
+    window.setChoice(mainWindow().choice());
+    bringUp(&window);
+}
+
+void Program::requestExit() {
+    AboutWindow& about = aboutWindow();
+    about.setEndsProgramOnClick(true);
+    bringUp(&about);
+    mainWindow().hide();
+    exitRequested_ = true;
+}
+
+bool Program::end() {
+    if (ended_)
+        return true;
+    // A value typed and not yet stored belongs to the project, also text typed into a box the user never left
+    // (the program was ended from inside it); a text that is not a number is no value and is left out.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* box = qobject_cast<BoundEdit*>(widget);
+        bool ok = false;
+        if (box && box->isTextModified() && (parseTypedNumber(box->text(), &ok), ok))
+            box->commit();
+    }
+    if (!files_.closeProjectForExit()) {
+        // The user keeps the values that could not be stored: the program goes on, back at the main window.
+        exitRequested_ = false;
+        if (about_)
+            about_->setEndsProgramOnClick(false);
+        mainWindow().setVisible(true);
+        return false;
+    }
+    ended_ = true;
+    if (main_)
+        main_->setEnding();
+    emit finished();
+    return true;
+}
+
+} // namespace jaravel

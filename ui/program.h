@@ -1,0 +1,91 @@
+// The program: owns the project's tables, the file commands, the help viewer and every window, creates each
+// window the first time it is needed, and connects what one window asks for to the window that answers it.
+// main() makes one; tests make as many as they need, one after another.
+#pragma once
+
+#include "helpviewer.h"
+#include "projectfiles.h"
+#include "projecttables.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QWidget;
+
+namespace jaravel {
+
+class AboutWindow;
+class ChartWindow;
+class DieselMotorWindow;
+class ElectricMotorWindow;
+class FormulasWindow;
+class MainWindow;
+class MotorWindow;
+class ResultsWindow;
+class VariablesWindow;
+class WindowDialogs;
+
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(WindowDialogs& dialogs);
+    ~Program() override;
+
+    // Shows the main window; no project is open.
+    void start();
+    // Ends the run: values typed and not yet stored, in a box the user never left as well, are stored as the
+    // project's tables are closed. When they cannot be stored the user is told why and asked whether to drop
+    // them; answered No, the program goes on and this returns false. Otherwise `finished` is emitted.
+    bool end();
+    bool hasEnded() const { return ended_; }
+
+    ProjectTables& tables() { return tables_; }
+    ProjectFiles& files() { return files_; }
+    HelpViewer& help() { return help_; }
+    // Set by the exit command; the About window then ends the program when clicked.
+    bool exitRequested() const { return exitRequested_; }
+
+    // The windows, each created the first time it is asked for.
+    MainWindow& mainWindow();
+    VariablesWindow& variablesWindow();
+    ElectricMotorWindow& electricMotorWindow();
+    DieselMotorWindow& dieselMotorWindow();
+    ResultsWindow& resultsWindow();
+    AboutWindow& aboutWindow();
+    FormulasWindow& formulasWindow();
+    // The chart of the last evaluation; nullptr before the first. Every completed sweep gets a new one.
+    ChartWindow* chartWindow() const { return chart_.get(); }
+
+signals:
+    // The program has ended: main() leaves its event loop.
+    void finished();
+
+private:
+    void requestExit();
+    void connectMotorWindow(MotorWindow& window);
+    void handOverToResults(MotorWindow& motor);
+    void showResults();
+    ChartWindow& chart();
+    ChartWindow& newChart();
+    bool isOwnWindow(const QWidget* window) const;
+    static void bringUp(QWidget* window);
+
+    WindowDialogs& dialogs_;
+    ProjectTables tables_;
+    ProjectFiles files_;
+    HelpViewer help_;
+    // Declared after the tables: the windows go first, unbinding their controls from the tables.
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<VariablesWindow> variables_;
+    std::unique_ptr<ElectricMotorWindow> electric_;
+    std::unique_ptr<DieselMotorWindow> diesel_;
+    std::unique_ptr<ResultsWindow> results_;
+    std::unique_ptr<ChartWindow> chart_;
+    std::unique_ptr<AboutWindow> about_;
+    std::unique_ptr<FormulasWindow> formulas_;
+    bool exitRequested_ = false;
+    bool ended_ = false;
+};
+
+} // namespace jaravel

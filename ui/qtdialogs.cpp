@@ -1,0 +1,97 @@
+#include "qtdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace jaravel {
+
+namespace {
+
+// The boxes stand over the window the user is working in.
+QWidget* boxParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// The application title, caption of every box.
+QString caption() {
+    return QStringLiteral("Jaravel");
+}
+
+} // namespace
+
+QString QtDialogs::fileFilter() {
+    return QStringLiteral("Arquivos Jaravel (*.jrv)");
+}
+QString QtDialogs::defaultSuffix() {
+    return QStringLiteral("jrv");
+}
+QString QtDialogs::deleteDialogTitle() {
+    return QStringLiteral("Apagar Arquivos");
+}
+
+std::optional<QString> QtDialogs::askProjectFile(bool save, const QString& title) {
+    QFileDialog dialog(boxParent(), title, QString(), fileFilter());
+    dialog.setDefaultSuffix(defaultSuffix());
+    // Save asks before overwriting an existing file (its default). Open accepts a name that does not exist,
+    // like the old dialogs: the commands deal with it.
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+std::optional<QString> QtDialogs::askNewFileName() {
+    return askProjectFile(true, QStringLiteral("Salvar como"));
+}
+std::optional<QString> QtDialogs::askOpenFileName() {
+    return askProjectFile(false, QStringLiteral("Abrir"));
+}
+std::optional<QString> QtDialogs::askDeleteFileName() {
+    return askProjectFile(false, deleteDialogTitle());
+}
+
+void QtDialogs::showMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, boxParent());
+    box.exec();
+}
+
+bool QtDialogs::confirm(const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption(), text, QMessageBox::Yes | QMessageBox::No, boxParent());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption(), text, QMessageBox::Ok, boxParent());
+    box.exec();
+}
+
+std::optional<QString> QtDialogs::askPdfFileName() {
+    const QString name = QFileDialog::getSaveFileName(boxParent(), QStringLiteral("Salvar a página como PDF"),
+                                                      QString(), QStringLiteral("Arquivos PDF (*.pdf)"));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::unique_ptr<QPrinter> QtDialogs::defaultPrinter() {
+    // With no printer a QPrinter silently becomes a PDF printer without a file: ask first.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+} // namespace jaravel

@@ -1,0 +1,29 @@
+// The real dialogs: message boxes captioned "Jaravel" over the active window, the file dialogs of the
+// project commands, the save dialog of a PDF page and the system's default printer.
+#pragma once
+
+#include "windowdialogs.h"
+
+namespace jaravel {
+
+class QtDialogs : public WindowDialogs {
+public:
+    std::optional<QString> askNewFileName() override;    // save dialog; asks before overwriting
+    std::optional<QString> askOpenFileName() override;   // open dialog
+    std::optional<QString> askDeleteFileName() override; // open dialog titled "Apagar Arquivos"
+    void showMessage(const QString& text) override;      // text, OK, no icon
+    bool confirm(const QString& text) override;          // Sim / Não
+    void showError(const QString& text) override;        // the default error box
+    std::optional<QString> askPdfFileName() override;
+    std::unique_ptr<QPrinter> defaultPrinter() override;
+
+    // The file dialogs' settings, shared with tests.
+    static QString fileFilter();        // "Arquivos Jaravel (*.jrv)"
+    static QString defaultSuffix();     // "jrv"
+    static QString deleteDialogTitle(); // "Apagar Arquivos"
+
+private:
+    std::optional<QString> askProjectFile(bool save, const QString& title);
+};
+
+} // namespace jaravel

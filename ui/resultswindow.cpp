@@ -1,0 +1,259 @@
+#include "resultswindow.h"
+
+#include "boundcontrols.h"
+#include "columns.h"
+#include "printing.h"
+#include "projecttables.h"
+#include "uistyle.h"
+#include "widgets.h"
+#include "windowdialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace jaravel {
+
+namespace {
+
+constexpr int GridRows = 7;
+constexpr int DesignedColumns = 9;
+constexpr int BoundaryGrip = 3; // pixels either side of a column boundary that start a resize
+
+} // namespace
+
+ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), project_(project), dialogs_(dialogs) {
+    setUpFixedWindow(this, QStringLiteral("resultsWindow"), QStringLiteral("Resultados"), closableWindow, 632,
+                     453);
+
+    increaseLabel_ = makeLabel(this, QStringLiteral("increaseLabel"),
+                               QStringLiteral("Acréscimo de Produção necessário para pagar o custo total da "
+                                              "irrigação para cada fator da variável"),
+                               sansFont(8, true));
+    increaseGrid_ = new QTableWidget(GridRows, DesignedColumns, this);
+    increaseGrid_->setObjectName(QStringLiteral("increaseGrid"));
+    // The fixed row and column are cells of the grid, drawn as headers.
+    increaseGrid_->horizontalHeader()->hide();
+    increaseGrid_->verticalHeader()->hide();
+    increaseGrid_->horizontalHeader()->setMinimumSectionSize(5);
+    increaseGrid_->horizontalHeader()->setDefaultSectionSize(65);
+    increaseGrid_->verticalHeader()->setMinimumSectionSize(5);
+    increaseGrid_->verticalHeader()->setDefaultSectionSize(24);
+    increaseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    increaseGrid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    increaseGrid_->setShowGrid(true);
+    increaseGrid_->setWordWrap(false);
+    increaseGrid_->viewport()->installEventFilter(this);
+    increaseGrid_->viewport()->setMouseTracking(true);
+    for (int column = 0; column < DesignedColumns; ++column)
+        for (int row = 0; row < GridRows; ++row)
+            setCell(column, row, QString());
+
+    levelCostLabel_ = makeLabel(this, QStringLiteral("levelCostLabel"),
+                                QStringLiteral("Fator da Variável x custo Total Anual"), sansFont(8, true));
+    levelCostGrid_ = new BoundGrid(dialogs_, this);
+    levelCostGrid_->setObjectName(QStringLiteral("levelCostGrid"));
+    levelCostGrid_->setReadOnly(true);
+    levelCostGrid_->setIndicator(true);
+
+    buttonFrame_ = makeBevel(this, QStringLiteral("buttonFrame"));
+    closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
+    printButton_ = makeButton(this, QStringLiteral("printButton"), QStringLiteral("Imprimir Formulário"));
+    chartButton_ = makeButton(this, QStringLiteral("chartButton"), QStringLiteral("Ver o Gráfico"));
+
+    place({
+        {increaseLabel_, {3, 8, 569, 13}},
+        {increaseGrid_, {3, 24, 625, 193}},
+        {levelCostLabel_, {3, 232, 212, 13}},
+        {levelCostGrid_, {3, 248, 273, 193}},
+        {buttonFrame_, {392, 232, 193, 209}},
+        {closeButton_, {424, 248, 129, 25}},
+        {printButton_, {424, 324, 129, 25}},
+        {chartButton_, {424, 392, 129, 25}},
+    });
+    setTabOrder(levelCostGrid_, increaseGrid_);
+    setTabOrder(increaseGrid_, closeButton_);
+    setTabOrder(closeButton_, chartButton_);
+    setTabOrder(chartButton_, printButton_);
+
+    connect(chartButton_, &QPushButton::clicked, this, &ResultsWindow::chartRequested);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(printButton_, &QPushButton::clicked, this, &ResultsWindow::print);
+
+    // Remember whether the window focused before this one was modal. The activation event and the focus
+    // signal come in either order, so only other windows are recorded.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!window || window == windowHandle())
+            return;
+        currentFocusModal_ = window->modality() != Qt::NonModal;
+    });
+}
+
+ResultsWindow::~ResultsWindow() = default;
+
+QString ResultsWindow::cell(int column, int row) const {
+    const QTableWidgetItem* item = increaseGrid_->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void ResultsWindow::setCell(int column, int row, const QString& text) {
+    QTableWidgetItem* item = increaseGrid_->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem();
+        if (row == 0 || column == 0) {
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setBackground(palette().button());
+        } else {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        }
+        increaseGrid_->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+bool ResultsWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        // Coming back from a message box or a dialog (the error box of an activation among them) is not an
+        // activation; coming back from another window of the program is.
+        const bool fromModal = currentFocusModal_;
+        currentFocusModal_ = false;
+        if (!fromModal)
+            rebuild();
+    }
+    return QWidget::event(event);
+}
+
+void ResultsWindow::rebuild() {
+    const std::optional<Factor> factor = choice_.factor;
+    const int n = std::clamp(choice_.levels, 1, maxLevels);
+    const FactorChoice choice{factor, n};
+    const QString point = QLocale().decimalPoint();
+    const QChar separator = point.isEmpty() ? QChar(',') : point.at(0);
+
+    if (factor) {
+        const FactorInfo& info = factorInfo(*factor);
+        levelCostGrid_->setDataSource(&project_.factorSource(*factor));
+        levelCostGrid_->setColumns({
+            BoundGridColumn{std::string(info.valueColumn), uiText(info.levelCaption), Qt::AlignLeft,
+                            QString()},
+            BoundGridColumn{std::string(column::CTOTAL), QStringLiteral("Custo Total Anual"), Qt::AlignCenter,
+                            QStringLiteral("######.#0")},
+        });
+    } else {
+        levelCostGrid_->setDataSource(nullptr);
+    }
+
+    ProductionIncreaseTable table;
+    try {
+        table = buildProductionIncreaseTable(project_, choice, separator);
+        // The level grid's record marker ends on the last record the table was read from.
+        if (factor && table.lastRow >= 0)
+            project_.factorTable(*factor).moveTo(table.lastRow);
+    } catch (const std::exception& e) {
+        dialogs_.showError(QString::fromUtf8(e.what()));
+        return;
+    }
+
+    // Every cell is written from this activation's build: a column it did not reach is left empty rather
+    // than showing an earlier evaluation's numbers.
+    increaseGrid_->setColumnCount(n + 1);
+    increaseGrid_->setRowCount(GridRows);
+    for (int column = 0; column <= n; ++column) {
+        for (int row = 0; row < GridRows; ++row) {
+            QString text;
+            if (static_cast<std::size_t>(column) < table.cells.size() &&
+                static_cast<std::size_t>(row) < table.cells[static_cast<std::size_t>(column)].size())
+                text = table.cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+            setCell(column, row, text);
+        }
+    }
+
+    // With no factor chosen the level columns stay empty and the chart is not touched.
+    if (!factor)
+        return;
+    emit resultsBuilt(table);
+    if (table.failed)
+        dialogs_.showError(table.error);
+}
+
+void ResultsWindow::print() {
+    printWindow(this, {buttonFrame_, chartButton_, closeButton_, printButton_}, dialogs_);
+}
+
+void ResultsWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+void ResultsWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+// The columns can be widened or narrowed by dragging a column boundary in the fixed row.
+bool ResultsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != increaseGrid_->viewport())
+        return QWidget::eventFilter(watched, event);
+    const auto boundaryAt = [this](const QPoint& pos) {
+        if (pos.y() < 0 || pos.y() >= increaseGrid_->rowHeight(0))
+            return -1;
+        for (int column = 0; column < increaseGrid_->columnCount(); ++column) {
+            const int edge =
+                increaseGrid_->columnViewportPosition(column) + increaseGrid_->columnWidth(column);
+            if (std::abs(pos.x() - edge) <= BoundaryGrip)
+                return column;
+        }
+        return -1;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int column = boundaryAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && column >= 0) {
+            resizingColumn_ = column;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        if (resizingColumn_ >= 0) {
+            const int left = increaseGrid_->columnViewportPosition(resizingColumn_);
+            increaseGrid_->setColumnWidth(resizingColumn_, std::max(5, pos.x() - left));
+            return true;
+        }
+        if (boundaryAt(pos) >= 0)
+            increaseGrid_->viewport()->setCursor(Qt::SplitHCursor);
+        else
+            increaseGrid_->viewport()->unsetCursor();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (resizingColumn_ >= 0) {
+            resizingColumn_ = -1;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace jaravel

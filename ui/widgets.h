@@ -1,0 +1,39 @@
+// The few kinds of control the fixed windows are built from, made in one place, and the placing of a
+// window's controls from one table of positions.
+#pragma once
+
+#include <QFont>
+#include <QFrame>
+#include <QRect>
+#include <QString>
+
+#include <initializer_list>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace jaravel {
+
+// A control and where it stands, in client-area pixels of its parent. A width and height of 0 keep the
+// control's own size (labels take the size of their text).
+struct Placement {
+    QWidget* widget;
+    QRect rect;
+};
+void place(std::initializer_list<Placement> placements);
+
+// A label in the program's sans-serif face.
+QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text, const QFont& font);
+QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text);
+// A bevel: a frame drawn around a group of controls.
+QFrame* makeBevel(QWidget* parent, const QString& objectName, QFrame::Shadow shadow = QFrame::Sunken);
+// A raised or sunken panel, optionally filled with the light grey of the old panels.
+QFrame* makePanel(QWidget* parent, const QString& objectName, QFrame::Shadow shadow, bool grey = false);
+// A push button that never becomes the default button of its window.
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& text);
+// A flat button that stays down when pressed (the tariff buttons).
+QToolButton* makeToggleButton(QWidget* parent, const QString& objectName, const QString& text);
+
+} // namespace jaravel

@@ -1,0 +1,33 @@
+// What the windows ask and tell the user outside their own controls: message boxes, questions, file
+// dialogs and the printer. The program passes QtDialogs; tests pass scripted answers. Every window and bound
+// control receives it from its owner; nothing reaches these through a global.
+#pragma once
+
+#include "userdialogs.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace jaravel {
+
+class WindowDialogs : public UserDialogs {
+public:
+    // The save dialog for the PDF file of a printed page when no printer is installed. nullopt when
+    // cancelled.
+    virtual std::optional<QString> askPdfFileName() = 0;
+    // The default printer, or nullptr when none is installed.
+    virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
+    // A window's page was taken for printing; its buttons are hidden at this moment.
+    virtual void pageTaken(QWidget* window, const QImage& page) {
+        (void)window;
+        (void)page;
+    }
+};
+
+} // namespace jaravel
