@@ -43,6 +43,16 @@ std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project) {
     return std::nullopt;
 }
 
+bool hasTypedLevels(const ProjectTables& project, Factor k) {
+    const Table& table = project.factorTable(k);
+    if (!table.isOpen())
+        return false;
+    for (int row = 0; row < table.shownRowCount(); ++row)
+        if (table.shownRowValue(row, factorInfo(k).valueColumn))
+            return true;
+    return false;
+}
+
 void prepareLevelRows(ProjectTables& project, Factor k, int levels) {
     Table& table = project.factorTable(k);
     table.close();

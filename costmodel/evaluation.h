@@ -36,6 +36,10 @@ void storeTariff(Table& main, Tariff tariff);
 // water price may be 0; every other factor must be given ("Todos os campos devem estar preenchidos").
 std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project);
 
+// Whether factor k's rows hold a value the user typed (a level, or the single value): rebuilding them would
+// lose it.
+bool hasTypedLevels(const ProjectTables& project, Factor k);
+
 // Rebuilds the chosen factor's table as the variable entry window opens: exactly `levels` blank rows
 // numbered 1 to N, the first one current. Throws DatabaseError/StorageError.
 void prepareLevelRows(ProjectTables& project, Factor k, int levels);

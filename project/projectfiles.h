@@ -88,6 +88,8 @@ public:
     void storePendingRecords();
 
     const QString& projectDirectory() const { return directory_; }
+    // The main file of the project created or opened last.
+    const QString& mainFile() const { return mainFile_; }
     const QString& nameStem() const { return stem_; }
     bool openedFlag() const { return opened_; }
     // Main file of the project held, empty when none.

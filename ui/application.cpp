@@ -11,6 +11,8 @@ namespace jaravel {
 
 void setUpApplication(QApplication& app, QTranslator& toolkitTexts) {
     QApplication::setApplicationName(QStringLiteral("Jaravel"));
+    // The user's settings (the recent projects, the last folder) are kept under this name.
+    QApplication::setOrganizationName(QStringLiteral("Jaravel"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (toolkitTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);

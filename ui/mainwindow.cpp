@@ -10,10 +10,13 @@
 #include "widgets.h"
 #include "windowdialogs.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -44,6 +47,8 @@ QString u8(const char* text) {
 const char* const msgSemValor = "Existe pelo menos uma variável sem valor";
 const char* const msgEscolhaFator = "Escolha um Fator Variável";
 const char* const msgSemProjeto = "Nenhum arquivo aberto: crie um arquivo (Novo) ou abra um (Abrir).";
+const char* const msgNiveisApagados = "Os níveis digitados para este fator serão apagados. Continuar?";
+const char* const baseTitle = "Avaliação Econômica da Irrigação na Jaravel";
 
 // The level-count box stands level with its factor in the list: its top relative to the list's top.
 constexpr std::array<int, factorCount> levelBoxOffsets = {16, 47, 79, 111, 143, 175, 202, 233, 266};
@@ -139,7 +144,7 @@ void LevelSpinBox::focusOutEvent(QFocusEvent* event) {
 MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), project_(project), files_(files), dialogs_(dialogs) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(u8("Avaliação Econômica da Irrigação na Jaravel"));
+    setWindowTitle(u8(baseTitle));
     setWindowIcon(windowIcon());
     setFont(sansFont());
     // Fixed single border with the system menu and the minimise box; the close box runs the exit command.
@@ -159,7 +164,11 @@ MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialog
     buildLabourPanel();
     buildCover();
     setTabOrders();
+    nameForAssistiveTechnology();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    for (QWidget* control : client_->findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::TabFocus)
+            keyboardControls_.push_back(control);
 
     auto* filter = new MenuKeysFirst(this, {newAction_, openAction_, deleteAction_, exitAction_});
     for (BoundEdit* box : boundEdits())
@@ -168,6 +177,75 @@ MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialog
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
     variablesButton_->setFocus();
+    updateReachableControls();
+}
+
+// What a screen reader says for each control: the text of its label, with the unit.
+void MainWindow::nameForAssistiveTechnology() {
+    const std::vector<std::pair<QWidget*, const char*>> names = {
+        {minProductivityEdit_, "Produtividade mínima (kg/ha)"},
+        {maxProductivityEdit_, "Produtividade máxima (kg/ha)"},
+        {profitabilityEdit_, "Lucratividade (1 a 100%)"},
+        {priceEdit_, "Preço do palmito de primeira (R$/kg)"},
+        {maintenanceEdit_, "Custo de Manutenção (% do Custo de Energia)"},
+        {operatingDaysEdit_, "dias de operação/mês"},
+        {salaryEdit_, "salário/funcionário (R$/mês)"},
+        {employeesEdit_, "número de funcionários/ha"},
+        {socialSecurityEdit_, "INSS / FGTS (%)"},
+        {holidayEdit_, "1/3 férias (%)"},
+        {thirteenthEdit_, "13º salário (%)"},
+        {thirteenthSocialSecurityEdit_, "INSS/FGTS sobre 13º e férias (%)"},
+        {levelCountBox_, "Número de variáveis"},
+        {factorGroup_, "Escolha o fator Variável"},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(u8(name));
+    for (QToolButton* tool : {newToolButton_, openToolButton_, deleteToolButton_, exitToolButton_})
+        tool->setAccessibleName(tool->toolTip());
+}
+
+bool MainWindow::isCovered(const QWidget* control) const {
+    const QRect rect(control->mapTo(client_, QPoint(0, 0)), control->size());
+    if (!coverPanel_->isHidden() && coverPanel_->geometry().intersects(rect))
+        return true;
+    return !labourPanel_->isHidden() && !labourPanel_->isAncestorOf(control) &&
+           labourPanel_->geometry().intersects(rect);
+}
+
+void MainWindow::updateReachableControls() {
+    QWidget* first = nullptr;
+    for (QWidget* control : keyboardControls_) {
+        const bool reachable = !control->isHidden() && !isCovered(control);
+        const auto kept = unreachablePolicies_.find(control);
+        if (reachable && kept != unreachablePolicies_.end()) {
+            control->setFocusPolicy(kept->second);
+            unreachablePolicies_.erase(kept);
+        } else if (!reachable && kept == unreachablePolicies_.end()) {
+            unreachablePolicies_.emplace(control, control->focusPolicy());
+            control->setFocusPolicy(Qt::NoFocus);
+        }
+        if (reachable && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) && !first)
+            first = control;
+    }
+    // The focus never stays on what the user cannot see: it goes to the first control of the tab order the
+    // user can reach, or nowhere when everything is covered.
+    QWidget* focused = focusWidget();
+    if (!focused || focused->focusPolicy() != Qt::NoFocus || !client_->isAncestorOf(focused))
+        return;
+    QWidget* next = nullptr;
+    for (QWidget* w = focused->nextInFocusChain(); w && w != focused; w = w->nextInFocusChain()) {
+        if (client_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            !w->isHidden()) {
+            next = w;
+            break;
+        }
+    }
+    if (!next)
+        next = first;
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
+    else
+        focused->clearFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -196,6 +274,7 @@ void MainWindow::buildMenu() {
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     deleteAction_ = fileMenu_->addAction(u8("A&pagar"));
     deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    recentSeparator_ = fileMenu_->addSeparator();
     exitAction_ = fileMenu_->addAction(u8("&Sair"));
     exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     helpMenu_ = menuBar()->addMenu(u8("Ajuda"));
@@ -221,6 +300,44 @@ void MainWindow::buildMenu() {
             [this] { emit helpRequested(QStringLiteral("Help.hlp"), HelpContext); });
     connect(formulasAction_, &QAction::triggered, this, &MainWindow::formulasRequested);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::aboutRequested);
+    updateRecentProjects();
+}
+
+void MainWindow::updateRecentProjects() {
+    for (QAction* action : recentActions_) {
+        fileMenu_->removeAction(action);
+        // The action may be the one being triggered: it goes once its signal is done, nameless until then.
+        action->setObjectName(QString());
+        action->deleteLater();
+    }
+    recentActions_.clear();
+    const QStringList projects = recent_.list();
+    for (int i = 0; i < projects.size(); ++i) {
+        const QString& mainFile = projects[i];
+        auto* action =
+            new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(mainFile).fileName()), this);
+        action->setObjectName(QStringLiteral("recentProjectAction%1").arg(i + 1));
+        action->setToolTip(QDir::toNativeSeparators(mainFile));
+        action->setStatusTip(QDir::toNativeSeparators(mainFile));
+        action->setData(mainFile);
+        connect(action, &QAction::triggered, this, [this, mainFile] { openRecentProject(mainFile); });
+        fileMenu_->insertAction(exitAction_, action);
+        recentActions_.push_back(action);
+    }
+    // The separator stands between "Apagar" and the list, and the list ends with another before "Sair".
+    recentSeparator_->setVisible(!recentActions_.empty());
+    if (!recentActions_.empty())
+        recentActions_.push_back(fileMenu_->insertSeparator(exitAction_));
+}
+
+void MainWindow::openRecentProject(const QString& mainFile) {
+    if (openProjectNamed(mainFile))
+        return;
+    // A project whose file is gone leaves the list; Open has said why.
+    if (!QFileInfo::exists(mainFile)) {
+        recent_.remove(mainFile);
+        updateRecentProjects();
+    }
 }
 
 void MainWindow::buildToolbar() {
@@ -479,6 +596,7 @@ void MainWindow::setCover(CoverPosition position) {
     }
     layoutCoverPictures();
     coverPanel_->show();
+    updateReachableControls();
 }
 
 // ---- State read by the other windows ----
@@ -515,24 +633,42 @@ void MainWindow::focusWindowChanged(QWindow* window) {
 void MainWindow::newProject() {
     if (!files_.newProject())
         return;
-    setCover(CoverPosition::RightHalf);
+    projectReady();
     emit projectCreated();
+}
+
+// A project is open: the title bar names it, it heads the recent projects, the cover moves to the right.
+void MainWindow::projectReady() {
+    setWindowTitle(u8(baseTitle) + QStringLiteral(" — ") + QFileInfo(files_.mainFile()).fileName());
+    recent_.add(files_.mainFile());
+    updateRecentProjects();
+    setCover(CoverPosition::RightHalf);
 }
 
 void MainWindow::openProject() {
     if (files_.openProject())
         projectWasOpened();
+    else
+        titleWithoutProject();
 }
 
 bool MainWindow::openProjectNamed(const QString& mainFile) {
-    if (!files_.openProject(mainFile))
+    if (!files_.openProject(mainFile)) {
+        titleWithoutProject();
         return false;
+    }
     projectWasOpened();
     return true;
 }
 
+// An Open that failed may have closed the project left: the title names a project only while one is open.
+void MainWindow::titleWithoutProject() {
+    if (!project_.mainTable().isOpen())
+        setWindowTitle(u8(baseTitle));
+}
+
 void MainWindow::projectWasOpened() {
-    setCover(CoverPosition::RightHalf);
+    projectReady();
     emit projectOpened();
 }
 
@@ -577,6 +713,7 @@ void MainWindow::factorChosen() {
     // Above the factor list, under the cover panel.
     levelCountBox_->stackUnder(coverPanel_);
     levelCountBox_->show();
+    updateReachableControls();
 }
 
 void MainWindow::openVariables() {
@@ -590,6 +727,9 @@ void MainWindow::openVariables() {
         dialogs_.showMessage(u8(msgSemProjeto));
         return;
     }
+    // The entry window rebuilds the factor's rows: levels typed there before are lost, so ask first.
+    if (hasTypedLevels(project_, *chosen.factor) && !dialogs_.confirm(u8(msgNiveisApagados)))
+        return;
     setCover(CoverPosition::LeftHalf);
     emit variablesRequested(chosen);
 }
@@ -600,6 +740,7 @@ void MainWindow::openLabourPanel() {
     socialSecurityEdit_->setFocus(Qt::OtherFocusReason);
     labourButton_->setEnabled(false);
     electricButton_->setEnabled(false);
+    updateReachableControls();
 }
 
 void MainWindow::closeLabourPanel() {
@@ -607,11 +748,14 @@ void MainWindow::closeLabourPanel() {
     labourButton_->setEnabled(true);
     electricButton_->setEnabled(true);
     dieselButton_->setEnabled(true);
+    updateReachableControls();
+    // Back to the button that opened the panel.
+    labourButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::openMotorWindow(bool electric) {
-    if (firstMissingBaseInput(project_)) {
-        dialogs_.showMessage(u8(msgSemValor));
+    if (const std::optional<std::string_view> missing = firstMissingBaseInput(project_)) {
+        showMissingBaseInput(*missing);
         return;
     }
     hide();
@@ -619,6 +763,23 @@ void MainWindow::openMotorWindow(bool electric) {
         emit electricMotorRequested(choice());
     else
         emit dieselMotorRequested(choice());
+}
+
+void MainWindow::showMissingBaseInput(std::string_view column) {
+    // With no project open every input is missing, and there is no box to go to.
+    BoundEdit* box = nullptr;
+    for (BoundEdit* b : boundEdits())
+        if (b->dataField() == column)
+            box = b;
+    if (!project_.mainTable().isOpen() || !box) {
+        dialogs_.showMessage(u8(msgSemValor));
+        return;
+    }
+    dialogs_.showMessage(u8(msgSemValor) + QLatin1Char('\n') + box->accessibleName());
+    if (labourPanel_->isAncestorOf(box) && labourPanel_->isHidden())
+        openLabourPanel();
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
 }
 
 void MainWindow::storeMainRecord() {

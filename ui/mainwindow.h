@@ -3,12 +3,14 @@
 #pragma once
 
 #include "factors.h"
+#include "recentprojects.h"
 
 #include <QMainWindow>
 #include <QSpinBox>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QAction;
@@ -118,6 +120,17 @@ private:
     void closeLabourPanel();
     void openMotorWindow(bool electric);
     void storeMainRecord();
+    void projectReady();
+    void titleWithoutProject();
+    void updateRecentProjects();
+    void openRecentProject(const QString& mainFile);
+    // Keeps the keyboard off what the user cannot see: controls under the cover or under the open labour
+    // panel take no focus, and the focus leaves them for the first control the user can reach.
+    void updateReachableControls();
+    void nameForAssistiveTechnology();
+    bool isCovered(const QWidget* control) const;
+    // Tells which base input is missing and puts the focus in its box.
+    void showMissingBaseInput(std::string_view column);
 
     ProjectTables& project_;
     ProjectFiles& files_;
@@ -133,6 +146,10 @@ private:
     QAction* helpAction_;
     QAction* formulasAction_;
     QAction* aboutAction_;
+    // The recent projects in the "Arquivo" menu, between "Apagar" and "Sair".
+    QAction* recentSeparator_;
+    std::vector<QAction*> recentActions_;
+    RecentProjects recent_;
     QFrame* toolbarFrame_;
     QToolButton* newToolButton_;
     QToolButton* openToolButton_;
@@ -177,6 +194,11 @@ private:
     QLabel* plantsPicture_;
 
     CoverPosition cover_ = CoverPosition::Full;
+    // The controls the keyboard may reach, and the focus policy of those now out of its reach (under the
+    // cover or the labour panel), to give back when they come out. Qt itself moves the Tab stop among the
+    // factor items, so a policy is kept only while the control is out of reach.
+    std::vector<QWidget*> keyboardControls_;
+    std::map<QWidget*, Qt::FocusPolicy> unreachablePolicies_;
     std::function<bool(const QWidget*)> isOwnWindow_;
     // Whether the window that was active before this one is another of the program's own non-modal windows
     // (or none yet, at start): only then does becoming active count as an activation.

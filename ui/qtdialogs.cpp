@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "recentprojects.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -36,7 +38,8 @@ QString QtDialogs::deleteDialogTitle() {
 }
 
 std::optional<QString> QtDialogs::askProjectFile(bool save, const QString& title) {
-    QFileDialog dialog(boxParent(), title, QString(), fileFilter());
+    // The dialogs start in the folder used last.
+    QFileDialog dialog(boxParent(), title, lastProjectFolder(), fileFilter());
     dialog.setDefaultSuffix(defaultSuffix());
     // Save asks before overwriting an existing file (its default). Open accepts a name that does not exist,
     // like the old dialogs: the commands deal with it.
@@ -47,6 +50,7 @@ std::optional<QString> QtDialogs::askProjectFile(bool save, const QString& title
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
+    setLastProjectFolder(dialog.directory().absolutePath());
     return files.first();
 }
 

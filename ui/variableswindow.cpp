@@ -56,6 +56,7 @@ VariablesWindow::VariablesWindow(ProjectTables& project, WindowDialogs& dialogs,
         box->setDataField(std::string(info.valueColumn));
         connect(box, &BoundEdit::left, this, [this, k] { storeFactorRecord(k); });
         label->setBuddy(box);
+        box->setAccessibleName(label->text());
         factorLabels_[i] = label;
         factorEdits_[i] = box;
     }
@@ -81,6 +82,7 @@ VariablesWindow::VariablesWindow(ProjectTables& project, WindowDialogs& dialogs,
     levelsGrid_->horizontalHeader()->setDefaultSectionSize(64);
     levelsGrid_->horizontalHeader()->setStretchLastSection(true);
     levelsGrid_->setVisible(false);
+    levelsGrid_->setAccessibleName(QStringLiteral("Níveis do fator variável"));
     continueButton_ = makeButton(this, QStringLiteral("continueButton"), QStringLiteral("Continuar"));
     helpButton_ = makeButton(this, QStringLiteral("helpButton"), QStringLiteral("Ajuda"));
 
@@ -158,7 +160,8 @@ void VariablesWindow::showLevels() {
 
 void VariablesWindow::continueClicked() {
     closeRequested_ = false;
-    if (!firstFactorWithoutValue(project_)) {
+    const std::optional<Factor> missing = firstFactorWithoutValue(project_);
+    if (!missing) {
         closeRequested_ = true;
         if (!closing_) {
             hideLevels();
@@ -166,9 +169,22 @@ void VariablesWindow::continueClicked() {
         }
         return;
     }
-    dialogs_.showMessage(QString::fromUtf8(msgCamposVazios));
+    // Which value is missing, and the focus in it: the chosen factor's level in the grid, another factor's
+    // box.
+    const bool level = missing == choice_.factor;
+    const Table& table = project_.factorTable(*missing);
+    const QString field = level ? QStringLiteral("Nível %1 de %2")
+                                      .arg(std::max(table.currentIndex(), 0) + 1)
+                                      .arg(uiText(factorInfo(*missing).choiceText))
+                                : factorEdit(*missing)->accessibleName();
+    dialogs_.showMessage(QString::fromUtf8(msgCamposVazios) + QLatin1Char('\n') + field);
     levelsGrid_->setVisible(true);
-    levelsGrid_->setFocus(Qt::OtherFocusReason);
+    if (level) {
+        levelsGrid_->setFocus(Qt::OtherFocusReason);
+    } else {
+        factorEdit(*missing)->setFocus(Qt::OtherFocusReason);
+        factorEdit(*missing)->selectAll();
+    }
 }
 
 bool VariablesWindow::closeQuery() {

@@ -1,6 +1,7 @@
 // The main window driven through its real controls: the cover panel, the factor choice and level count, the
 // checks before the motor windows, the exit command and the commit of the base inputs on leaving a box.
 #include "aboutwindow.h"
+#include "boundcontrols.h"
 #include "dieselmotorwindow.h"
 #include "electricmotorwindow.h"
 #include "evaluation.h"
@@ -8,13 +9,17 @@
 #include "helpviewer.h"
 #include "mainwindow.h"
 #include "program.h"
+#include "projectfixture.h"
 #include "projecttables.h"
+#include "recentprojects.h"
 #include "resultswindow.h"
 #include "scripteddialogs.h"
 #include "variableswindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -94,12 +99,29 @@ private slots:
     void labourPanelOpensAndCloses();
     void helpAndFormulas_data();
     void helpAndFormulas();
+    void tabOrder_data();
     void tabOrder();
+
+    void firstTabAtStartReachesNothingCovered();
+    void focusLeavesTheCoveredVariablesButton();
+    void typedLevelsAreDiscardedOnlyWhenAsked_data();
+    void typedLevelsAreDiscardedOnlyWhenAsked();
+    void titleNamesTheOpenProject();
+    void recentProjectsInTheFileMenu();
+    void missingRecentProjectLeavesTheList();
+    void boxesHaveAccessibleNames();
 
 private:
     void newProject(const QString& name = QStringLiteral("campo.jrv"));
     void fillBaseInputs();
     void showAndActivate(QWidget* w);
+    // Chooses factor `k`, opens "Variáveis" and leaves the entry window without values: the cover stands on
+    // the left half, where it stays while the user works on the right.
+    void coverLeftHalf(int k = 0);
+    // The factor tables' single values of the worked example, and `levels` as the chosen factor's levels.
+    void fillFactors(Factor chosen, const std::vector<double>& levels);
+    QStringList recentMenuTexts() const;
+    void forgetRecentProjects();
     template <typename T = QWidget> T* ctl(const char* name) const { return control<T>(main, name); }
     QRadioButton* factorItem(int k) const {
         return ctl<QRadioButton>(QStringLiteral("factorItem%1").arg(k).toLatin1().constData());
@@ -159,6 +181,49 @@ void TestMainWindow::newProject(const QString& name) {
     dialogs->files.push_back(dir->filePath(name));
     QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
     QVERIFY(mainTable().isOpen());
+}
+
+void TestMainWindow::coverLeftHalf(int k) {
+    QTest::mouseClick(factorItem(k), Qt::LeftButton);
+    QTimer::singleShot(0, this, [this] { program->variablesWindow().hide(); });
+    QTest::mouseClick(ctl("variablesButton"), Qt::LeftButton);
+    showAndActivate(main);
+    QCOMPARE(coverRect(), QRect(0, 39, 310, 373));
+}
+
+void TestMainWindow::fillFactors(Factor chosen, const std::vector<double>& levels) {
+    for (Factor k : allFactors) {
+        Table& t = program->tables().factorTable(k);
+        const std::string_view column = factorInfo(k).valueColumn;
+        if (k != chosen) {
+            t.edit();
+            t.setFloat(column, testing::workedFactorValues[static_cast<std::size_t>(factorIndex(k))]);
+            t.storeAndEdit();
+            continue;
+        }
+        for (std::size_t row = 0; row < levels.size(); ++row) {
+            t.moveTo(static_cast<int>(row));
+            t.edit();
+            t.setFloat(column, levels[row]);
+            t.post();
+        }
+        t.first();
+        t.edit();
+    }
+}
+
+QStringList TestMainWindow::recentMenuTexts() const {
+    QStringList texts;
+    for (QAction* a : ctl<QMenu>("fileMenu")->actions())
+        if (a->objectName().startsWith(QLatin1String("recentProjectAction")))
+            texts << a->text();
+    return texts;
+}
+
+void TestMainWindow::forgetRecentProjects() {
+    RecentProjects recent;
+    for (const QString& old : recent.list())
+        recent.remove(old);
 }
 
 void TestMainWindow::fillBaseInputs() {
@@ -437,6 +502,8 @@ void TestMainWindow::levelCountClampedOnLeaving() {
     QFETCH(QString, typed);
     QFETCH(int, level);
     QSpinBox* levels = levelCountBox();
+    // With a project open the factor list is uncovered: Tab from the box reaches the list.
+    newProject();
     QTest::mouseClick(factorItem(0), Qt::LeftButton);
     levels->setFocus();
     QTRY_VERIFY(levels->hasFocus());
@@ -509,7 +576,21 @@ void TestMainWindow::motorButtons() {
         QVERIFY(motor->isVisible());
         QVERIFY(!main->isVisible());
     } else {
-        QCOMPARE(dialogs->messages, QStringList{u8("Existe pelo menos uma variável sem valor")});
+        // The message names the first input left empty on its own line, and the focus goes into its box
+        // (the labour panel opens for one of its boxes).
+        QCOMPARE(dialogs->messages.size(), 1);
+        const QStringList lines = dialogs->messages.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], u8("Existe pelo menos uma variável sem valor"));
+        BoundEdit* box = nullptr;
+        for (BoundEdit* b : main->boundEdits())
+            if (b->dataField() == emptied.toStdString())
+                box = b;
+        QVERIFY(box);
+        QCOMPARE(lines[1], box->accessibleName());
+        QVERIFY(!lines[1].isEmpty());
+        QVERIFY(box->hasFocus());
+        QVERIFY(box->isVisible());
         QVERIFY(!motor->isVisible());
         QVERIFY(main->isVisible());
     }
@@ -619,6 +700,7 @@ void TestMainWindow::leavingBoxWithoutProject() {
 
 void TestMainWindow::labourPanelOpensAndCloses() {
     newProject();
+    coverLeftHalf(); // the labour button stands on the right half, covered right after New
     auto* panel = ctl<QFrame>("labourPanel");
     auto* labourButton = ctl<QPushButton>("labourButton");
     auto* electricButton = ctl<QPushButton>("electricButton");
@@ -689,27 +771,210 @@ void TestMainWindow::helpAndFormulas() {
     }
 }
 
+void TestMainWindow::tabOrder_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("order"); // names of the controls Tab reaches, in turn
+    // Right after New the right half is covered: Tab goes round the left half only.
+    QTest::newRow("right half covered")
+        << "new"
+        << "variablesButton" << QStringList{"helpButton", "levelCountBox", "factorItem4", "variablesButton"};
+    // After "Variáveis" the left half is covered: Tab goes round the inputs on the right.
+    QTest::newRow("left half covered")
+        << "variables"
+        << "minProductivityEdit"
+        << QStringList{"maxProductivityEdit", "profitabilityEdit", "priceEdit",
+                       "labourButton",        "maintenanceEdit",   "operatingDaysEdit",
+                       "dieselButton",        "electricButton",    "minProductivityEdit"};
+    // The labour panel open: Tab stays in the panel.
+    QTest::newRow("labour panel")
+        << "labour"
+        << "salaryEdit" << QStringList{"employeesEdit",  "socialSecurityEdit",           "holidayEdit",
+                                       "thirteenthEdit", "thirteenthSocialSecurityEdit", "labourCloseButton",
+                                       "salaryEdit"};
+}
+
+// Tab never stops on a control under the cover or under the open labour panel.
 void TestMainWindow::tabOrder() {
+    QFETCH(QString, state);
+    QFETCH(QString, from);
+    QFETCH(QStringList, order);
     newProject();
-    QTest::mouseClick(factorItem(4), Qt::LeftButton);
-    QWidget* variablesButton = ctl("variablesButton");
-    variablesButton->setFocus();
-    QTRY_VERIFY(variablesButton->hasFocus());
-    const std::vector<QWidget*> order = {ctl("helpButton"),
-                                         ctl("minProductivityEdit"),
-                                         ctl("maxProductivityEdit"),
-                                         ctl("profitabilityEdit"),
-                                         ctl("priceEdit"),
-                                         ctl("labourButton"),
-                                         ctl("maintenanceEdit"),
-                                         ctl("operatingDaysEdit"),
-                                         ctl("dieselButton"),
-                                         ctl("electricButton"),
-                                         levelCountBox(),
-                                         factorItem(4)};
-    for (QWidget* next : order) {
+    if (state == "new") {
+        QTest::mouseClick(factorItem(4), Qt::LeftButton);
+    } else {
+        coverLeftHalf(4);
+        if (state == "labour")
+            QTest::mouseClick(ctl("labourButton"), Qt::LeftButton);
+    }
+    QWidget* start = ctl(from.toLatin1().constData());
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    for (const QString& name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(QApplication::focusWidget(), ctl(name.toLatin1().constData()));
+        QVERIFY(reachable(QApplication::focusWidget()));
+    }
+}
+
+// At start the title picture covers everything: Tab reaches no control, and Space opens nothing.
+void TestMainWindow::firstTabAtStartReachesNothingCovered() {
+    QTest::keyClick(main, Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(!focused || !ctl("client")->isAncestorOf(focused) || reachable(focused));
+    QTest::keyClick(main, Qt::Key_Space);
+    QVERIFY(!program->variablesWindow().isVisible());
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+// After "Continuar" the "Variáveis" button lies under the cover: the focus has left it, so Space or Enter
+// in the main window cannot reopen the entry window and throw away the levels just typed.
+void TestMainWindow::focusLeavesTheCoveredVariablesButton() {
+    newProject();
+    QTest::mouseClick(factorItem(0), Qt::LeftButton);
+    levelCountBox()->setValue(3);
+    ctl("variablesButton")->setFocus();
+    QTRY_VERIFY(ctl("variablesButton")->hasFocus());
+    bool continued = false;
+    QTimer::singleShot(0, this, [&] {
+        fillFactors(Factor::Evapotranspiration, {4, 5, 6});
+        QTest::mouseClick(control<QPushButton>(&program->variablesWindow(), "continueButton"),
+                          Qt::LeftButton);
+        continued = !program->variablesWindow().isVisible();
+        program->variablesWindow().hide();
+    });
+    QTest::keyClick(ctl("variablesButton"), Qt::Key_Space);
+    QVERIFY(continued);
+    showAndActivate(main);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY(focused != ctl("variablesButton"));
+    QVERIFY(reachable(focused));
+    int reopened = 0;
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        QTimer::singleShot(0, this, [&] {
+            if (program->variablesWindow().isVisible()) {
+                ++reopened;
+                program->variablesWindow().hide();
+            }
+        });
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(reopened, 0);
+    QVERIFY(dialogs->questions.isEmpty());
+    const Table& etc = program->tables().factorTable(Factor::Evapotranspiration);
+    QCOMPARE(etc.shownRowValue(1, "ETC"), std::optional<double>(5));
+    QCOMPARE(etc.shownRowValue(2, "ETC"), std::optional<double>(6));
+}
+
+void TestMainWindow::typedLevelsAreDiscardedOnlyWhenAsked_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("levels typed, Sim") << true << true;
+    QTest::newRow("levels typed, Não") << true << false;
+    QTest::newRow("nothing typed") << false << true;
+}
+
+// Opening "Variáveis" again rebuilds the chosen factor's rows: when they hold typed levels the user is asked
+// first; Não leaves the window closed and the levels as they are.
+void TestMainWindow::typedLevelsAreDiscardedOnlyWhenAsked() {
+    QFETCH(bool, typed);
+    QFETCH(bool, answer);
+    newProject();
+    QTest::mouseClick(factorItem(0), Qt::LeftButton);
+    levelCountBox()->setValue(2);
+    prepareLevelRows(program->tables(), Factor::Evapotranspiration, 2);
+    if (typed)
+        fillFactors(Factor::Evapotranspiration, {4, 5});
+    dialogs->confirmAnswer = answer;
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        opened = program->variablesWindow().isVisible();
+        program->variablesWindow().hide();
+    });
+    QTest::mouseClick(ctl("variablesButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QStringList question{u8("Os níveis digitados para este fator serão apagados. Continuar?")};
+    QCOMPARE(dialogs->questions, typed ? question : QStringList());
+    QCOMPARE(opened, !typed || answer);
+    const Table& etc = program->tables().factorTable(Factor::Evapotranspiration);
+    QCOMPARE(etc.shownRowValue(0, "ETC"), typed && !answer ? std::optional<double>(4) : std::nullopt);
+    QCOMPARE(coverRect(), typed && !answer ? QRect(312, 39, 321, 373) : QRect(0, 39, 310, 373));
+}
+
+void TestMainWindow::titleNamesTheOpenProject() {
+    const QString base = u8("Avaliação Econômica da Irrigação na Jaravel");
+    QCOMPARE(main->windowTitle(), base);
+    newProject(QStringLiteral("fazenda.jrv"));
+    QCOMPARE(main->windowTitle(), base + u8(" — fazenda.jrv"));
+    newProject(QStringLiteral("sitio.jrv"));
+    QCOMPARE(main->windowTitle(), base + u8(" — sitio.jrv"));
+    dialogs->files.push_back(dir->filePath(QStringLiteral("fazenda.jrv")));
+    ctl<QAction>("openAction")->trigger();
+    QCOMPARE(main->windowTitle(), base + u8(" — fazenda.jrv"));
+    // Open of a project that is not there closes the one left: the title names none.
+    dialogs->files.push_back(dir->filePath(QStringLiteral("nada.jrv")));
+    ctl<QAction>("openAction")->trigger();
+    QVERIFY(!mainTable().isOpen());
+    QCOMPARE(main->windowTitle(), base);
+}
+
+// The last five projects opened, the latest first, between "Apagar" and "Sair"; choosing one opens it.
+void TestMainWindow::recentProjectsInTheFileMenu() {
+    forgetRecentProjects();
+    program.reset(); // a program started afresh shows the list as the settings hold it
+    program = std::make_unique<Program>(*dialogs);
+    program->start();
+    main = &program->mainWindow();
+    showAndActivate(main);
+    QCOMPARE(recentMenuTexts(), QStringList());
+    for (const char* name : {"a.jrv", "b.jrv", "c.jrv", "d.jrv", "e.jrv", "f.jrv"})
+        newProject(QString::fromLatin1(name));
+    QCOMPARE(recentMenuTexts(), (QStringList{"&1 f.jrv", "&2 e.jrv", "&3 d.jrv", "&4 c.jrv", "&5 b.jrv"}));
+    const QList<QAction*> actions = ctl<QMenu>("fileMenu")->actions();
+    QVERIFY(actions.indexOf(ctl<QAction>("deleteAction")) <
+            actions.indexOf(ctl<QAction>("recentProjectAction1")));
+    QVERIFY(actions.indexOf(ctl<QAction>("recentProjectAction5")) <
+            actions.indexOf(ctl<QAction>("exitAction")));
+    ctl<QAction>("recentProjectAction4")->trigger();
+    QCOMPARE(QFileInfo(program->files().mainFile()).fileName(), QStringLiteral("c.jrv"));
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(recentMenuTexts().first(), QStringLiteral("&1 c.jrv"));
+    // The list lives in the settings: a new run of the program shows it.
+    program.reset();
+    program = std::make_unique<Program>(*dialogs);
+    program->start();
+    main = &program->mainWindow();
+    showAndActivate(main);
+    QCOMPARE(recentMenuTexts(), (QStringList{"&1 c.jrv", "&2 f.jrv", "&3 e.jrv", "&4 d.jrv", "&5 b.jrv"}));
+    forgetRecentProjects();
+}
+
+// A project whose file is gone: choosing it says so as Open does, and it leaves the list.
+void TestMainWindow::missingRecentProjectLeavesTheList() {
+    forgetRecentProjects();
+    newProject(QStringLiteral("velho.jrv"));
+    newProject(QStringLiteral("novo.jrv"));
+    for (const QString& file : ProjectFiles::projectFileNames(dir->filePath(QStringLiteral("velho.jrv"))))
+        QVERIFY(QFile::remove(file));
+    ctl<QAction>("recentProjectAction2")->trigger();
+    QCOMPARE(dialogs->messages, QStringList{u8("Tabela inapropriada!\nvelho.jrv: não existe")});
+    QCOMPARE(recentMenuTexts(), QStringList{QStringLiteral("&1 novo.jrv")});
+    forgetRecentProjects();
+}
+
+// Every box and the icon-only buttons tell a screen reader what they are.
+void TestMainWindow::boxesHaveAccessibleNames() {
+    for (BoundEdit* box : main->boundEdits())
+        QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+    QCOMPARE(ctl("minProductivityEdit")->accessibleName(), u8("Produtividade mínima (kg/ha)"));
+    QCOMPARE(ctl("socialSecurityEdit")->accessibleName(), u8("INSS / FGTS (%)"));
+    QCOMPARE(levelCountBox()->accessibleName(), u8("Número de variáveis"));
+    for (const char* name : {"newToolButton", "openToolButton", "deleteToolButton", "exitToolButton"}) {
+        auto* tool = ctl<QToolButton>(name);
+        QVERIFY(!tool->accessibleName().isEmpty());
+        QCOMPARE(tool->accessibleName(), tool->toolTip());
     }
 }
 

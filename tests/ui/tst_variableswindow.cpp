@@ -256,7 +256,10 @@ private slots:
         open(Factor::Evapotranspiration, 3, [&] {
             fillOthers(Factor::Evapotranspiration);
             QTest::mouseClick(continueButton(), Qt::LeftButton);
-            QCOMPARE(dialogs->messages, QStringList{QString::fromUtf8(msgMissing)});
+            // The message names the level left empty, on its own line, and the focus goes to the grid.
+            QCOMPARE(dialogs->messages,
+                     QStringList{QString::fromUtf8(msgMissing) +
+                                 QString::fromUtf8("\nNível 1 de Evapotranspiração (mm/dia)")});
             QVERIFY(w->isVisible());
             QVERIFY(levelsGrid()->isVisible());
             QVERIFY(levelsGrid()->hasFocus());
@@ -289,6 +292,13 @@ private slots:
             QTest::mouseClick(continueButton(), Qt::LeftButton);
             QCOMPARE(w->isVisible(), stops);
             QCOMPARE(dialogs->messages.size(), stops ? 1 : 0);
+            if (stops) {
+                // The message names the box left empty, and the focus goes into it.
+                const Factor k = *factorAt(missing);
+                QCOMPARE(dialogs->messages.first(), QString::fromUtf8(msgMissing) + QLatin1Char('\n') +
+                                                        uiText(factorInfo(k).entryLabel));
+                QVERIFY(w->factorEdit(k)->hasFocus());
+            }
         });
     }
 
@@ -296,7 +306,8 @@ private slots:
         open(Factor::OperatingMonths, 2, [&] {
             QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
             QVERIFY(!w->close());
-            QCOMPARE(dialogs->messages, QStringList{QString::fromUtf8(msgMissing)});
+            QCOMPARE(dialogs->messages, QStringList{QString::fromUtf8(msgMissing) +
+                                                    QString::fromUtf8("\nEvapotranspiração (mm/dia)")});
             QVERIFY(w->isVisible());
             QVERIFY(levelsGrid()->isHidden());
             QVERIFY(!showLevelsButton()->isEnabled());
