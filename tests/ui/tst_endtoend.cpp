@@ -699,8 +699,12 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
     QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::RightHalf);
 
     STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
-    // The single values come from the project; only the levels are typed.
+    // The single values come from the project; only the levels are typed. The chosen factor's table holds
+    // the value typed for it before: the user is asked before the rows are rebuilt, and answers Yes.
     STEP(enterVariables(factor, levels, false));
+    QCOMPARE(dialogs->questions, QStringList{QString::fromUtf8(
+                                     "Os níveis digitados para este fator serão apagados. Continuar?")});
+    dialogs->questions.clear();
     // The base inputs are complete: the motor window opens at once.
     if (electric) {
         STEP(userClick(part<QPushButton>(m, "electricButton")));
