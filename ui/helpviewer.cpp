@@ -2,9 +2,17 @@
 
 #include "pictures.h"
 
-#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMargins>
+#include <QRect>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
 
 // The help document is compiled into the window library; a static library's resources must be registered
 // by name so that the linker keeps them.
@@ -18,6 +26,15 @@ namespace {
 
 // Every help file name the program uses stands for the one help document shipped with it.
 const char* const documentUrl = "qrc:/help/ajuda.html";
+const char* const shortcutName = "helpShortcut";
+
+// Room for the title bar and borders while the window system has not told their size yet.
+const QMargins assumedFrame(8, 32, 8, 8);
+
+QScreen* screenOf(const QWidget* widget) {
+    QScreen* screen = widget ? widget->window()->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
 
 } // namespace
 
@@ -32,27 +49,36 @@ QString helpAnchor(int context) {
     }
 }
 
+QString HelpViewer::windowTitle() {
+    return QStringLiteral("Ajuda do Jaravel");
+}
+
 HelpViewer::HelpViewer() = default;
-HelpViewer::~HelpViewer() = default;
+
+// A window may outlive the viewer; its F1 must not reach a viewer that is gone.
+HelpViewer::~HelpViewer() {
+    for (const QPointer<QShortcut>& shortcut : shortcuts_)
+        delete shortcut.data();
+}
 
 void HelpViewer::showContents(QWidget* from, const QString& helpFile, int context) {
-    const QString file = helpFile.isEmpty() ? applicationHelpFile_ : helpFile;
-    if (!window_) {
+    // Every help file name stands for the one document; the name no longer shows in the title.
+    Q_UNUSED(helpFile);
+    const bool firstShow = !window_;
+    if (firstShow) {
         registerHelpResources();
         // A top-level window of its own, so that it does not block and outlives a modal window.
         window_ = std::make_unique<QTextBrowser>();
         window_->setObjectName(QStringLiteral("helpWindow"));
         window_->setWindowIcon(windowIcon());
         window_->setOpenExternalLinks(false);
-        window_->resize(620, 520);
+        window_->setWindowTitle(windowTitle());
     }
-    window_->setWindowTitle(QStringLiteral("Ajuda do Jaravel - %1").arg(QFileInfo(file).fileName()));
     QUrl url(QString::fromLatin1(documentUrl));
     const QString anchor = helpAnchor(context);
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     window_->setSource(url);
-    window_->scrollToAnchor(anchor.isEmpty() ? QStringLiteral("conteudo") : anchor);
     // Over a modal window the help window must itself be modal, or the modal window would block it.
     const Qt::WindowModality modality =
         from && from->window()->isModal() ? Qt::ApplicationModal : Qt::NonModal;
@@ -60,9 +86,76 @@ void HelpViewer::showContents(QWidget* from, const QString& helpFile, int contex
         window_->hide();
         window_->setWindowModality(modality);
     }
+    fitOnScreen(from, firstShow);
     window_->show();
+    // Once shown the frame is known: centre the window again with it.
+    if (firstShow)
+        fitOnScreen(from, true);
     window_->raise();
     window_->activateWindow();
+    // After showing: the section can only be scrolled to once the document is laid out at the window's size.
+    window_->scrollToAnchor(anchor.isEmpty() ? QStringLiteral("conteudo") : anchor);
+}
+
+// The whole window, frame included, must lie inside the available area of its screen (the area the task
+// bars leave). The first time it opens at the reading size, or less on a small screen, centred on the
+// screen of the window that asked; later it keeps the place and size the user gave it while they fit.
+void HelpViewer::fitOnScreen(QWidget* from, bool centre) {
+    QScreen* screen = nullptr;
+    if (centre)
+        screen = screenOf(from);
+    else if (!(screen = QGuiApplication::screenAt(window_->frameGeometry().center())))
+        screen = screenOf(window_.get()); // off every screen: back onto the one it was on
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame is known once the window has been shown; until the window manager has decorated it, it
+    // may still read as none, so at least the assumed frame is kept free when sizing.
+    const QWindow* handle = window_->windowHandle();
+    const QMargins known = handle ? handle->frameMargins() : QMargins();
+    const QMargins frame = known.isNull() ? assumedFrame : known;
+    const QMargins reserve(
+        std::max(frame.left(), assumedFrame.left()), std::max(frame.top(), assumedFrame.top()),
+        std::max(frame.right(), assumedFrame.right()), std::max(frame.bottom(), assumedFrame.bottom()));
+    const QSize room = available.size().shrunkBy(reserve).expandedTo(QSize(1, 1));
+
+    QSize size;
+    QRect outer;
+    if (centre) {
+        size = readingSize.boundedTo(room);
+        outer = QRect(QPoint(), size.grownBy(frame));
+        outer.moveCenter(available.center());
+    } else {
+        outer = window_->geometry().marginsAdded(frame);
+        if (available.contains(outer))
+            return;
+        size = window_->size().boundedTo(room);
+        outer.setSize(size.grownBy(frame));
+    }
+    // Slide the window inside, keeping as much of its place as the area allows.
+    outer.moveLeft(std::clamp(outer.left(), available.left(),
+                              std::max(available.left(), available.right() - outer.width() + 1)));
+    outer.moveTop(std::clamp(outer.top(), available.top(),
+                             std::max(available.top(), available.bottom() - outer.height() + 1)));
+    window_->resize(size);
+    window_->move(outer.topLeft());
+}
+
+void HelpViewer::attachF1(QWidget* window, const QString& helpFile, int context) {
+    if (!window)
+        return;
+    // Two F1 shortcuts in one window would be ambiguous and neither would fire: the new one replaces the old.
+    for (QShortcut* old :
+         window->findChildren<QShortcut*>(QLatin1String(shortcutName), Qt::FindDirectChildrenOnly))
+        delete old;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    shortcut->setObjectName(QLatin1String(shortcutName));
+    // Anywhere in the window, whichever of its controls has the focus.
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window,
+                     [this, window, helpFile, context] { showContents(window, helpFile, context); });
+    std::erase_if(shortcuts_, [](const QPointer<QShortcut>& s) { return s.isNull(); });
+    shortcuts_.emplace_back(shortcut);
 }
 
 } // namespace jaravel

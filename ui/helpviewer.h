@@ -1,12 +1,15 @@
 // The help window: a simple browser over the Portuguese help document shipped with the program. The program
-// owns one viewer; the windows ask for help through it.
+// owns one viewer; the windows ask for help through it, by their "Ajuda" commands and by F1.
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
+class QShortcut;
 class QTextBrowser;
 class QWidget;
 
@@ -18,6 +21,12 @@ QString helpAnchor(int context);
 
 class HelpViewer {
 public:
+    // The title of the help window, whatever help file was asked for.
+    static QString windowTitle();
+    // The size the help window opens at when the screen has room for it (its client area, without the
+    // frame); a smaller screen gets a smaller window.
+    static constexpr QSize readingSize{720, 640};
+
     HelpViewer();
     ~HelpViewer();
     HelpViewer(const HelpViewer&) = delete;
@@ -29,15 +38,25 @@ public:
 
     // Opens the help window at the contents page of the help file named (an empty name means the
     // application's help file; every name stands for the one document shipped with the program), at the
-    // section of `context`. Never blocks; one window is created and reused.
+    // section of `context`. Never blocks; one window is created and reused. The window opens on the screen
+    // of `from` (centred in its available area the first time) and is always brought back inside the
+    // available area of its screen.
     void showContents(QWidget* from, const QString& helpFile = QString(), int context = 0);
+
+    // Makes F1 anywhere in `window` (the focus in any of its controls, a modal window too) open the help
+    // as its "Ajuda" does: showContents(window, helpFile, context). The shortcut belongs to the window;
+    // attaching the same window again replaces it. The viewer disarms its shortcuts when it goes first.
+    void attachF1(QWidget* window, const QString& helpFile = QString(), int context = 0);
 
     // The help window, or nullptr before the first request.
     QTextBrowser* window() const { return window_.get(); }
 
 private:
+    void fitOnScreen(QWidget* from, bool centre);
+
     QString applicationHelpFile_ = QStringLiteral("Help.hlp");
     std::unique_ptr<QTextBrowser> window_;
+    std::vector<QPointer<QShortcut>> shortcuts_;
 };
 
 } // namespace jaravel

@@ -766,7 +766,7 @@ void TestMainWindow::helpAndFormulas() {
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->source().fragment(), helpAnchor(MainWindow::HelpContext));
-        QVERIFY(help->windowTitle().contains(QStringLiteral("Help.hlp")));
+        QCOMPARE(help->windowTitle(), u8("Ajuda do Jaravel"));
         help->hide();
     }
 }
