@@ -44,6 +44,7 @@ MainWindow& Program::mainWindow() {
         return *main_;
     main_ = std::make_unique<MainWindow>(tables_, files_, dialogs_);
     MainWindow* main = main_.get();
+    help_.attachF1(main, QStringLiteral("Help.hlp"), MainWindow::HelpContext);
     main->setOwnWindowTest([this](const QWidget* w) { return isOwnWindow(w); });
     connect(main, &MainWindow::projectCreated, this, [this] {
         // A new project starts with no tariff chosen.
@@ -73,6 +74,7 @@ MainWindow& Program::mainWindow() {
 VariablesWindow& Program::variablesWindow() {
     if (!variables_) {
         variables_ = std::make_unique<VariablesWindow>(tables_, dialogs_);
+        help_.attachF1(variables_.get(), QString(), VariablesWindow::HelpContext);
         connect(variables_.get(), &VariablesWindow::helpRequested, this,
                 [this](int context) { help_.showContents(variables_.get(), QString(), context); });
     }
@@ -101,6 +103,7 @@ DieselMotorWindow& Program::dieselMotorWindow() {
 }
 
 void Program::connectMotorWindow(MotorWindow& window) {
+    help_.attachF1(&window);
     connect(&window, &MotorWindow::evaluated, this, [this, &window] { handOverToResults(window); });
     connect(&window, &MotorWindow::helpRequested, this, [this, &window] { help_.showContents(&window); });
 }
@@ -109,6 +112,7 @@ ResultsWindow& Program::resultsWindow() {
     if (!results_) {
         results_ = std::make_unique<ResultsWindow>(tables_, dialogs_);
         ResultsWindow* window = results_.get();
+        help_.attachF1(window);
         connect(window, &ResultsWindow::resultsBuilt, this,
                 [this](const ProductionIncreaseTable& table) { chart().showResults(table); });
         connect(window, &ResultsWindow::chartRequested, this, [this] { bringUp(&chart()); });
@@ -120,6 +124,7 @@ ResultsWindow& Program::resultsWindow() {
 AboutWindow& Program::aboutWindow() {
     if (!about_) {
         about_ = std::make_unique<AboutWindow>();
+        help_.attachF1(about_.get());
         connect(about_.get(), &AboutWindow::dismissed, this, [this] { mainWindow().setVisible(true); });
         connect(about_.get(), &AboutWindow::programEndRequested, this, &Program::end);
     }
@@ -127,8 +132,10 @@ AboutWindow& Program::aboutWindow() {
 }
 
 FormulasWindow& Program::formulasWindow() {
-    if (!formulas_)
+    if (!formulas_) {
         formulas_ = std::make_unique<FormulasWindow>();
+        help_.attachF1(formulas_.get());
+    }
     return *formulas_;
 }
 
@@ -141,6 +148,7 @@ ChartWindow& Program::chart() {
 ChartWindow& Program::newChart() {
     chart_.reset();
     chart_ = std::make_unique<ChartWindow>(dialogs_);
+    help_.attachF1(chart_.get());
     return *chart_;
 }
 

@@ -110,6 +110,8 @@ private slots:
     void recentProjectsInTheFileMenu();
     void missingRecentProjectLeavesTheList();
     void boxesHaveAccessibleNames();
+    void f1OpensHelpInEveryWindow_data();
+    void f1OpensHelpInEveryWindow();
 
 private:
     void newProject(const QString& name = QStringLiteral("campo.jrv"));
@@ -976,6 +978,49 @@ void TestMainWindow::boxesHaveAccessibleNames() {
         QVERIFY(!tool->accessibleName().isEmpty());
         QCOMPARE(tool->accessibleName(), tool->toolTip());
     }
+}
+
+void TestMainWindow::f1OpensHelpInEveryWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("anchor"); // the section shown; "" for the contents page
+    QTest::newRow("main") << "main"
+                          << "principal";
+    QTest::newRow("electric motor") << "electric"
+                                    << "";
+    QTest::newRow("diesel motor") << "diesel"
+                                  << "";
+    QTest::newRow("results") << "results"
+                             << "";
+    QTest::newRow("formulas") << "formulas"
+                              << "";
+    QTest::newRow("about") << "about"
+                           << "";
+}
+
+// F1 opens the help in every window, whichever control has the focus, at that window's section.
+void TestMainWindow::f1OpensHelpInEveryWindow() {
+    QFETCH(QString, window);
+    QFETCH(QString, anchor);
+    newProject();
+    QWidget* w = main;
+    if (window == "electric")
+        w = &program->electricMotorWindow();
+    else if (window == "diesel")
+        w = &program->dieselMotorWindow();
+    else if (window == "results")
+        w = &program->resultsWindow();
+    else if (window == "formulas")
+        w = &program->formulasWindow();
+    else if (window == "about")
+        w = &program->aboutWindow();
+    showAndActivate(w);
+    QWidget* focused = w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(focused, Qt::Key_F1);
+    QTextBrowser* help = program->help().window();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->source().fragment(), anchor);
+    help->hide();
 }
 
 QTEST_MAIN(TestMainWindow)
