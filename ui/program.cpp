@@ -45,11 +45,12 @@ MainWindow& Program::mainWindow() {
     main_ = std::make_unique<MainWindow>(tables_, files_, dialogs_);
     MainWindow* main = main_.get();
     main->setOwnWindowTest([this](const QWidget* w) { return isOwnWindow(w); });
-    connect(main, &MainWindow::projectCreated, this, [this] {
-        // A new project starts with no tariff chosen.
-        if (electric_)
-            electric_->releaseTariffButtons();
-    });
+    // The tariff buttons show the choice of the project created or opened; a window made later reads it then.
+    for (auto projectChanged : {&MainWindow::projectCreated, &MainWindow::projectOpened})
+        connect(main, projectChanged, this, [this] {
+            if (electric_)
+                electric_->showStoredTariff();
+        });
     connect(main, &MainWindow::variablesRequested, this,
             [this](const FactorChoice& choice) { variablesWindow().run(choice); });
     connect(main, &MainWindow::electricMotorRequested, this, [this](const FactorChoice& choice) {
