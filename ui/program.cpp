@@ -161,7 +161,7 @@ void Program::handOverToResults(MotorWindow& motor) {
 
 void Program::showResults() {
     ResultsWindow& window = resultsWindow();
-    window.setChoice(mainWindow().choice());
+    window.showEvaluation(mainWindow().choice());
     bringUp(&window);
 }
 
