@@ -6,8 +6,11 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace jaravel {
@@ -90,6 +93,22 @@ bool AboutWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+// The keys that answer a window with nothing to choose act as a click on it.
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void AboutWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
@@ -116,6 +135,19 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
 void AboutWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     emit programEndRequested();
+}
+
+// The window first opens in the middle of its screen; later it stays where the user put it.
+void AboutWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* s = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace jaravel

@@ -24,16 +24,19 @@ public slots:
     void slideStep();
 
 signals:
-    // A click on the window (not on the frame of the author lines): the main window comes back.
+    // A click on the window (not on the frame of the author lines), or Enter, Space or Esc: the main window
+    // comes back.
     void dismissed();
     // The window was closed, or clicked after the exit command: the program ends.
     void programEndRequested();
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -46,6 +49,7 @@ private:
     QLabel* secondAuthorLabel_;
     QTimer* slideTimer_;
     bool endsProgramOnClick_ = false;
+    bool placed_ = false;
 };
 
 } // namespace jaravel

@@ -80,6 +80,17 @@ ChartWindow::ChartWindow(WindowDialogs& dialogs, QWidget* parent) : QWidget(pare
         s.line->setPointLabelsVisible(false);
     }
 
+    // The legend keeps the height of its row of levels also while it lists none, so that an empty chart
+    // has its axes where a drawn one has them. The height is that of a legend listing one series.
+    {
+        QLineSeries probe;
+        probe.setName(QStringLiteral("0"));
+        chart_->addSeries(&probe);
+        const qreal rowHeight = chart_->legend()->effectiveSizeHint(Qt::PreferredSize).height();
+        chart_->removeSeries(&probe);
+        chart_->legend()->setMinimumHeight(rowHeight);
+    }
+
     chartView_ = new QChartView(chart_, this);
     chartView_->setObjectName(QStringLiteral("chartView"));
     chartView_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -118,6 +129,7 @@ ChartWindow::ChartWindow(WindowDialogs& dialogs, QWidget* parent) : QWidget(pare
     connect(printAction, &QAction::triggered, this, &ChartWindow::printChart);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
 
+    setChartTitle(QString());
     updateAxes();
 }
 
@@ -206,11 +218,13 @@ QStringList ChartWindow::pointLabels(int j) const {
 }
 
 void ChartWindow::setChartTitle(const QString& title) {
-    chart_->setTitle(title);
+    title_ = title;
+    // Without a title the chart keeps the room of one, so that the plot stays where a titled one has it.
+    chart_->setTitle(title.isEmpty() ? QStringLiteral(" ") : title);
 }
 
 QString ChartWindow::chartTitle() const {
-    return chart_->title();
+    return title_;
 }
 
 // Both axes follow the points shown; the bottom axis shows the points' label texts at their x positions.
@@ -234,6 +248,10 @@ void ChartWindow::updateAxes() {
     for (const QString& label : axisX_->categoriesLabels())
         axisX_->remove(label);
     if (labels.empty()) {
+        // The chart lays out a bottom axis only when it has a category: without one the axis line is not
+        // drawn and its title stays in the top left corner. One blank category keeps the axis in place.
+        axisX_->setStartValue(0);
+        axisX_->append(QStringLiteral(" "), 1);
         axisX_->setRange(0, 1);
         axisY_->setRange(0, 1);
         return;
@@ -295,14 +313,30 @@ void ChartWindow::printChart() {
 }
 
 void ChartWindow::showResults(const ProductionIncreaseTable& table) {
-    const int done = std::min<int>(table.columnsDone, static_cast<int>(table.series.size()));
+    const int done = std::min({table.columnsDone, static_cast<int>(table.series.size()), SeriesCount});
+    // The chart lists the levels this build reached and no others: what an earlier build of the same
+    // evaluation drew goes, also when this one fails.
+    bool dropped = false;
+    for (int j = done + 1; j <= SeriesCount; ++j) {
+        SeriesData& s = data(j);
+        dropped = dropped || s.active;
+        s.active = false;
+        s.line->clear();
+        s.labels.clear();
+        s.colours.clear();
+    }
+    if (dropped)
+        attachActiveSeries();
     for (int j = 1; j <= done; ++j) {
         activateSeries(j);
         clearSeries(j);
         setSeriesTitle(j, table.series[static_cast<std::size_t>(j - 1)].title);
     }
-    if (table.failed)
+    if (table.failed) {
+        setChartTitle(QString());
+        repaintChart();
         return;
+    }
     setChartTitle(table.chartTitle);
     for (int j = 1; j <= done; ++j) {
         for (const SeriesPoint& p : table.series[static_cast<std::size_t>(j - 1)].points)

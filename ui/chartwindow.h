@@ -33,7 +33,8 @@ public:
     ~ChartWindow() override;
 
     // Draws an evaluation's results: series j for level j, titled, with its points when the table was
-    // built completely (a failed build leaves the levels it reached titled and empty).
+    // built completely. A failed build leaves the levels it reached titled and empty, no title and no
+    // points: the chart keeps its layout (title room, axes, legend row), empty.
     void showResults(const ProductionIncreaseTable& table);
 
     // Series1..Series10; j counts from 1, series j belongs to level j.
@@ -94,6 +95,7 @@ private:
     QCategoryAxis* axisX_;
     QValueAxis* axisY_;
     std::array<SeriesData, SeriesCount> series_;
+    QString title_;
     bool placed_ = false;
 };
 

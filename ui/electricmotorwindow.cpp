@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace jaravel {
@@ -64,20 +65,20 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
     conventionalTariffPanel_ = makePanel(this, QStringLiteral("conventionalTariffPanel"), QFrame::Raised);
     conventionalConsumptionEdit_ =
         panelBox(conventionalTariffPanel_, column::TCONSUMOA, "conventionalConsumption",
-                 QStringLiteral("Tarifa de consumo (R$/Kw.h)"), 24);
+                 QStringLiteral("Tarifa de consumo (R$/kWh)"), 24);
     conventionalDemandEdit_ = panelBox(conventionalTariffPanel_, column::TDEMANDAA, "conventionalDemand",
-                                       QStringLiteral("Tarifa de demanda (R$/Kw.h)"), 64);
+                                       QStringLiteral("Tarifa de demanda (R$/kW)"), 64);
     conventionalTariffOkButton_ = makeButton(
         conventionalTariffPanel_, QStringLiteral("conventionalTariffOkButton"), QStringLiteral("OK"));
     conventionalTariffPanel_->hide();
 
     greenTariffPanel_ = makePanel(this, QStringLiteral("greenTariffPanel"), QFrame::Raised);
     greenConsumptionEdit_ = panelBox(greenTariffPanel_, column::TCONSUMOV, "greenConsumption",
-                                     QStringLiteral("Tarifa de Consumo (R$/Kw)"), 24);
+                                     QStringLiteral("Tarifa de Consumo (R$/kWh)"), 24);
     discountEdit_ = panelBox(greenTariffPanel_, column::DESC, "discount",
                              QStringLiteral("Desconto da Portaria 105 (%)"), 64);
     greenDemandEdit_ = panelBox(greenTariffPanel_, column::TDEMANDAA, "greenDemand",
-                                QStringLiteral("Tarifa de Demanda (R$/kw.h)"), 104);
+                                QStringLiteral("Tarifa de Demanda (R$/kW)"), 104);
     discountHoursEdit_ = panelBox(greenTariffPanel_, column::HDESC, "discountHours",
                                   QStringLiteral("horas com desconto"), 144);
     greenTariffOkButton_ =
@@ -130,6 +131,20 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
     connect(helpButton_, &QPushButton::clicked, this, &MotorWindow::helpRequested);
     connect(calculateButton_, &QPushButton::clicked, this,
             [this] { calculate(Motor::Electric, tariffChosen()); });
+
+    showStoredTariff();
+}
+
+void ElectricMotorWindow::showStoredTariff() {
+    const Table& main = project_.mainTable();
+    const Tariff tariff = main.isOpen() ? tariffFromStored(main.asInteger(column::MOTOR)) : Tariff::NotChosen;
+    greenTariffButton_->setChecked(tariff == Tariff::Green);
+    conventionalTariffButton_->setChecked(tariff == Tariff::ConventionalA);
+    // A panel left open belonged to the project before; the buttons are free again.
+    greenTariffPanel_->hide();
+    conventionalTariffPanel_->hide();
+    greenTariffButton_->setEnabled(true);
+    conventionalTariffButton_->setEnabled(true);
 }
 
 void ElectricMotorWindow::releaseTariffButtons() {
@@ -173,6 +188,23 @@ void ElectricMotorWindow::acceptTariffPanel(Tariff tariff, QFrame* tariffPanel) 
 void ElectricMotorWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     emit closed();
+}
+
+// "Calcular", the first stop of the tab order, has the focus each time the window opens. A box the window
+// was closed in is left first: a number typed there is stored; a text that is not one keeps the focus, and
+// the user hears of it on leaving the box, as always.
+void ElectricMotorWindow::showEvent(QShowEvent* event) {
+    MotorWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (auto* box = qobject_cast<BoundEdit*>(focusWidget()); box && box->isTextModified()) {
+        bool isNumber = false;
+        parseTypedNumber(box->text(), &isNumber);
+        if (!isNumber || !box->commit())
+            return;
+        storeMainRecord();
+    }
+    calculateButton_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace jaravel

@@ -16,7 +16,12 @@ class ElectricMotorWindow : public MotorWindow {
 public:
     ElectricMotorWindow(ProjectTables& project, WindowDialogs& dialogs);
 
-    // A new project starts with no tariff chosen in this window.
+    // The tariff buttons show the tariff stored in the main record's MOTOR: 0 "Tarifa Verde", 1 "Tarifa
+    // Convencional A", anything else (or no project open) neither. An entry panel left open closes. Runs as
+    // the window is made and whenever a project is created or opened, so that "Calcular" always uses the
+    // open project's own choice.
+    void showStoredTariff();
+    // Both tariff buttons raised: no tariff chosen.
     void releaseTariffButtons();
     // True when one of the tariff buttons is pressed.
     bool tariffChosen() const;
@@ -27,6 +32,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void chooseTariff(QToolButton* pressed, QToolButton* other, Tariff tariff, QFrame* panel);

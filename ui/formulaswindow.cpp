@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -398,8 +399,16 @@ QLabel* FormulasWindow::formulaLabel(int number) {
 
 void FormulasWindow::showEvent(QShowEvent* event) {
     buildPage();
+    // The window first opens in the middle of its screen, at the end of the page; later it keeps where the
+    // user left it and its scroll position.
+    if (!shownOnce_) {
+        if (QScreen* s = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
     QWidget::showEvent(event);
-    // The window first opens at the end of the page; later it keeps where the user left it.
     if (!shownOnce_) {
         shownOnce_ = true;
         scrollArea_->verticalScrollBar()->setValue(InitialScroll);

@@ -20,6 +20,7 @@ BoundEdit* MotorWindow::labelledBox(QWidget* parent, std::string_view column, co
     BoundEdit* box = mainRecordBox(parent, column, name + QStringLiteral("Edit"));
     box->setGeometry(boxRect);
     label->setBuddy(box);
+    box->setAccessibleName(caption);
     return box;
 }
 

@@ -34,7 +34,7 @@ protected:
 
     // A box bound to a column of the main record; leaving it stores the record.
     BoundEdit* mainRecordBox(QWidget* parent, std::string_view column, const QString& objectName);
-    // The same with its caption right-aligned before it.
+    // The same with its caption right-aligned before it; the caption is also the box's accessible name.
     BoundEdit* labelledBox(QWidget* parent, std::string_view column, const QString& name,
                            const QString& caption, const QRect& labelRect, const QRect& boxRect);
     // Runs the sweep; a refusal goes to a plain message, an error to the error box (the window stays open).

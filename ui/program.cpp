@@ -46,11 +46,12 @@ MainWindow& Program::mainWindow() {
     MainWindow* main = main_.get();
     help_.attachF1(main, QStringLiteral("Help.hlp"), MainWindow::HelpContext);
     main->setOwnWindowTest([this](const QWidget* w) { return isOwnWindow(w); });
-    connect(main, &MainWindow::projectCreated, this, [this] {
-        // A new project starts with no tariff chosen.
-        if (electric_)
-            electric_->releaseTariffButtons();
-    });
+    // The tariff buttons show the choice of the project created or opened; a window made later reads it then.
+    for (auto projectChanged : {&MainWindow::projectCreated, &MainWindow::projectOpened})
+        connect(main, projectChanged, this, [this] {
+            if (electric_)
+                electric_->showStoredTariff();
+        });
     connect(main, &MainWindow::variablesRequested, this,
             [this](const FactorChoice& choice) { variablesWindow().run(choice); });
     connect(main, &MainWindow::electricMotorRequested, this, [this](const FactorChoice& choice) {
@@ -168,7 +169,7 @@ void Program::handOverToResults(MotorWindow& motor) {
 
 void Program::showResults() {
     ResultsWindow& window = resultsWindow();
-    window.setChoice(mainWindow().choice());
+    window.showEvaluation(mainWindow().choice());
     bringUp(&window);
 }
 

@@ -66,6 +66,9 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWi
     levelCostGrid_->setObjectName(QStringLiteral("levelCostGrid"));
     levelCostGrid_->setReadOnly(true);
     levelCostGrid_->setIndicator(true);
+    // Each grid is named by the heading above it.
+    increaseGrid_->setAccessibleName(increaseLabel_->text());
+    levelCostGrid_->setAccessibleName(levelCostLabel_->text());
 
     buttonFrame_ = makeBevel(this, QStringLiteral("buttonFrame"));
     closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
@@ -161,7 +164,7 @@ void ResultsWindow::rebuild() {
         if (factor && table.lastRow >= 0)
             project_.factorTable(*factor).moveTo(table.lastRow);
     } catch (const std::exception& e) {
-        dialogs_.showError(QString::fromUtf8(e.what()));
+        showErrorOnce(QString::fromUtf8(e.what()));
         return;
     }
 
@@ -184,7 +187,21 @@ void ResultsWindow::rebuild() {
         return;
     emit resultsBuilt(table);
     if (table.failed)
-        dialogs_.showError(table.error);
+        showErrorOnce(table.error);
+}
+
+void ResultsWindow::showEvaluation(const FactorChoice& choice) {
+    choice_ = choice;
+    errorShown_ = false;
+}
+
+// Every activation rebuilds the results, also coming back from the chart; an evaluation that cannot be
+// built says so once, not at each of those returns.
+void ResultsWindow::showErrorOnce(const QString& text) {
+    if (errorShown_)
+        return;
+    errorShown_ = true;
+    dialogs_.showError(text);
 }
 
 void ResultsWindow::print() {

@@ -26,6 +26,9 @@ public:
 
     // The factor and level count of the evaluation shown (the main window's choice when it ran).
     void setChoice(const FactorChoice& choice) { choice_ = choice; }
+    // A new evaluation is shown, made with `choice`: when its results cannot be built, the next activation
+    // says why and the later ones do not.
+    void showEvaluation(const FactorChoice& choice);
     const FactorChoice& choice() const { return choice_; }
 
     // The text of the production-increase grid at [column, row] (empty for a cell without text).
@@ -49,6 +52,7 @@ private:
     void rebuild();
     void print();
     void setCell(int column, int row, const QString& text);
+    void showErrorOnce(const QString& text);
 
     ProjectTables& project_;
     WindowDialogs& dialogs_;
@@ -62,6 +66,8 @@ private:
     QPushButton* printButton_;
     QPushButton* chartButton_;
     bool placed_ = false;
+    // The error of this evaluation's build was shown: later activations of the same evaluation stay quiet.
+    bool errorShown_ = false;
     // The other window focused last was a modal one (a message box or a dialog): coming back from it is
     // not an activation.
     bool currentFocusModal_ = false;

@@ -11,6 +11,13 @@
 #include "resultswindow.h"
 #include "scripteddialogs.h"
 
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
@@ -20,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 #include <QWidget>
 
 #include <map>
@@ -171,6 +179,37 @@ inline void typeInto(QLineEdit* box, const QString& text) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
+}
+
+// Where a chart window's chart has laid out its parts, in chart coordinates: the plot area, the titles of
+// its bottom and left axes (an empty rectangle when not shown) and its legend.
+struct ChartParts {
+    QRectF plot;
+    QRectF bottomTitle;
+    QRectF leftTitle;
+    QRectF legend;
+    bool legendShown = false;
+};
+
+inline ChartParts chartParts(const ChartWindow* window) {
+    QChart* chart = window->chart();
+    QCoreApplication::sendPostedEvents();
+    chart->layout()->activate();
+    ChartParts parts;
+    parts.plot = chart->plotArea();
+    parts.legend = chart->legend()->geometry();
+    parts.legendShown = chart->legend()->isVisible();
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible())
+            continue;
+        const QRectF at = chart->mapRectFromScene(text->sceneBoundingRect());
+        if (text->toPlainText() == window->bottomAxis()->titleText())
+            parts.bottomTitle = at;
+        else if (text->toPlainText() == window->leftAxis()->titleText())
+            parts.leftTitle = at;
+    }
+    return parts;
 }
 
 } // namespace jaravel::testing

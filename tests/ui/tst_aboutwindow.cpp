@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -194,6 +195,53 @@ private slots:
         QCOMPARE(main->isVisible(), acts);
         QCOMPARE(quits, quitsExpected);
         QCOMPARE(program->hasEnded(), quitsExpected > 0);
+    }
+
+    void keys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("exitRequested");
+        QTest::addColumn<bool>("acts");
+        const std::pair<const char*, Qt::Key> keys[] = {
+            {"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space},
+            {"Esc", Qt::Key_Escape},   {"letter", Qt::Key_A},           {"Tab", Qt::Key_Tab}};
+        for (bool exit : {false, true})
+            for (const auto& [name, key] : keys)
+                QTest::addRow("%s, %s", name, exit ? "after exit" : "from menu")
+                    << int(key) << exit << (key != Qt::Key_A && key != Qt::Key_Tab);
+    }
+
+    // Enter, Space and Esc act as a click on the background whenever the window is active; other keys do
+    // nothing.
+    void keys() {
+        QFETCH(int, key);
+        QFETCH(bool, exitRequested);
+        QFETCH(bool, acts);
+        timer->stop();
+        if (exitRequested)
+            requestExit();
+        main->hide();
+        activate(w);
+        for (int i = 0; i < 5; ++i)
+            w->slideStep(); // still sliding in
+        QTest::keyClick(w->windowHandle(), static_cast<Qt::Key>(key));
+        QCOMPARE(w->isVisible(), !acts);
+        QCOMPARE(main->isVisible(), acts);
+        const int quitsExpected = acts && exitRequested ? 1 : 0;
+        QCOMPARE(quits, quitsExpected);
+        QCOMPARE(program->hasEnded(), quitsExpected > 0);
+    }
+
+    // The window first opens in the middle of the screen; later it stays where it was put.
+    void opensCentred() {
+        activate(w);
+        QScreen* screen = w->screen();
+        QVERIFY(screen);
+        QCOMPARE(w->frameGeometry().center(), screen->availableGeometry().center());
+        w->hide();
+        w->move(w->pos() + QPoint(-40, 25));
+        const QPoint moved = w->pos();
+        activate(w);
+        QCOMPARE(w->pos(), moved);
     }
 
     void closeEnds_data() {

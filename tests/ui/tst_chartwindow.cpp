@@ -37,6 +37,8 @@ private slots:
 
     void windowLayout();
     void newChartIsEmpty();
+    void emptyChartKeepsLayout_data();
+    void emptyChartKeepsLayout();
     void legendListsActiveSeries_data();
     void legendListsActiveSeries();
     void pointsKeptSortedByX();
@@ -138,6 +140,104 @@ void TestChartWindow::newChartIsEmpty() {
     QVERIFY(later);
     QVERIFY(!later->isSeriesActive(1));
     QCOMPARE(later->series(1)->count(), 0);
+}
+
+namespace {
+
+// The results of `levels` levels of evapotranspiration, built completely.
+ProductionIncreaseTable drawnResults(int levels) {
+    ProductionIncreaseTable table;
+    table.levels = levels;
+    table.columnsDone = levels;
+    table.chartTitle = QStringLiteral("Evapotranspiração");
+    for (int j = 1; j <= levels; ++j) {
+        LevelSeries series{QStringLiteral(" %1 mm").arg(j + 3), {}};
+        for (int i = 0; i < 6; ++i) {
+            const double x = 1000 + 200 * i;
+            series.points.push_back(SeriesPoint{x, 120.0 + 6 * j - 12 * i, QStringLiteral("%1,0").arg(x)});
+        }
+        table.series.push_back(series);
+    }
+    return table;
+}
+
+// The same build stopped by a division error at level `done` + 1: the levels before it titled, no points.
+ProductionIncreaseTable failedResults(int levels, int done) {
+    ProductionIncreaseTable table = drawnResults(levels);
+    table.columnsDone = done;
+    table.failed = true;
+    table.error = QStringLiteral("Erro de ponto flutuante");
+    table.chartTitle.clear();
+    for (std::size_t j = 0; j < table.series.size(); ++j) {
+        table.series[j].points.clear();
+        if (static_cast<int>(j) >= done)
+            table.series[j].title.clear();
+    }
+    return table;
+}
+
+} // namespace
+
+void TestChartWindow::emptyChartKeepsLayout_data() {
+    QTest::addColumn<bool>("drawnFirst"); // a complete build is drawn before
+    QTest::addColumn<int>("failedAfter"); // levels the failed build reached; -1: no build at all
+    QTest::newRow("new chart") << false << -1;
+    QTest::newRow("failed at the first level") << false << 0;
+    QTest::newRow("failed at the third level") << false << 2;
+    QTest::newRow("drawn, then failed at the first level") << true << 0;
+    QTest::newRow("drawn, then failed at the second level") << true << 1;
+}
+
+// A chart without lines (none drawn yet, or a failed build) keeps the layout of a drawn one: the room of the
+// title above the plot, the bottom axis with its title under the plot, the left axis title beside it and
+// the legend row at the bottom. Only the left edge of the plot follows the width of the numbers.
+void TestChartWindow::emptyChartKeepsLayout() {
+    QFETCH(bool, drawnFirst);
+    QFETCH(int, failedAfter);
+    ChartWindow drawn(*dialogs);
+    drawn.showResults(drawnResults(3));
+    drawn.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drawn));
+    const ChartParts expected = chartParts(&drawn);
+    QVERIFY(!expected.bottomTitle.isEmpty() && !expected.leftTitle.isEmpty());
+
+    if (drawnFirst)
+        chart->showResults(drawnResults(3));
+    if (failedAfter >= 0)
+        chart->showResults(failedResults(3, failedAfter));
+    const ChartParts got = chartParts(chart.get());
+
+    // Empty: no title, no point, only the levels reached listed.
+    QVERIFY(chart->chartTitle().isEmpty());
+    const int listed = std::max(failedAfter, 0);
+    QCOMPARE(chart->chart()->legend()->markers().size(), listed);
+    for (int j = 1; j <= ChartWindow::SeriesCount; ++j) {
+        QCOMPARE(chart->isSeriesActive(j), j <= listed);
+        QCOMPARE(chart->series(j)->count(), 0);
+    }
+    QVERIFY(chart->bottomAxis()->categoriesLabels().join(QString()).trimmed().isEmpty());
+
+    const auto near = [](qreal a, qreal b) { return std::abs(a - b) <= 0.5; };
+    // The plot: title room above, axis and legend room below, as in the drawn chart.
+    QVERIFY2(near(got.plot.top(), expected.plot.top()), qPrintable(QString::number(got.plot.top())));
+    QVERIFY2(near(got.plot.bottom(), expected.plot.bottom()), qPrintable(QString::number(got.plot.bottom())));
+    QVERIFY(near(got.plot.right(), expected.plot.right()));
+    // The bottom axis title under the plot, centred on it, at the height of the drawn chart's.
+    QVERIFY(!got.bottomTitle.isEmpty());
+    QVERIFY(got.bottomTitle.top() > got.plot.bottom());
+    QVERIFY(near(got.bottomTitle.top(), expected.bottomTitle.top()));
+    QVERIFY(near(got.bottomTitle.center().x(), got.plot.center().x()));
+    // The left axis title beside the plot, centred on it.
+    QVERIFY(!got.leftTitle.isEmpty());
+    QVERIFY(got.leftTitle.right() < got.plot.left());
+    QVERIFY(near(got.leftTitle.left(), expected.leftTitle.left()));
+    QVERIFY(std::abs(got.leftTitle.center().y() - got.plot.center().y()) <= 1);
+    // The legend row at the bottom, under the axis title.
+    QVERIFY(got.legendShown);
+    QCOMPARE(chart->chart()->legend()->alignment(), Qt::AlignBottom);
+    QVERIFY(near(got.legend.top(), expected.legend.top()));
+    QVERIFY(near(got.legend.height(), expected.legend.height()));
+    QVERIFY(got.legend.top() >= got.bottomTitle.bottom());
 }
 
 void TestChartWindow::legendListsActiveSeries_data() {

@@ -4,6 +4,7 @@
 #include "electricmotorwindow.h"
 #include "evaluationfixture.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -20,12 +21,20 @@ private slots:
     void cleanup();
 
     void windowLayout();
+    void tariffCaptions_data();
+    void tariffCaptions();
+    void boxesNamedByTheirCaptions();
+    void focusOnCalculateWhenShown_data();
+    void focusOnCalculateWhenShown();
     void tariffButtons_data();
     void tariffButtons();
     void tariffPanelCheck_data();
     void tariffPanelCheck();
     void tariffBoxesCommitOnLeaving();
     void releaseTariffButtons();
+    void tariffFollowsOpenedProject_data();
+    void tariffFollowsOpenedProject();
+    void openClosesTariffPanel();
     void refusals_data();
     void refusals();
     void arithmeticErrorKeepsWindow();
@@ -47,6 +56,10 @@ private:
     QPushButton* greenOk() const { return find<QPushButton>("greenTariffOkButton"); }
     QPushButton* conventionalOk() const { return find<QPushButton>("conventionalTariffOkButton"); }
     QPushButton* calculate() const { return find<QPushButton>("calculateButton"); }
+
+    // Writes a project with the worked example, MOTOR `motor` and the evapotranspiration levels 4, 5 and 6
+    // as `name` in `dir`, and opens it with the main window's "Abrir" as a user would.
+    void openProjectWithTariff(const QTemporaryDir& dir, int motor, const QString& name);
 
     ScriptedDialogs& dialogs() { return run->dialogs; }
     Program& program() { return run->program; }
@@ -120,6 +133,90 @@ void TestElectricMotorWindow::windowLayout() {
         QCOMPARE(box(name)->dataSource(), &tables().mainSource());
     }
     QCOMPARE(box("powerFactorEdit")->text(), QStringLiteral("0,85"));
+}
+
+// The units of the tariffs as the cost formulas use them: consumption per kWh, demand per kW.
+void TestElectricMotorWindow::tariffCaptions_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("convencional consumo") << "conventionalConsumptionLabel"
+                                          << "Tarifa de consumo (R$/kWh)";
+    QTest::newRow("convencional demanda") << "conventionalDemandLabel"
+                                          << "Tarifa de demanda (R$/kW)";
+    QTest::newRow("verde consumo") << "greenConsumptionLabel"
+                                   << "Tarifa de Consumo (R$/kWh)";
+    QTest::newRow("verde demanda") << "greenDemandLabel"
+                                   << "Tarifa de Demanda (R$/kW)";
+    QTest::newRow("verde desconto") << "discountLabel"
+                                    << "Desconto da Portaria 105 (%)";
+    QTest::newRow("verde horas") << "discountHoursLabel"
+                                 << "horas com desconto";
+}
+
+void TestElectricMotorWindow::tariffCaptions() {
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    auto* caption = window->findChild<QLabel*>(label);
+    QVERIFY(caption);
+    QCOMPARE(caption->text(), text);
+}
+
+// A screen reader reads each box by the caption before it.
+void TestElectricMotorWindow::boxesNamedByTheirCaptions() {
+    const QList<BoundEdit*> boxes = window->findChildren<BoundEdit*>();
+    QCOMPARE(boxes.size(), 11);
+    for (BoundEdit* box : boxes) {
+        QLabel* caption = nullptr;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() == box)
+                caption = label;
+        QVERIFY2(caption, qPrintable(box->objectName()));
+        QVERIFY(!box->accessibleName().isEmpty());
+        QCOMPARE(box->accessibleName(), caption->text());
+    }
+}
+
+// "Calcular", the first stop of the tab order, has the focus whenever the window opens, also after the
+// window was closed with the focus in a box: that box is left first, its value stored, unless its text is
+// not a number, which keeps the focus there to be corrected (the message comes on leaving it).
+void TestElectricMotorWindow::focusOnCalculateWhenShown_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("number") << "3" << true;
+    QTest::newRow("not a number") << "3x" << false;
+}
+
+void TestElectricMotorWindow::focusOnCalculateWhenShown() {
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget*>(calculate()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(calculate()));
+    BoundEdit* distance = box("networkDistanceEdit");
+    typeInto(distance, typed);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
+    window->close();
+    QVERIFY(program().mainWindow().isVisible());
+    QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
+    for (int round = 0; round < 2; ++round) {
+        run->openMotorWindow(FactorChoice{Factor::Evapotranspiration, 3}, "electricButton");
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (!valid) {
+            QVERIFY(dialogs().messages.isEmpty());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
+            QCOMPARE(distance->text(), typed);
+            QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
+            QTest::keyClick(distance, Qt::Key_Tab);
+            QCOMPARE(dialogs().messages, QStringList{invalidNumberMessage()});
+            return;
+        }
+        QCOMPARE(window->focusWidget(), static_cast<QWidget*>(calculate()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(calculate()));
+        QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(greenButton()));
+        window->close();
+    }
+    QVERIFY(dialogs().messages.isEmpty());
 }
 
 // Scripts of clicks: "green"/"conventional" the tariff buttons, "ok" the OK of the panel shown.
@@ -226,6 +323,96 @@ void TestElectricMotorWindow::releaseTariffButtons() {
     QVERIFY(!greenButton()->isChecked());
     QVERIFY(!conventionalButton()->isChecked());
     QVERIFY(!window->tariffChosen());
+}
+
+void TestElectricMotorWindow::openProjectWithTariff(const QTemporaryDir& dir, int motor,
+                                                    const QString& name) {
+    ProjectLayout layout;
+    layout.main["MOTOR"] = motor;
+    layout.rows[static_cast<std::size_t>(Factor::Evapotranspiration)] =
+        levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString mainFile = dir.filePath(name);
+    writeProject(mainFile, layout);
+    dialogs().forget();
+    dialogs().files.push_back(mainFile);
+    MainWindow& main = program().mainWindow();
+    QVERIFY(main.isVisible());
+    child<QAction>(&main, "openAction")->trigger();
+    QVERIFY2(dialogs().messages.isEmpty(), qPrintable(dialogs().messages.join('|')));
+    QCOMPARE(tables().mainTable().fileName(), mainFile);
+}
+
+// The MOTOR values of the projects opened one after another: 0 the green tariff, 1 the conventional
+// tariff A, 100 (a new project's) none.
+void TestElectricMotorWindow::tariffFollowsOpenedProject_data() {
+    QTest::addColumn<QList<int>>("motors");
+    QTest::newRow("verde, nenhuma, convencional") << QList<int>{0, 100, 1};
+    QTest::newRow("convencional, verde") << QList<int>{1, 0};
+    QTest::newRow("convencional, nenhuma") << QList<int>{1, 100};
+    QTest::newRow("verde, outro valor") << QList<int>{0, 7};
+}
+
+// Each project opened is computed with its own tariff, never with the one of the project opened before:
+// the buttons show its MOTOR whether the window is made after the Open (the first project) or exists.
+void TestElectricMotorWindow::tariffFollowsOpenedProject() {
+    QFETCH(QList<int>, motors);
+    // A program whose electric window is not made yet.
+    window = nullptr;
+    run.reset();
+    run = std::make_unique<EvaluationProgram>();
+    program().start();
+    QTemporaryDir dir;
+    const FactorChoice choice{Factor::Evapotranspiration, 3};
+    for (int i = 0; i < motors.size(); ++i) {
+        const int motor = motors[i];
+        openProjectWithTariff(dir, motor, QStringLiteral("fazenda%1.jrv").arg(i));
+        if (QTest::currentTestFailed())
+            return;
+        run->openMotorWindow(choice, "electricButton");
+        window = &program().electricMotorWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(greenButton()->isChecked(), motor == 0);
+        QCOMPARE(conventionalButton()->isChecked(), motor == 1);
+        QCOMPARE(window->tariffChosen(), motor == 0 || motor == 1);
+        // Nothing pressed: "Calcular" runs with the project's own tariff, or asks for one.
+        click(calculate());
+        if (motor == 0 || motor == 1) {
+            QVERIFY(dialogs().messages.isEmpty());
+            QVERIFY(dialogs().errors.isEmpty());
+            QVERIFY(!window->isVisible());
+            QVERIFY(program().resultsWindow().isVisible());
+            // The sweep used the project's tariff: the conventional consumption tariff costs more here.
+            const std::optional<double> total =
+                tables().factorTable(Factor::Evapotranspiration).rowValue(0, "CTOTAL");
+            QVERIFY(total.has_value());
+            QCOMPARE(*total > 1239.1, motor == 1);
+            program().resultsWindow().close();
+        } else {
+            QCOMPARE(dialogs().messages, QStringList{QStringLiteral("Escolha um tipo de Tarifa")});
+            QVERIFY(window->isVisible());
+            QVERIFY(!program().resultsWindow().isVisible());
+            window->close();
+        }
+        QVERIFY(program().mainWindow().isVisible());
+        // The stored choice is left as it was.
+        QCOMPARE(tables().mainTable().asInteger("MOTOR"), motor);
+    }
+}
+
+// An entry panel left open belongs to the project before: opening another closes it and frees the buttons.
+void TestElectricMotorWindow::openClosesTariffPanel() {
+    click(conventionalButton());
+    QVERIFY(!conventionalPanel()->isHidden());
+    QVERIFY(!greenButton()->isEnabled());
+    window->close();
+    QTemporaryDir dir;
+    openProjectWithTariff(dir, 0, QStringLiteral("outra.jrv"));
+    QVERIFY(conventionalPanel()->isHidden());
+    QVERIFY(greenPanel()->isHidden());
+    QVERIFY(greenButton()->isEnabled());
+    QVERIFY(conventionalButton()->isEnabled());
+    QVERIFY(greenButton()->isChecked());
+    QVERIFY(!conventionalButton()->isChecked());
 }
 
 void TestElectricMotorWindow::refusals_data() {

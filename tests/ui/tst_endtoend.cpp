@@ -712,6 +712,12 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
         // Its boxes show the project's values.
         QCOMPARE(part<BoundEdit>(&program->electricMotorWindow(), "powerFactorEdit")->text(),
                  QStringLiteral("0,85"));
+        // The tariff stored with the project (MOTOR 0) is shown chosen; the user raises it to go through its
+        // panel again.
+        auto* greenTariffButton = part<QToolButton>(&program->electricMotorWindow(), "greenTariffButton");
+        QVERIFY(greenTariffButton->isChecked());
+        STEP(userClick(greenTariffButton));
+        QVERIFY(!greenTariffButton->isChecked());
         STEP(runElectric(false));
     } else {
         STEP(userClick(part<QPushButton>(m, "dieselButton")));

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -53,6 +54,21 @@ private slots:
         w->hide();
         w->show();
         QCOMPARE(bar()->value(), 200);
+    }
+
+    // The window first opens in the middle of the screen; later it stays where it was put.
+    void opensCentred() {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QScreen* screen = w->screen();
+        QVERIFY(screen);
+        QCOMPARE(w->frameGeometry().center(), screen->availableGeometry().center());
+        w->hide();
+        w->move(w->pos() + QPoint(30, -20));
+        const QPoint moved = w->pos();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->pos(), moved);
     }
 
     void items_data() {

@@ -442,7 +442,8 @@ void TestMainWindow::openMovesCoverAndKeepsTariff() {
     dialogs->files.push_back(dir->filePath(QStringLiteral("campo.jrv")));
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
-    QVERIFY(conventionalTariff->isChecked());
+    // The tariff buttons show the project opened: a new project's MOTOR (100) chooses none.
+    QVERIFY(!conventionalTariff->isChecked());
     QVERIFY(dialogs->messages.isEmpty());
 
     // A failed Open leaves the cover where it was.

@@ -46,6 +46,8 @@ private slots:
     void levelRecordsAgainstLevelCount_data();
     void levelRecordsAgainstLevelCount();
     void divisionErrorKeepsPartialState();
+    void divisionErrorShownOncePerEvaluation();
+    void gridsNamedByTheirHeadings();
     void noFactorChosen();
     void noChartWindowYet();
     void columnsResizeByDragging();
@@ -290,6 +292,57 @@ void TestResultsWindow::divisionErrorKeepsPartialState() {
         QCOMPARE(chart()->series(j)->count(), 0);
     }
     QVERIFY(chart()->chartTitle().isEmpty());
+}
+
+// The error of an evaluation that cannot be built is shown at its first activation only, not each time
+// the user comes back from the chart; the chart keeps its layout, empty. A new evaluation shows its own.
+void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
+    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
+    project().setMainValue("LUC", 0.0);
+    program().start();
+    ScriptedDialogs freshDialogs;
+    ChartWindow fresh(freshDialogs);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    const ChartParts empty = chartParts(&fresh);
+    fresh.hide();
+
+    for (int evaluation = 1; evaluation <= 2; ++evaluation) {
+        run->openMotorWindow(threeEvapotranspirationLevels, "dieselButton");
+        QVERIFY(QTest::qWaitForWindowActive(&program().dieselMotorWindow()));
+        QTest::mouseClick(child<QPushButton>(&program().dieselMotorWindow(), "calculateButton"),
+                          Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(results()));
+        QCOMPARE(dialogs().errors.size(), evaluation);
+        // To the chart and back, three times.
+        for (int round = 0; round < 3; ++round) {
+            QTest::mouseClick(find<QPushButton>("chartButton"), Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowActive(chart()));
+            const ChartParts parts = chartParts(chart());
+            QCOMPARE(parts.plot, empty.plot);
+            QCOMPARE(parts.bottomTitle, empty.bottomTitle);
+            QCOMPARE(parts.leftTitle, empty.leftTitle);
+            QCOMPARE(parts.legend, empty.legend);
+            QVERIFY(parts.bottomTitle.top() > parts.plot.bottom());
+            QVERIFY(parts.legendShown);
+            QTest::mouseClick(child<QPushButton>(chart(), "closeButton"), Qt::LeftButton);
+            activate(results());
+            QCOMPARE(dialogs().errors.size(), evaluation);
+        }
+        QVERIFY(dialogs().errors.constLast().contains(QStringLiteral("divisão por zero")));
+        QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
+        QVERIFY(program().mainWindow().isVisible());
+    }
+}
+
+// A screen reader names each grid by the heading above it.
+void TestResultsWindow::gridsNamedByTheirHeadings() {
+    QCOMPARE(increaseGrid()->accessibleName(), find<QLabel>("increaseLabel")->text());
+    QCOMPARE(levelCostGrid()->accessibleName(), find<QLabel>("levelCostLabel")->text());
+    const QList<QTableView*> grids = results()->findChildren<QTableView*>();
+    QCOMPARE(grids.size(), 2);
+    for (QTableView* grid : grids)
+        QVERIFY(!grid->accessibleName().isEmpty());
 }
 
 // No factor chosen (the motor windows allow it): the ladder only; no grid of levels, no chart lines and no
