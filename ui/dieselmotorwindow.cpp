@@ -29,6 +29,9 @@ DieselMotorWindow::DieselMotorWindow(ProjectTables& project, WindowDialogs& dial
     consumptionEdit_ = mainRecordBox(this, column::CONSESPEC, QStringLiteral("consumptionEdit"));
     fuelPriceLabel_->setBuddy(fuelPriceEdit_);
     consumptionLabel_->setBuddy(consumptionEdit_);
+    // A screen reader names each box by its caption (without the closing colon).
+    fuelPriceEdit_->setAccessibleName(fuelPriceLabel_->text().chopped(2));
+    consumptionEdit_->setAccessibleName(consumptionLabel_->text().chopped(2));
     calculateButton_ = makeButton(this, QStringLiteral("calculateButton"), QStringLiteral("Calcular"));
     helpButton_ = makeButton(this, QStringLiteral("helpButton"), QStringLiteral("Ajuda"));
     backButton_ = makeButton(this, QStringLiteral("backButton"), QStringLiteral("Voltar"));

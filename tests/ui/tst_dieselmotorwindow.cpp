@@ -26,6 +26,7 @@ private slots:
     void failedSweepStaysAndLeavesToMain();
     void closingShowsResults();
     void noFactorOpensResults();
+    void boxesNamedByTheirCaptions();
 
 private:
     // A run of the program with the worked example and the operating-months levels 4, 6 and 8, in which the
@@ -207,6 +208,13 @@ void TestDieselMotorWindow::noFactorOpensResults() {
         QVERIFY(!project().stored(3, row, "CTOTAL").has_value());
     QCOMPARE(r->cell(0, 0), QStringLiteral("Prod./Custo"));
     QCOMPARE(r->cell(1, 0), QString());
+}
+
+// A screen reader names each box by its caption.
+void TestDieselMotorWindow::boxesNamedByTheirCaptions() {
+    QCOMPARE(fuelPriceBox()->accessibleName(),
+             QString::fromUtf8("Preço do Óleo Diesel na Propriedade (US$/litro)"));
+    QCOMPARE(consumptionBox()->accessibleName(), QString::fromUtf8("Consumo Específico (g/cv.h)"));
 }
 
 QTEST_MAIN(TestDieselMotorWindow)
