@@ -38,8 +38,6 @@ struct SilentUi final : UserDialogs {
     void showMessage(const QString&) override {}
     bool confirm(const QString&) override { return false; }
     void showError(const QString&) override {}
-    void projectCreated() override {}
-    void projectOpened() override {}
 };
 
 [[noreturn]] void finding(const char* what) {
@@ -137,7 +135,8 @@ void writeSeeds(const QString& directory) {
     SilentUi ui;
     ui.newFileName = dir.filePath(QStringLiteral("p.jrv"));
     ProjectFiles files(c, ui);
-    runNew(files, ui);
+    if (!files.newProject())
+        finding("a new project cannot be created");
     save("new_project", projectImages(ui.newFileName));
 
     c.mainTable().setFloat("PRODMI", 1200.5);
