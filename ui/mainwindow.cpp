@@ -637,8 +637,10 @@ void MainWindow::newProject() {
     emit projectCreated();
 }
 
-// A project is open: the title bar names it, it heads the recent projects, the cover moves to the right.
+// A project is open: the title bar names it, it heads the recent projects, the cover moves to the right. A
+// project opened before the window was first activated (named on the command line) keeps the cover there.
 void MainWindow::projectReady() {
+    comingFromOwnWindow_ = false;
     setWindowTitle(u8(baseTitle) + QStringLiteral(" — ") + QFileInfo(files_.mainFile()).fileName());
     recent_.add(files_.mainFile());
     updateRecentProjects();

@@ -110,6 +110,7 @@ private slots:
     void recentProjectsInTheFileMenu();
     void missingRecentProjectLeavesTheList();
     void boxesHaveAccessibleNames();
+    void projectNamedAtStartKeepsTheCoverAside();
     void f1OpensHelpInEveryWindow_data();
     void f1OpensHelpInEveryWindow();
 
@@ -979,6 +980,20 @@ void TestMainWindow::boxesHaveAccessibleNames() {
         QVERIFY(!tool->accessibleName().isEmpty());
         QCOMPARE(tool->accessibleName(), tool->toolTip());
     }
+}
+
+// A project named on the command line is opened before the window is first activated: that activation
+// leaves the cover on the right half, where the opening put it.
+void TestMainWindow::projectNamedAtStartKeepsTheCoverAside() {
+    newProject(QStringLiteral("fazenda.jrv"));
+    const QString mainFile = program->files().mainFile();
+    program = std::make_unique<Program>(*dialogs);
+    main = &program->mainWindow();
+    QVERIFY(main->openProjectNamed(mainFile));
+    program->start();
+    showAndActivate(main);
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+    QVERIFY(main->windowTitle().endsWith(u8(" — fazenda.jrv")));
 }
 
 void TestMainWindow::f1OpensHelpInEveryWindow_data() {
