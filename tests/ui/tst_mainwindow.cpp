@@ -989,8 +989,8 @@ void TestMainWindow::projectNamedAtStartKeepsTheCoverAside() {
     const QString mainFile = program->files().mainFile();
     program = std::make_unique<Program>(*dialogs);
     main = &program->mainWindow();
+    program->start(); // as main() does: shown, then the project named, then the window system activates it
     QVERIFY(main->openProjectNamed(mainFile));
-    program->start();
     showAndActivate(main);
     QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
     QVERIFY(main->windowTitle().endsWith(u8(" — fazenda.jrv")));
