@@ -556,7 +556,13 @@ void BoundGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     keepEditor_ = false;
     if (!keep) {
         refusedEditor_ = nullptr;
-        QTableView::closeEditor(editor, hint);
+        // Tab out of the last cell's editor (Shift+Tab out of the first's) leaves the grid, as it does
+        // when no cell is being edited.
+        const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && atTabEnd(true)) ||
+                             (hint == QAbstractItemDelegate::EditPreviousItem && atTabEnd(false));
+        QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
+        if (leaving)
+            QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
         return;
     }
     editorKept_ = true;
@@ -593,6 +599,26 @@ void BoundGrid::focusLeft() {
     Table* t = model_->table();
     if (t && t->isOpen() && t->mode() == Table::Mode::Insert && !t->isModified())
         guarded(&dialogs_, [t] { t->cancel(); });
+}
+
+bool BoundGrid::atTabEnd(bool next) const {
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
+    if (rows == 0 || columns == 0)
+        return true;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    return next ? current.row() == rows - 1 && current.column() == columns - 1
+                : current.row() == 0 && current.column() == 0;
+}
+
+// Tab and Shift+Tab go from cell to cell; past the last cell (before the first) they go on to the next
+// control of the window instead of round the cells again, so that the keyboard can leave the grid.
+bool BoundGrid::focusNextPrevChild(bool next) {
+    if (tabKeyNavigation() && atTabEnd(next))
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
 }
 
 void BoundGrid::keyPressEvent(QKeyEvent* event) {

@@ -153,6 +153,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -162,6 +163,9 @@ private:
     void deleteRow();
     void focusLeft();
     void followTable(int row);
+    // True when Tab (`next`) or Shift+Tab has no cell left to go to: the current cell is the last one (the
+    // first one), or there is none.
+    bool atTabEnd(bool next) const;
 
     UserDialogs& dialogs_;
     BoundGridModel* model_;

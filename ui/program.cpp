@@ -52,8 +52,14 @@ MainWindow& Program::mainWindow() {
             if (electric_)
                 electric_->showStoredTariff();
         });
-    connect(main, &MainWindow::variablesRequested, this,
-            [this](const FactorChoice& choice) { variablesWindow().run(choice); });
+    connect(main, &MainWindow::variablesRequested, this, [this](const FactorChoice& choice) {
+        variablesWindow().run(choice);
+        // The keyboard goes back to the window the entry window was opened from: not every window system
+        // hands it back when a window closes (without a window manager none does), and no window would
+        // take the keys.
+        if (main_->isVisible())
+            main_->activateWindow();
+    });
     connect(main, &MainWindow::electricMotorRequested, this, [this](const FactorChoice& choice) {
         ElectricMotorWindow& window = electricMotorWindow();
         window.setChoice(choice);
@@ -117,7 +123,8 @@ ResultsWindow& Program::resultsWindow() {
         connect(window, &ResultsWindow::resultsBuilt, this,
                 [this](const ProductionIncreaseTable& table) { chart().showResults(table); });
         connect(window, &ResultsWindow::chartRequested, this, [this] { bringUp(&chart()); });
-        connect(window, &ResultsWindow::closed, this, [this] { mainWindow().setVisible(true); });
+        // The main window comes back with the keyboard, also where no window manager hands it over.
+        connect(window, &ResultsWindow::closed, this, [this] { bringUp(&mainWindow()); });
     }
     return *results_;
 }

@@ -51,6 +51,9 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWi
     increaseGrid_->verticalHeader()->setMinimumSectionSize(5);
     increaseGrid_->verticalHeader()->setDefaultSectionSize(24);
     increaseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys go from cell to cell; Tab goes on to the buttons (a table view keeps it among its cells,
+    // round and round, and the buttons would be out of the keyboard's reach).
+    increaseGrid_->setTabKeyNavigation(false);
     increaseGrid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     increaseGrid_->setShowGrid(true);
     increaseGrid_->setWordWrap(false);

@@ -440,6 +440,8 @@ private slots:
     void grid_refusedKeepsTheCell();
     void grid_clickMakesCurrent();
     void grid_readOnly();
+    void grid_tabLeavesAtTheEnds_data();
+    void grid_tabLeavesAtTheEnds();
 };
 
 namespace {
@@ -749,6 +751,74 @@ void TestBoundControls::grid_readOnly() {
     QCOMPARE(g.t.recordCount(), 3);
     QCOMPARE(dialogs->questions, QStringList());
     QCOMPARE(g.t.value("POTENCIA"), std::optional<double>(10));
+}
+
+void TestBoundControls::grid_tabLeavesAtTheEnds_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("backwards");  // Shift+Tab
+    QTest::addColumn<QString>("typed");   // typed into the cell's editor first; empty: no editor open
+    QTest::addColumn<QString>("reached"); // "before", "grid" or "after"
+    QTest::addColumn<int>("reachedRow");  // the grid's current cell afterwards
+    QTest::addColumn<int>("reachedColumn");
+    QTest::newRow("Tab on the last cell") << 2 << 1 << false << QString() << "after" << 2 << 1;
+    QTest::newRow("Shift+Tab on the first cell") << 0 << 0 << true << QString() << "before" << 0 << 0;
+    QTest::newRow("Tab out of the last cell's editor") << 2 << 1 << false << "35"
+                                                       << "after" << 2 << 1;
+    QTest::newRow("Shift+Tab out of the first cell's editor") << 0 << 0 << true << "7"
+                                                              << "before" << 0 << 0;
+    QTest::newRow("Tab inside") << 1 << 1 << false << QString() << "grid" << 2 << 0;
+    QTest::newRow("Shift+Tab inside") << 1 << 0 << true << QString() << "grid" << 0 << 1;
+}
+
+// Tab and Shift+Tab go from cell to cell and, past the last cell or before the first, on to the next or the
+// previous control of the window: the keyboard can always leave the grid. A value typed goes with it.
+void TestBoundControls::grid_tabLeavesAtTheEnds() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, backwards);
+    QFETCH(QString, typed);
+    QFETCH(QString, reached);
+    QFETCH(int, reachedRow);
+    QFETCH(int, reachedColumn);
+    GridWindow g(*tables, *dialogs);
+    auto* before = new QLineEdit(&g.window);
+    static_cast<QVBoxLayout*>(g.window.layout())->insertWidget(0, before);
+    QWidget::setTabOrder(before, g.grid);
+    QWidget::setTabOrder(g.grid, g.other);
+    QVERIFY(QTest::qWaitForWindowActive(&g.window));
+    g.grid->setFocus();
+    g.grid->setCurrentIndex(g.grid->model()->index(row, column));
+    QTRY_VERIFY(g.grid->hasFocus());
+    if (!typed.isEmpty()) {
+        QTest::keyClick(g.grid, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && g.grid->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+    }
+    // The keys a keyboard sends: Tab, or Backtab with Shift.
+    if (backwards)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+
+    QWidget* expected = reached == "before"  ? before
+                        : reached == "after" ? static_cast<QWidget*>(g.other)
+                                             : static_cast<QWidget*>(g.grid);
+    QCOMPARE(QApplication::focusWidget(), expected);
+    // No editor left open.
+    for (int r = 0; r < g.grid->model()->rowCount(); ++r)
+        for (int c = 0; c < g.grid->model()->columnCount(); ++c)
+            QVERIFY(!g.grid->indexWidget(g.grid->model()->index(r, c)));
+    QCOMPARE(g.grid->currentIndex(), g.grid->model()->index(reachedRow, reachedColumn));
+    if (!typed.isEmpty()) {
+        QCOMPARE(g.t.currentIndex(), row);
+        QCOMPARE(g.t.value(column == 0 ? "FATOR" : "POTENCIA"), std::optional<double>(typed.toDouble()));
+    }
+    QCOMPARE(dialogs->messages, QStringList());
+    QCOMPARE(dialogs->errors, QStringList());
 }
 
 QTEST_MAIN(TestBoundControls)

@@ -152,6 +152,7 @@ private slots:
     void openOtherMotorAndDeleteAnother();
     void levelsTypedThenExitAreKept();
     void boxTypedThenExitIsKept();
+    void keyboardOnlyEvaluation();
 
 private:
     // User actions.
@@ -171,6 +172,15 @@ private:
     void startProgram();
     void restart();
     void activate(QWidget* w);
+
+    // The keyboard alone: each key goes where the user's key goes, to the control with the focus or, with
+    // none, to the active window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void typeText(const QString& text);
+    void tabTo(const QString& objectName, Qt::Key key = Qt::Key_Tab);
+    void typeByKeys(QWidget* window, const Typed& typed);
+    void chooseFactorByKeys(Factor k);
+    void fillEntryWindowByKeys(Factor k, const QStringList& levels);
 
     MainWindow& main() { return program->mainWindow(); }
 
@@ -533,6 +543,125 @@ void TestEndToEnd::restart() {
     QVERIFY(!program->tables().mainTable().isOpen());
 }
 
+// ---- The keyboard alone ----
+
+// A key goes to the control with the focus, or to the active window when no control has it; a modal window
+// up takes every key.
+void TestEndToEnd::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    QVERIFY2(target, "no window is active: the key goes nowhere");
+    QWidget* modal = QApplication::activeModalWidget();
+    QVERIFY2(!modal || modal == target->window(), "the key goes past the modal window");
+    QTest::keyClick(target, key, modifiers);
+}
+
+// One key per character, each to wherever the focus is then (the first key typed into a grid opens an
+// editor that takes the rest).
+void TestEndToEnd::typeText(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, "no control takes the text typed");
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+// Tab (or Shift+Tab with Qt::Key_Backtab) until the control named `objectName` has the focus.
+void TestEndToEnd::tabTo(const QString& objectName, Qt::Key key) {
+    constexpr int maxPresses = 40;
+    QStringList visited;
+    for (int presses = 0; presses <= maxPresses; ++presses) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && focused->objectName() == objectName)
+            return;
+        visited << (focused ? focused->objectName() : QStringLiteral("(none)"));
+        if (presses == maxPresses)
+            break;
+        STEP(press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier));
+    }
+    QFAIL(qPrintable(QStringLiteral("%1 not reached; the focus went %2")
+                         .arg(objectName, visited.join(QStringLiteral(" > ")))));
+}
+
+// Tabs to the box of `typed.column`, types over its text and leaves it with Tab, which stores the value.
+void TestEndToEnd::typeByKeys(QWidget* window, const Typed& typed) {
+    BoundEdit* box = boxFor(window, typed.column);
+    QVERIFY2(box, typed.column);
+    STEP(tabTo(box->objectName()));
+    // Tab into a box selects its text: what is typed replaces it.
+    STEP(typeText(typed.text));
+    STEP(press(Qt::Key_Tab));
+    QVERIFY2(!box->hasFocus(), typed.column);
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+    QCOMPARE(box->text(), typed.text);
+}
+
+// Tab into the factor list, the arrow keys to the factor's item, Space to choose it.
+void TestEndToEnd::chooseFactorByKeys(Factor k) {
+    MainWindow& m = main();
+    const QString wanted = QStringLiteral("factorItem%1").arg(factorIndex(k));
+    const auto inList = [&m] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && part<QWidget>(&m, "factorGroup")->isAncestorOf(focused);
+    };
+    for (int presses = 0; !inList(); ++presses) {
+        QVERIFY2(presses < 40, "Tab never reaches the factor list");
+        STEP(press(Qt::Key_Tab));
+    }
+    const auto index = [] { return QApplication::focusWidget()->objectName().mid(10).toInt(); };
+    for (int presses = 0; QApplication::focusWidget()->objectName() != wanted; ++presses) {
+        QVERIFY2(presses < factorCount, "the arrow keys do not reach the factor");
+        STEP(press(index() < factorIndex(k) ? Qt::Key_Down : Qt::Key_Up));
+        QVERIFY(inList());
+    }
+    auto* item = part<QRadioButton>(&m, wanted.toLatin1().constData());
+    if (!item->isChecked())
+        STEP(press(Qt::Key_Space));
+    QVERIFY(item->isChecked());
+    QCOMPARE(m.choice().factor, std::optional<Factor>(k));
+}
+
+// The entry window, up and modal: the single values, "Variável com mais de um nível", the levels in the
+// grid (Return ends a cell, Down goes to the next row), "Continuar".
+void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
+    VariablesWindow* v = &program->variablesWindow();
+    QTRY_VERIFY(v->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), v);
+    QVERIFY(QTest::qWaitForWindowActive(v));
+    for (const Typed& single : factorSingles())
+        if (single.table != factorInfo(k).tableNumber)
+            STEP(typeByKeys(v, single));
+    auto* showLevels = part<QPushButton>(v, "showLevelsButton");
+    auto* grid = part<BoundGrid>(v, "levelsGrid");
+    STEP(tabTo(showLevels->objectName()));
+    STEP(press(Qt::Key_Space));
+    QVERIFY(grid->isVisible());
+    QVERIFY(!showLevels->isEnabled());
+    STEP(tabTo(grid->objectName()));
+    // The level is the second column, right of the level number.
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+    STEP(press(Qt::Key_Right));
+    for (int row = 0; row < levels.size(); ++row) {
+        QCOMPARE(grid->currentIndex(), grid->model()->index(row, 1));
+        STEP(typeText(levels[row]));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && grid->isAncestorOf(editor));
+        STEP(press(Qt::Key_Return));
+        QTRY_COMPARE(grid->model()->index(row, 1).data().toString(), levels[row]);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        if (row + 1 < levels.size())
+            STEP(press(Qt::Key_Down));
+    }
+    QCOMPARE(grid->model()->rowCount(), levels.size());
+    STEP(tabTo(QStringLiteral("continueButton")));
+    STEP(press(Qt::Key_Space));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QTRY_VERIFY(!v->isVisible());
+    entryFilled = true;
+}
+
 // ---- Scenarios ----
 
 void TestEndToEnd::newEvaluationSurvivesRestart_data() {
@@ -797,6 +926,130 @@ void TestEndToEnd::boxTypedThenExitIsKept() {
     STEP(exitThroughAbout());
     STEP(restart());
     QCOMPARE(onDisk(mainFile, 1, 0, "PPAL"), std::optional<double>(7.5));
+}
+
+// A whole electric evaluation from start-up with the keyboard alone: keys go only to the control with the
+// focus, reached by Tab from where the focus is. Only the file dialog's answer is scripted.
+void TestEndToEnd::keyboardOnlyEvaluation() {
+    const Factor factor = Factor::Evapotranspiration;
+    const QStringList levels = {"4", "5", "6"};
+    const QStringList costs = {"1239,03", "1299,03", "1359,03"};
+    MainWindow* m = &main();
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::Full);
+
+    // Ctrl+N: "Novo", the name answered in its dialog.
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    dialogs->files = {mainFile};
+    STEP(press(Qt::Key_N, Qt::ControlModifier));
+    QVERIFY(dialogs->files.empty());
+    QCOMPARE(dialogs->fileDialogs, QStringList{QStringLiteral("Salvar como")});
+    for (const QString& f : ProjectFiles::projectFileNames(mainFile))
+        QVERIFY2(QFile::exists(f), qPrintable(f));
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::RightHalf);
+
+    // The factor and its level count, back from the list with Shift+Tab.
+    STEP(chooseFactorByKeys(factor));
+    STEP(tabTo(QStringLiteral("levelCountBox"), Qt::Key_Backtab));
+    STEP(typeText(QString::number(levels.size())));
+    STEP(press(Qt::Key_Tab));
+    QCOMPARE(m->choice().levels, levels.size());
+
+    // "Variáveis": the entry window is modal, filled from inside its own event loop.
+    entryFilled = false;
+    QTimer::singleShot(0, this, [this, factor, levels] {
+        fillEntryWindowByKeys(factor, levels);
+        // A failed step must not leave the test waiting on the modal window.
+        VariablesWindow& v = program->variablesWindow();
+        if (v.isVisible())
+            v.hide();
+    });
+    STEP(tabTo(QStringLiteral("variablesButton")));
+    STEP(press(Qt::Key_Space));
+    QVERIFY(entryFilled);
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::LeftHalf);
+
+    // The keyboard is back in the main window: the base inputs, the labour panel opened, filled and
+    // closed.
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    for (const Typed& typed : frameInputs)
+        STEP(typeByKeys(m, typed));
+    auto* labourPanel = part<QFrame>(m, "labourPanel");
+    STEP(tabTo(QStringLiteral("labourButton")));
+    STEP(press(Qt::Key_Space));
+    QVERIFY(labourPanel->isVisible());
+    for (const Typed& typed : labourInputs)
+        STEP(typeByKeys(m, typed));
+    STEP(tabTo(QStringLiteral("labourCloseButton")));
+    STEP(press(Qt::Key_Space));
+    QVERIFY(labourPanel->isHidden());
+
+    // "Motor elétrico": the installation, "Tarifa Verde" with its panel and "OK", then "Calcular".
+    STEP(tabTo(QStringLiteral("electricButton")));
+    STEP(press(Qt::Key_Space));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    ElectricMotorWindow* e = &program->electricMotorWindow();
+    QTRY_VERIFY(e->isVisible());
+    QVERIFY(!m->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    for (const Typed& typed : electricInputs)
+        STEP(typeByKeys(e, typed));
+    auto* greenTariffButton = part<QToolButton>(e, "greenTariffButton");
+    auto* greenTariffPanel = part<QFrame>(e, "greenTariffPanel");
+    STEP(tabTo(greenTariffButton->objectName()));
+    STEP(press(Qt::Key_Space));
+    QVERIFY(greenTariffButton->isChecked());
+    QVERIFY(greenTariffPanel->isVisible());
+    for (const Typed& typed : greenTariffInputs)
+        STEP(typeByKeys(e, typed));
+    STEP(tabTo(QStringLiteral("greenTariffOkButton")));
+    STEP(press(Qt::Key_Space));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY(greenTariffPanel->isHidden());
+    QVERIFY(greenTariffButton->isChecked());
+    STEP(tabTo(QStringLiteral("calculateButton")));
+    STEP(press(Qt::Key_Space));
+    QTRY_VERIFY(!e->isVisible());
+
+    STEP(checkResults(factor, levels, costs));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs->questions.isEmpty(), qPrintable(dialogs->questions.join(QLatin1Char('|'))));
+
+    // "Fechar": Tab goes past both grids to the buttons. The main window comes back with the keyboard.
+    STEP(tabTo(QStringLiteral("closeButton")));
+    STEP(press(Qt::Key_Space));
+    QVERIFY(!program->resultsWindow().isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::Full);
+
+    // Ctrl+X, and Return on the About window, end the program.
+    STEP(press(Qt::Key_X, Qt::ControlModifier));
+    AboutWindow& about = program->aboutWindow();
+    QTRY_VERIFY(about.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QCOMPARE(quits, 0);
+    STEP(press(Qt::Key_Return));
+    QCOMPARE(quits, 1);
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(dialogs->errors.isEmpty());
+
+    // What was typed and computed is in the project's files.
+    const auto files = ProjectFiles::projectFileNames(mainFile);
+    std::vector<Typed> expected = frameInputs;
+    for (const auto* more : {&labourInputs, &electricInputs, &greenTariffInputs})
+        expected.insert(expected.end(), more->begin(), more->end());
+    for (const Typed& single : factorSingles())
+        if (single.table != factorInfo(factor).tableNumber)
+            expected.push_back(single);
+    for (const Typed& typed : expected)
+        QCOMPARE(onDisk(files[static_cast<std::size_t>(typed.table - 1)], typed.table, 0, typed.column),
+                 std::optional<double>(typed.value));
+    for (int row = 0; row < levels.size(); ++row) {
+        QCOMPARE(onDisk(files[1], 2, row, "ETC"), std::optional<double>(levels[row].toDouble()));
+        const std::optional<double> cost = onDisk(files[1], 2, row, "CTOTAL");
+        QVERIFY(cost.has_value());
+        QVERIFY2(std::abs(*cost - textNumber(costs[row])) < 0.005, qPrintable(QString::number(*cost)));
+    }
 }
 
 QTEST_MAIN(TestEndToEnd)
