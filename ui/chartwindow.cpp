@@ -312,37 +312,48 @@ void ChartWindow::printChart() {
     printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, dialogs_);
 }
 
+// The whole chart at once: the series the build reached attached in one go, each filled with one call, the
+// axes set once at the end (adding points one by one would lay the axes out again for every point).
 void ChartWindow::showResults(const ProductionIncreaseTable& table) {
     const int done = std::min({table.columnsDone, static_cast<int>(table.series.size()), SeriesCount});
     // The chart lists the levels this build reached and no others: what an earlier build of the same
     // evaluation drew goes, also when this one fails.
-    bool dropped = false;
-    for (int j = done + 1; j <= SeriesCount; ++j) {
+    bool changed = false;
+    for (int j = 1; j <= SeriesCount; ++j) {
         SeriesData& s = data(j);
-        dropped = dropped || s.active;
-        s.active = false;
-        s.line->clear();
+        changed = changed || s.active != (j <= done);
+        s.active = j <= done;
         s.labels.clear();
         s.colours.clear();
     }
-    if (dropped)
+    if (changed)
         attachActiveSeries();
-    for (int j = 1; j <= done; ++j) {
-        activateSeries(j);
-        clearSeries(j);
-        setSeriesTitle(j, table.series[static_cast<std::size_t>(j - 1)].title);
+    for (int j = 1; j <= SeriesCount; ++j) {
+        SeriesData& s = data(j);
+        if (j > done) {
+            s.line->clear();
+            continue;
+        }
+        s.line->setName(table.series[static_cast<std::size_t>(j - 1)].title);
+        if (table.failed) {
+            s.line->clear();
+            continue;
+        }
+        // Kept sorted by x; equal x values keep the order in which they came.
+        std::vector<SeriesPoint> points = table.series[static_cast<std::size_t>(j - 1)].points;
+        std::stable_sort(points.begin(), points.end(),
+                         [](const SeriesPoint& a, const SeriesPoint& b) { return a.x < b.x; });
+        QList<QPointF> line;
+        line.reserve(static_cast<qsizetype>(points.size()));
+        for (const SeriesPoint& p : points) {
+            line.append(QPointF(p.x, p.y));
+            s.labels.push_back(p.label);
+            s.colours.push_back(seriesColour(j));
+        }
+        s.line->replace(line);
     }
-    if (table.failed) {
-        setChartTitle(QString());
-        repaintChart();
-        return;
-    }
-    setChartTitle(table.chartTitle);
-    for (int j = 1; j <= done; ++j) {
-        for (const SeriesPoint& p : table.series[static_cast<std::size_t>(j - 1)].points)
-            addPoint(j, p.x, p.y, p.label, seriesColour(j));
-        repaintChart();
-    }
+    setChartTitle(table.failed ? QString() : table.chartTitle);
+    repaintChart();
 }
 
 } // namespace jaravel

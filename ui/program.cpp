@@ -121,7 +121,7 @@ ResultsWindow& Program::resultsWindow() {
         ResultsWindow* window = results_.get();
         help_.attachF1(window);
         connect(window, &ResultsWindow::resultsBuilt, this,
-                [this](const ProductionIncreaseTable& table) { chart().showResults(table); });
+                [this](const ProductionIncreaseTable& table) { drawChart(table); });
         connect(window, &ResultsWindow::chartRequested, this, [this] { bringUp(&chart()); });
         // The main window comes back with the keyboard, also where no window manager hands it over.
         connect(window, &ResultsWindow::closed, this, [this] { bringUp(&mainWindow()); });
@@ -147,16 +147,32 @@ FormulasWindow& Program::formulasWindow() {
     return *formulas_;
 }
 
+// The results go to the chart when it exists; otherwise they wait for it, and the chart is made and drawn
+// when it is first shown: the user waits for no drawing that is not on the screen.
+void Program::drawChart(const ProductionIncreaseTable& table) {
+    chartDue_ = true;
+    if (chart_) {
+        chart_->showResults(table);
+        chartResults_.reset();
+    } else {
+        chartResults_ = table;
+    }
+}
+
+ChartWindow* Program::chartWindow() {
+    return chart_ || chartDue_ ? &chart() : nullptr;
+}
+
 // Before any sweep (the diesel window closed without one) there is no chart yet: an empty one is made, so
 // that "Ver o Gráfico" shows the results.
 ChartWindow& Program::chart() {
-    return chart_ ? *chart_ : newChart();
-}
-
-ChartWindow& Program::newChart() {
-    chart_.reset();
-    chart_ = std::make_unique<ChartWindow>(dialogs_);
-    help_.attachF1(chart_.get());
+    if (!chart_) {
+        chart_ = std::make_unique<ChartWindow>(dialogs_);
+        help_.attachF1(chart_.get());
+        if (chartResults_)
+            chart_->showResults(*chartResults_);
+        chartResults_.reset();
+    }
     return *chart_;
 }
 
@@ -165,11 +181,12 @@ bool Program::isOwnWindow(const QWidget* window) const {
                       window == diesel_.get() || window == results_.get() || window == chart_.get());
 }
 
-// The hand-over after a sweep: a new chart window (the old one goes), the motor window closed, the results
-// window shown. The chart must exist before the results window becomes active, since its activation fills
-// it.
+// The hand-over after a sweep: a new chart window due (the old one goes), the motor window closed, the
+// results window shown; its activation gives the chart its results.
 void Program::handOverToResults(MotorWindow& motor) {
-    newChart();
+    chart_.reset();
+    chartResults_.reset();
+    chartDue_ = true;
     motor.close();
     showResults();
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "helpviewer.h"
+#include "productionincrease.h"
 #include "projectfiles.h"
 #include "projecttables.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -54,8 +56,9 @@ public:
     ResultsWindow& resultsWindow();
     AboutWindow& aboutWindow();
     FormulasWindow& formulasWindow();
-    // The chart of the last evaluation; nullptr before the first. Every completed sweep gets a new one.
-    ChartWindow* chartWindow() const { return chart_.get(); }
+    // The chart of the last evaluation, made (and drawn) the first time it is asked for; nullptr before the
+    // first evaluation. Every completed sweep gets a new one.
+    ChartWindow* chartWindow();
 
 signals:
     // The program has ended: main() leaves its event loop.
@@ -67,7 +70,7 @@ private:
     void handOverToResults(MotorWindow& motor);
     void showResults();
     ChartWindow& chart();
-    ChartWindow& newChart();
+    void drawChart(const ProductionIncreaseTable& table);
     bool isOwnWindow(const QWidget* window) const;
     static void bringUp(QWidget* window);
 
@@ -82,6 +85,10 @@ private:
     std::unique_ptr<DieselMotorWindow> diesel_;
     std::unique_ptr<ResultsWindow> results_;
     std::unique_ptr<ChartWindow> chart_;
+    // The chart is made only when the user (or a test) asks for it: until then, whether one is due and the
+    // results it is to show.
+    bool chartDue_ = false;
+    std::optional<ProductionIncreaseTable> chartResults_;
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<FormulasWindow> formulas_;
     bool exitRequested_ = false;
