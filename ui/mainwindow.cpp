@@ -2,6 +2,7 @@
 
 #include "boundcontrols.h"
 #include "columns.h"
+#include "coverpictures.h"
 #include "evaluation.h"
 #include "pictures.h"
 #include "projectfiles.h"

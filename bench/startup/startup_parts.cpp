@@ -5,6 +5,7 @@
 // in fresh processes and take medians. Times are of the first creation in the process, as at start-up
 // (fonts, pictures and caches are loaded then).
 #include "application.h"
+#include "coverpictures.h"
 #include "mainwindow.h"
 #include "pictures.h"
 #include "program.h"

@@ -1,4 +1,6 @@
-// The program's pictures, drawn in code so that every one of them can be regenerated from source.
+// The program's pictures, drawn in code so that every one of them can be regenerated from source. The three
+// cover pictures are drawn once, when the program is built (the build keeps them as images, see
+// ui/coverpictures.h); the small ones are drawn as they are needed.
 #pragma once
 
 #include <QIcon>
@@ -10,9 +12,9 @@ namespace jaravel {
 
 // The main window's cover: the program's title over a drawn palm field (640 x 373), and the pictures of its
 // two halves: fruit bunches (left) and young plants with seeds (right).
-QPixmap coverTitlePicture();
-QPixmap coverFruitPicture();
-QPixmap coverPlantsPicture();
+QPixmap drawCoverTitle();
+QPixmap drawCoverFruit();
+QPixmap drawCoverPlants();
 
 enum class ToolIcon { New, Open, Delete, Exit };
 QIcon toolIcon(ToolIcon which);

@@ -91,7 +91,7 @@ template <typename Draw> QPixmap scenery(int w, int h, int horizon, Draw draw) {
 
 } // namespace
 
-QPixmap coverTitlePicture() {
+QPixmap drawCoverTitle() {
     return scenery(640, 373, 230, [](QPainter& p) {
         // Rows of palms, the far ones smaller.
         for (int row = 0; row < 3; ++row) {
@@ -120,7 +120,7 @@ QPixmap coverTitlePicture() {
     });
 }
 
-QPixmap coverFruitPicture() {
+QPixmap drawCoverFruit() {
     return scenery(310, 373, 300, [](QPainter& p) {
         drawPalm(p, QPointF(155, 372), 290, 8, 2.2);
         // Bunches of fruit hanging below the crown.
@@ -141,7 +141,7 @@ QPixmap coverFruitPicture() {
     });
 }
 
-QPixmap coverPlantsPicture() {
+QPixmap drawCoverPlants() {
     return scenery(321, 373, 200, [](QPainter& p) {
         // Young plants in a row, each with a seed at its foot.
         for (int i = 0; i < 4; ++i) {
