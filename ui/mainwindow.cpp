@@ -29,7 +29,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
@@ -105,24 +104,48 @@ LevelSpinBox::LevelSpinBox(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
 
+namespace {
+
+// A level count as typed: blanks around, an optional sign, digits (none while the user is still typing).
+// Read by hand rather than with a regular expression: the expression engine alone would cost the start-up
+// half a megabyte.
+struct TypedCount {
+    bool wellFormed = false;
+    bool negative = false;
+    QString digits;
+};
+
+TypedCount readTypedCount(const QString& text) {
+    TypedCount count;
+    const QString trimmed = text.trimmed();
+    qsizetype at = 0;
+    if (at < trimmed.size() && (trimmed[at] == QLatin1Char('+') || trimmed[at] == QLatin1Char('-'))) {
+        count.negative = trimmed[at] == QLatin1Char('-');
+        ++at;
+    }
+    count.digits = trimmed.mid(at);
+    count.wellFormed =
+        std::all_of(count.digits.cbegin(), count.digits.cend(), [](QChar c) { return c.isDigit(); });
+    return count;
+}
+
+} // namespace
+
 int LevelSpinBox::levelFromText(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^\\s*([+-]?)(\\d+)\\s*$"));
-    const QRegularExpressionMatch m = whole.match(text);
-    if (!m.hasMatch())
+    const TypedCount count = readTypedCount(text);
+    if (!count.wellFormed || count.digits.isEmpty())
         return 1;
-    const bool negative = m.captured(1) == QStringLiteral("-");
     bool ok = false;
-    const qlonglong n = m.captured(2).toLongLong(&ok);
+    const qlonglong n = count.digits.toLongLong(&ok);
     // Too many digits for a number still lies beyond the upper (or, negative, the lower) bound.
     if (!ok)
-        return negative ? 1 : maxLevels;
-    const qlonglong v = negative ? -n : n;
+        return count.negative ? 1 : maxLevels;
+    const qlonglong v = count.negative ? -n : n;
     return static_cast<int>(std::clamp<qlonglong>(v, 1, maxLevels));
 }
 
 QValidator::State LevelSpinBox::validate(QString& input, int&) const {
-    static const QRegularExpression typed(QStringLiteral("^\\s*[+-]?\\d*\\s*$"));
-    return typed.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+    return readTypedCount(input).wellFormed ? QValidator::Acceptable : QValidator::Invalid;
 }
 
 int LevelSpinBox::valueFromText(const QString& text) const {
@@ -536,9 +559,8 @@ void MainWindow::buildCover() {
     plantsPicture_->setObjectName(QStringLiteral("plantsPicture"));
     plantsPicture_->setScaledContents(true);
     // The title picture is drawn above the other two.
-    titlePicture_ = new QLabel(coverPanel_);
+    titlePicture_ = new StoredImageLabel(coverTitleImage(), coverPanel_);
     titlePicture_->setObjectName(QStringLiteral("titlePicture"));
-    titlePicture_->setPixmap(coverTitlePicture());
     titlePicture_->setGeometry(0, 0, 640, 373);
     titlePicture_->hide();
     fruitPicture_->hide();

@@ -63,10 +63,10 @@ int main(int argc, char* argv[]) {
     setUpApplication(app, toolkitTexts);
     lap("look");
 
-    // With --pictures-first the main window's cover pictures are drawn on their own before the window, so
-    // that their share of its construction shows (the window then draws them a second time).
+    // With --pictures-first the main window's cover pictures are read on their own before the window, so
+    // that their share of its construction shows (the window then reads them a second time).
     if (QApplication::arguments().contains(QStringLiteral("--pictures-first"))) {
-        const QPixmap title = coverTitlePicture();
+        const QPixmap title = QPixmap::fromImage(coverTitleImage());
         const QPixmap fruit = coverFruitPicture();
         const QPixmap plants = coverPlantsPicture();
         lap("coverPictures");
