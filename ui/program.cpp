@@ -2,11 +2,11 @@
 
 #include "aboutwindow.h"
 #include "boundcontrols.h"
-#include "chartwindow.h"
 #include "dieselmotorwindow.h"
 #include "electricmotorwindow.h"
 #include "formulaswindow.h"
 #include "mainwindow.h"
+#include "resultoutputs.h"
 #include "resultswindow.h"
 #include "variableswindow.h"
 #include "windowdialogs.h"
@@ -122,7 +122,10 @@ ResultsWindow& Program::resultsWindow() {
         help_.attachF1(window);
         connect(window, &ResultsWindow::resultsBuilt, this,
                 [this](const ProductionIncreaseTable& table) { drawChart(table); });
-        connect(window, &ResultsWindow::chartRequested, this, [this] { bringUp(&chart()); });
+        connect(window, &ResultsWindow::chartRequested, this, [this] {
+            if (QWidget* window = chart())
+                bringUp(window);
+        });
         // The main window comes back with the keyboard, also where no window manager hands it over.
         connect(window, &ResultsWindow::closed, this, [this] { bringUp(&mainWindow()); });
     }
@@ -152,28 +155,35 @@ FormulasWindow& Program::formulasWindow() {
 void Program::drawChart(const ProductionIncreaseTable& table) {
     chartDue_ = true;
     if (chart_) {
-        chart_->showResults(table);
+        if (ResultOutputs* outputs = resultOutputs())
+            outputs->showResults(chart_.get(), table);
         chartResults_.reset();
     } else {
         chartResults_ = table;
     }
 }
 
-ChartWindow* Program::chartWindow() {
-    return chart_ || chartDue_ ? &chart() : nullptr;
+QWidget* Program::chartWindow() {
+    return chart_ || chartDue_ ? chart() : nullptr;
 }
 
 // Before any sweep (the diesel window closed without one) there is no chart yet: an empty one is made, so
 // that "Ver o Gráfico" shows the results.
-ChartWindow& Program::chart() {
+QWidget* Program::chart() {
     if (!chart_) {
-        chart_ = std::make_unique<ChartWindow>(dialogs_);
+        QString error;
+        ResultOutputs* outputs = resultOutputs(&error);
+        if (!outputs) {
+            dialogs_.showError(outputsMissingMessage(error));
+            return nullptr;
+        }
+        chart_ = outputs->newChartWindow(dialogs_);
         help_.attachF1(chart_.get());
         if (chartResults_)
-            chart_->showResults(*chartResults_);
+            outputs->showResults(chart_.get(), *chartResults_);
         chartResults_.reset();
     }
-    return *chart_;
+    return chart_.get();
 }
 
 bool Program::isOwnWindow(const QWidget* window) const {

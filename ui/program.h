@@ -18,7 +18,6 @@ class QWidget;
 namespace jaravel {
 
 class AboutWindow;
-class ChartWindow;
 class DieselMotorWindow;
 class ElectricMotorWindow;
 class FormulasWindow;
@@ -58,7 +57,8 @@ public:
     FormulasWindow& formulasWindow();
     // The chart of the last evaluation, made (and drawn) the first time it is asked for; nullptr before the
     // first evaluation. Every completed sweep gets a new one.
-    ChartWindow* chartWindow();
+    // A ChartWindow (ui/outputs/chartwindow.h), or nullptr.
+    QWidget* chartWindow();
 
 signals:
     // The program has ended: main() leaves its event loop.
@@ -69,7 +69,7 @@ private:
     void connectMotorWindow(MotorWindow& window);
     void handOverToResults(MotorWindow& motor);
     void showResults();
-    ChartWindow& chart();
+    QWidget* chart();
     void drawChart(const ProductionIncreaseTable& table);
     bool isOwnWindow(const QWidget* window) const;
     static void bringUp(QWidget* window);
@@ -84,7 +84,7 @@ private:
     std::unique_ptr<ElectricMotorWindow> electric_;
     std::unique_ptr<DieselMotorWindow> diesel_;
     std::unique_ptr<ResultsWindow> results_;
-    std::unique_ptr<ChartWindow> chart_;
+    std::unique_ptr<QWidget> chart_;
     // The chart is made only when the user (or a test) asks for it: until then, whether one is due and the
     // results it is to show.
     bool chartDue_ = false;

@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace jaravel {
@@ -88,14 +86,6 @@ std::optional<QString> QtDialogs::askPdfFileName() {
     if (name.isEmpty())
         return std::nullopt;
     return name;
-}
-
-std::unique_ptr<QPrinter> QtDialogs::defaultPrinter() {
-    // With no printer a QPrinter silently becomes a PDF printer without a file: ask first.
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
 } // namespace jaravel

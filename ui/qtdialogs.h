@@ -15,7 +15,6 @@ public:
     bool confirm(const QString& text) override;          // Sim / Não
     void showError(const QString& text) override;        // the default error box
     std::optional<QString> askPdfFileName() override;
-    std::unique_ptr<QPrinter> defaultPrinter() override;
 
     // The file dialogs' settings, shared with tests.
     static QString fileFilter();        // "Arquivos Jaravel (*.jrv)"

@@ -2,8 +2,8 @@
 
 #include "boundcontrols.h"
 #include "columns.h"
-#include "printing.h"
 #include "projecttables.h"
+#include "resultoutputs.h"
 #include "uistyle.h"
 #include "widgets.h"
 #include "windowdialogs.h"
@@ -208,7 +208,11 @@ void ResultsWindow::showErrorOnce(const QString& text) {
 }
 
 void ResultsWindow::print() {
-    printWindow(this, {buttonFrame_, chartButton_, closeButton_, printButton_}, dialogs_);
+    QString error;
+    if (ResultOutputs* outputs = resultOutputs(&error))
+        outputs->printWindow(this, {buttonFrame_, chartButton_, closeButton_, printButton_}, dialogs_);
+    else
+        dialogs_.showError(outputsMissingMessage(error));
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {

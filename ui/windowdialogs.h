@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QPrinter;
 class QWidget;
 
 namespace jaravel {
@@ -21,8 +20,13 @@ public:
     // The save dialog for the PDF file of a printed page when no printer is installed. nullopt when
     // cancelled.
     virtual std::optional<QString> askPdfFileName() = 0;
-    // The default printer, or nullptr when none is installed.
-    virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
+    // Where a printed page goes: the system's default printer (none when no printer is installed), or a
+    // PDF file standing for the printer.
+    struct Printer {
+        enum Kind { System, None, PdfFile } kind = System;
+        QString pdfFile;
+    };
+    virtual Printer defaultPrinter() { return {}; }
     // A window's page was taken for printing; its buttons are hidden at this moment.
     virtual void pageTaken(QWidget* window, const QImage& page) {
         (void)window;

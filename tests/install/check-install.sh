@@ -6,10 +6,11 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'kill "${gui:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'if [ -n "${gui:-}" ]; then kill "$gui" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 for f in "$root/bin/jaravel" "$root/bin/jaravel-avaliar" "$root/share/icons/hicolor/256x256/apps/jaravel.png" \
     "$root/share/icons/hicolor/scalable/apps/jaravel.svg" "$root/share/mime/packages/jaravel.xml" \
     "$root/share/man/man1/jaravel-avaliar.1"; do
@@ -20,6 +21,16 @@ appstreamcli validate --no-net "$root"/share/metainfo/*.metainfo.xml
 xmllint --noout "$root/share/mime/packages/jaravel.xml"
 man -l "$root/share/man/man1/jaravel-avaliar.1" >/dev/null
 
+# The chart and printing module, found by a program in the installed bin folder: the module test is run from
+# there, as the installed jaravel would load it.
+compgen -G "$root/lib*/jaravel/libjaravel_outputs.so" >/dev/null || compgen -G "$root/lib/*/jaravel/libjaravel_outputs.so" >/dev/null ||
+    { echo "missing after install: libjaravel_outputs.so" >&2; exit 1; }
+cp "$build/app/tst_outputsmodule" "$root/bin/"
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" "$root/bin/tst_outputsmodule" >/dev/null ||
+    { echo "the installed chart and printing module did not load" >&2; exit 1; }
+rm "$root/bin/tst_outputsmodule"
+echo "installed module: loaded from the installed program's folder"
+
 # The worked example, evaluated by the installed batch command.
 "$build/tests/install/jaravel-worked-example" "$work"
 out=$("$root/bin/jaravel-avaliar" "$work/fazenda.jrv" --fator 0 --niveis 3 --motor eletrico --separador ,)
@@ -27,7 +38,6 @@ grep -q $'^5\t1299,03$' <<<"$out" || { echo "unexpected evaluation:" >&2; echo "
 echo "installed jaravel-avaliar: worked example evaluated"
 
 # The installed program, started with the project, holds it: the batch command is refused meanwhile.
-mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" "$root/bin/jaravel" "$work/fazenda.jrv" &
 gui=$!
 held=no

@@ -127,7 +127,7 @@ void TestChartWindow::newChartIsEmpty() {
         QVERIFY(QTest::qWaitForWindowActive(&run.program.resultsWindow()));
     };
     sweep();
-    ChartWindow* earlier = run.program.chartWindow();
+    ChartWindow* earlier = chartOf(run.program.chartWindow());
     QVERIFY(earlier);
     earlier->activateSeries(1);
     earlier->addPoint(1, 1000, 50, QStringLiteral("1000,0"), ChartWindow::seriesColour(1));
@@ -136,7 +136,7 @@ void TestChartWindow::newChartIsEmpty() {
     sweep();
     QVERIFY(run.dialogs.errors.isEmpty() && run.dialogs.messages.isEmpty());
     QVERIFY(old.isNull());
-    ChartWindow* later = run.program.chartWindow();
+    ChartWindow* later = chartOf(run.program.chartWindow());
     QVERIFY(later);
     QVERIFY(!later->isSeriesActive(1));
     QCOMPARE(later->series(1)->count(), 0);

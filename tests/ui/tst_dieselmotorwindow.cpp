@@ -99,7 +99,7 @@ void TestDieselMotorWindow::fullEvaluation() {
     // An earlier evaluation left its chart; the user came back to this window through the main window.
     QTest::mouseClick(calculate(), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowActive(&program().resultsWindow()));
-    const QPointer<ChartWindow> oldChart(program().chartWindow());
+    const QPointer<ChartWindow> oldChart(chartOf(program().chartWindow()));
     QVERIFY(!oldChart.isNull());
     program().resultsWindow().close();
     openFromMainWindow(FactorChoice{Factor::OperatingMonths, 3});
@@ -118,7 +118,7 @@ void TestDieselMotorWindow::fullEvaluation() {
 
     // A fresh chart replaced the old one; the diesel window closed; the main window stays hidden.
     QVERIFY(oldChart.isNull());
-    ChartWindow* chart = program().chartWindow();
+    ChartWindow* chart = chartOf(program().chartWindow());
     QVERIFY(chart != nullptr);
     ResultsWindow* r = &program().resultsWindow();
     QVERIFY(!window->isVisible());

@@ -439,13 +439,13 @@ void TestElectricMotorWindow::refusals() {
     }
     if (!missing.isEmpty())
         project().setMainValue(missing.toStdString(), std::nullopt);
-    ChartWindow* chartBefore = program().chartWindow();
+    ChartWindow* chartBefore = chartOf(program().chartWindow());
     click(calculate());
     QCOMPARE(dialogs().messages, QStringList{message});
     QVERIFY(dialogs().errors.isEmpty());
     QVERIFY(window->isVisible());
     QVERIFY(!program().resultsWindow().isVisible());
-    QCOMPARE(program().chartWindow(), chartBefore);
+    QCOMPARE(chartOf(program().chartWindow()), chartBefore);
     for (int row = 0; row < 3; ++row)
         QVERIFY(!tables().factorTable(Factor::Evapotranspiration).rowValue(row, "CTOTAL").has_value());
 }
@@ -496,7 +496,7 @@ void TestElectricMotorWindow::fullEvaluation() {
     QCOMPARE(gridColumn(r, 3),
              (QStringList{"1359,03", "135,90", "113,25", "97,07", "84,94", "75,50", "67,95"}));
 
-    ChartWindow* chart = program().chartWindow();
+    ChartWindow* chart = chartOf(program().chartWindow());
     QVERIFY(chart);
     QCOMPARE(chart->chartTitle(), QStringLiteral("Evapotranspiração"));
     QCOMPARE(seriesY(chart, 1), (QList<double>{123.90, 103.25, 88.50, 77.44, 68.84, 61.95}));
@@ -513,12 +513,12 @@ void TestElectricMotorWindow::noFactorHandsOver() {
     QVERIFY(!QTest::currentTestFailed());
     click(greenButton());
     click(greenOk());
-    ChartWindow* chartBefore = program().chartWindow();
+    ChartWindow* chartBefore = chartOf(program().chartWindow());
     click(calculate());
     QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(!window->isVisible());
     QVERIFY(program().resultsWindow().isVisible());
-    QVERIFY(program().chartWindow() != nullptr && program().chartWindow() != chartBefore);
+    QVERIFY(chartOf(program().chartWindow()) != nullptr && chartOf(program().chartWindow()) != chartBefore);
     for (int row = 0; row < 3; ++row)
         QVERIFY(!tables().factorTable(Factor::Evapotranspiration).rowValue(row, "CTOTAL").has_value());
 }

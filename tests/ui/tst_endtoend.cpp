@@ -433,7 +433,7 @@ void TestEndToEnd::checkResults(Factor k, const QStringList& levels, const QStri
         QCOMPARE(grid->index(row, 1).data().toString(), costs[row]);
     }
     // One series per level, titled by its level, six points each.
-    ChartWindow* chart = program->chartWindow();
+    ChartWindow* chart = chartOf(program->chartWindow());
     QVERIFY(chart);
     QCOMPARE(chart->chartTitle(), uiText(factorInfo(k).chartTitle));
     for (int j = 1; j <= ChartWindow::SeriesCount; ++j) {
@@ -451,7 +451,7 @@ void TestEndToEnd::printChartAndClose() {
     ResultsWindow* r = &program->resultsWindow();
     const QString firstCost = r->cell(1, 0);
     STEP(userClick(part<QPushButton>(r, "chartButton")));
-    ChartWindow* chart = program->chartWindow();
+    ChartWindow* chart = chartOf(program->chartWindow());
     QVERIFY(chart);
     QTRY_VERIFY(chart->isVisible());
     QVERIFY(r->isVisible());

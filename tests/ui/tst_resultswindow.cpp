@@ -69,7 +69,7 @@ private:
     }
     ResultsWindow* results() { return &program().resultsWindow(); }
     // The chart the program draws the results on (made by the first activation, or by a sweep).
-    ChartWindow* chart() { return program().chartWindow(); }
+    ChartWindow* chart() { return chartOf(program().chartWindow()); }
     template <typename T = QWidget> T* find(const char* name) { return child<T>(results(), name); }
     QTableWidget* increaseGrid() { return find<QTableWidget>("increaseGrid"); }
     BoundGrid* levelCostGrid() { return find<BoundGrid>("levelCostGrid"); }

@@ -99,4 +99,9 @@ private:
     bool placed_ = false;
 };
 
+// The chart window behind Program::chartWindow(), or nullptr.
+inline ChartWindow* chartOf(QWidget* window) {
+    return qobject_cast<ChartWindow*>(window);
+}
+
 } // namespace jaravel

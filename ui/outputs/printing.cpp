@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 
 #include <memory>
@@ -47,6 +48,32 @@ QImage clientImage(QWidget* window) {
     return image;
 }
 
+// A PDF printer writing `file`.
+std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    return printer;
+}
+
+// The printer the dialogs name, or nullptr when there is none. With no printer installed a QPrinter
+// silently becomes a PDF printer without a file: that is asked for first.
+std::unique_ptr<QPrinter> defaultPrinter(WindowDialogs& dialogs) {
+    const WindowDialogs::Printer choice = dialogs.defaultPrinter();
+    switch (choice.kind) {
+    case WindowDialogs::Printer::PdfFile:
+        return pdfPrinter(choice.pdfFile);
+    case WindowDialogs::Printer::None:
+        return nullptr;
+    case WindowDialogs::Printer::System:
+        break;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
 } // namespace
 
 QString noPrinterQuestion() {
@@ -76,7 +103,7 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& 
         dialogs.pageTaken(window, image);
     }
 
-    std::unique_ptr<QPrinter> printer = dialogs.defaultPrinter();
+    std::unique_ptr<QPrinter> printer = defaultPrinter(dialogs);
     if (!printer) {
         if (!dialogs.confirm(noPrinterQuestion()))
             return false;
@@ -85,9 +112,7 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& 
             return false;
         if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
             *pdfFile += QStringLiteral(".pdf");
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(*pdfFile);
+        printer = pdfPrinter(*pdfFile);
     }
     printer->setDocName(window->windowTitle());
     if (!printImage(*printer, image)) {

@@ -1,0 +1,31 @@
+// The entry of the outputs module: the window layer finds this function when it loads the module.
+#include "chartwindow.h"
+#include "printing.h"
+#include "resultoutputs.h"
+
+namespace jaravel {
+
+namespace {
+
+class Outputs final : public ResultOutputs {
+public:
+    std::unique_ptr<QWidget> newChartWindow(WindowDialogs& dialogs) override {
+        return std::make_unique<ChartWindow>(dialogs);
+    }
+    void showResults(QWidget* chartWindow, const ProductionIncreaseTable& table) override {
+        if (auto* chart = qobject_cast<ChartWindow*>(chartWindow))
+            chart->showResults(table);
+    }
+    bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) override {
+        return jaravel::printWindow(window, hidden, dialogs);
+    }
+};
+
+} // namespace
+
+} // namespace jaravel
+
+extern "C" Q_DECL_EXPORT jaravel::ResultOutputs* jaravelResultOutputs() {
+    static jaravel::Outputs outputs;
+    return &outputs;
+}
