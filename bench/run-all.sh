@@ -5,7 +5,8 @@
 #   bench/run-all.sh [BUILD_DIR]        (default: build-bench-rel next to this folder)
 #
 # Environment: RUNS (start-up rounds, default 30), JOBS (build jobs, default 2), BENCH_FILTER (a
-# --benchmark_filter for the Google Benchmark programs), MIN_TIME (--benchmark_min_time, default 0.5).
+# --benchmark_filter for the Google Benchmark programs), MIN_TIME (--benchmark_min_time, default 0.5),
+# LOAD (busy processes during the second start-up comparison, default 2; 0 skips it).
 # Needs: cmake, ninja, libbenchmark-dev, xvfb, libx11-dev, libxdamage-dev.
 set -eu
 
@@ -15,6 +16,7 @@ build=${1:-$source_dir/build-bench-rel}
 runs=${RUNS:-30}
 jobs=${JOBS:-2}
 min_time=${MIN_TIME:-0.5}
+load=${LOAD:-2}
 out=$build/bench-results
 mkdir -p "$out"
 
@@ -33,19 +35,38 @@ for b in $benches; do
     QT_QPA_PLATFORM=offscreen "$build/bench/$b" --benchmark_min_time="$min_time" \
         ${BENCH_FILTER:+--benchmark_filter="$BENCH_FILTER"} --benchmark_format=console \
         --benchmark_out="$out/$b.json" --benchmark_out_format=json 2>/dev/null |
-        grep -E '^(BM_|-|Benchmark)' || echo "$b failed"
+        grep -E '^(BM_|-|Benchmark)' | tee "$out/$b.txt" || echo "$b failed"
 done
 
+# The start-up comparison, once on the quiet machine and once with $load busy processes beside it.
+startup=$build/bench/startup
+compare_startup() {
+    (cd "$out" && xvfb-run -a -s "-screen 0 1024x768x24" \
+        "$startup/startup_driver" --runs "$runs" --warmup 3 --settle-ms 300 --csv "$out/startup-$1.csv" \
+        jaravel "Avaliação Econômica da Irrigação na Jaravel" "$build/app/jaravel" \
+        floorlibs "Jaravel floor" "$startup/floor_window_libs" \
+        floor "Jaravel floor" "$startup/floor_window") >"$out/startup-$1.txt" 2>&1 || echo "start-up comparison failed"
+    cat "$out/startup-$1.txt"
+}
 echo "== start-up: jaravel against the floor ($runs rounds, alternating, Xvfb 1024x768x24)"
 echo "   floor: empty 632x434 main window under the same menu bar; floorlibs: the same linked with the"
 echo "   charts and printing libraries; ratios are jaravel/floor"
-# All programs start with the same environment and from the same working directory.
-startup=$build/bench/startup
-(cd "$out" && xvfb-run -a -s "-screen 0 1024x768x24" \
-    "$startup/startup_driver" --runs "$runs" --warmup 3 --settle-ms 300 --csv "$out/startup.csv" \
-    jaravel "Avaliação Econômica da Irrigação na Jaravel" "$build/app/jaravel" \
-    floorlibs "Jaravel floor" "$startup/floor_window_libs" \
-    floor "Jaravel floor" "$startup/floor_window") || echo "start-up comparison failed"
+echo "-- quiet (load $(cut -d' ' -f1 /proc/loadavg))"
+compare_startup quiet
+busy=""
+if [ "$load" -gt 0 ]; then
+    for _ in $(seq 1 "$load"); do
+        sh -c 'while :; do :; done' &
+        busy="$busy $!"
+    done
+    trap 'kill $busy 2>/dev/null || true' EXIT
+    sleep 2
+    echo "-- under load: $load busy processes (load $(cut -d' ' -f1 /proc/loadavg))"
+    compare_startup loaded
+    # shellcheck disable=SC2086
+    kill $busy 2>/dev/null || true
+    trap - EXIT
+fi
 
 echo "== start-up phases inside jaravel (10 fresh processes; median time, resident growth in that run)"
 # shellcheck disable=SC2016
@@ -58,4 +79,17 @@ for phase in $(head -n1 "$out/startup-parts.txt" | tr ' ' '\n' | cut -d= -f1); d
 done
 
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The summary: the start-up ratios, quiet and loaded, and "Calcular" beside the flush floor of the same run.
+echo "== summary"
+for run in quiet loaded; do
+    [ -f "$out/startup-$run.txt" ] || continue
+    grep '^ratio' "$out/startup-$run.txt" | sed "s/^/   $run: /"
+done
+counter() { grep "^$1" "$out/$2.txt" 2>/dev/null | tr ' ' '\n' | grep "^$3=" | cut -d= -f2 | head -n1; }
+mem=$(counter 'BM_CalcularToResults/memdisk:1' bench_calcular to_painted_ms)
+disk=$(counter 'BM_CalcularToResults/memdisk:0' bench_calcular to_painted_ms)
+flush=$(grep '^BM_FloorOneWriteOneFlush' "$out/bench_project.txt" 2>/dev/null | awk '{print $2}')
+echo "   Calcular to the results painted, 8 levels: memory disk ${mem:-?} ms, disk ${disk:-?} ms" \
+    "(one write + one flush on this disk: ${flush:-?} ms; Calcular waits for two)"
 echo "raw results in $out"
