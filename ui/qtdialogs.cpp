@@ -3,9 +3,12 @@
 #include "recentprojects.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace jaravel {
 
@@ -86,6 +89,40 @@ std::optional<QString> QtDialogs::askPdfFileName() {
     if (name.isEmpty())
         return std::nullopt;
     return name;
+}
+
+namespace {
+
+// The suffix of a filter such as "Imagem SVG (*.svg)": "svg".
+QString suffixOfFilter(const QString& filter) {
+    const int star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0)
+        return {};
+    QString suffix;
+    for (qsizetype i = star + 2; i < filter.size() && filter.at(i).isLetterOrNumber(); ++i)
+        suffix += filter.at(i);
+    return suffix;
+}
+
+} // namespace
+
+std::optional<QString> QtDialogs::askSaveFileName(const SaveRequest& request) {
+    // The files the program writes for the user start in the folder of the projects.
+    QFileDialog dialog(boxParent(), request.title, QDir(lastProjectFolder()).filePath(request.proposedName));
+    dialog.setNameFilters(request.filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.filters.isEmpty())
+        dialog.setDefaultSuffix(suffixOfFilter(request.filters.first()));
+    // The suffix follows the type chosen, so that "grafico" saved as SVG becomes grafico.svg.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(suffixOfFilter(filter)); });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return std::nullopt;
+    return files.first();
 }
 
 } // namespace jaravel

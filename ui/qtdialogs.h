@@ -15,6 +15,7 @@ public:
     bool confirm(const QString& text) override;          // Sim / Não
     void showError(const QString& text) override;        // the default error box
     std::optional<QString> askPdfFileName() override;
+    std::optional<QString> askSaveFileName(const SaveRequest& request) override;
 
     // The file dialogs' settings, shared with tests.
     static QString fileFilter();        // "Arquivos Jaravel (*.jrv)"

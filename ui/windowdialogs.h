@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -20,6 +21,16 @@ public:
     // The save dialog for the PDF file of a printed page when no printer is installed. nullopt when
     // cancelled.
     virtual std::optional<QString> askPdfFileName() = 0;
+
+    // The save dialog of a file the program writes for the user (the report, an export, a picture of the
+    // chart). Each filter is a text such as "Arquivos PDF (*.pdf)"; a name typed without a suffix gets the
+    // suffix of the filter chosen. The dialog asks before overwriting. nullopt when cancelled.
+    struct SaveRequest {
+        QString title;
+        QStringList filters;
+        QString proposedName; // the file name offered, without a folder ("fazenda.pdf")
+    };
+    virtual std::optional<QString> askSaveFileName(const SaveRequest& request) = 0;
     // Where a printed page goes: the system's default printer (none when no printer is installed), or a
     // PDF file standing for the printer.
     struct Printer {
