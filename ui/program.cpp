@@ -197,13 +197,14 @@ void Program::handOverToResults(MotorWindow& motor) {
     chart_.reset();
     chartResults_.reset();
     chartDue_ = true;
+    evaluatedWithDiesel_ = &motor == diesel_.get();
     motor.close();
     showResults();
 }
 
 void Program::showResults() {
     ResultsWindow& window = resultsWindow();
-    window.showEvaluation(mainWindow().choice());
+    window.showEvaluation(mainWindow().choice(), evaluatedWithDiesel_);
     bringUp(&window);
 }
 

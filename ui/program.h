@@ -88,6 +88,8 @@ private:
     // The chart is made only when the user (or a test) asks for it: until then, whether one is due and the
     // results it is to show.
     bool chartDue_ = false;
+    // The last sweep handed over to the results was the diesel motor's.
+    bool evaluatedWithDiesel_ = false;
     std::optional<ProductionIncreaseTable> chartResults_;
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<FormulasWindow> formulas_;

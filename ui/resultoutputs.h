@@ -1,8 +1,10 @@
 // What the window layer shows and prints through the chart and printing libraries: the chart window, the
-// printing of a window, the system's printer. They live in a module of their own (ui/outputs), loaded the
-// first time one of them is needed, so that starting the program does not load those libraries.
+// printing of a window, the system's printer, the evaluation report. They live in a module of their own
+// (ui/outputs), loaded the first time one of them is needed, so that starting the program does not load
+// those libraries.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -12,6 +14,7 @@ class QWidget;
 
 namespace jaravel {
 
+struct EvaluationReport;
 struct ProductionIncreaseTable;
 class WindowDialogs;
 
@@ -24,6 +27,8 @@ public:
     virtual void showResults(QWidget* chartWindow, const ProductionIncreaseTable& table) = 0;
     // One page with the window's image, without `hidden` (printing.h).
     virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) = 0;
+    // The evaluation report as the bytes of a PDF file (evaluationpdf.h).
+    virtual QByteArray evaluationReportPdf(const EvaluationReport& report) = 0;
 };
 
 // The outputs, loaded on first use: linked into the program already (tests), or the module beside the

@@ -2,6 +2,7 @@
 
 #include "boundcontrols.h"
 #include "columns.h"
+#include "paradox.h"
 #include "projecttables.h"
 #include "resultoutputs.h"
 #include "uistyle.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,8 +36,10 @@ constexpr int BoundaryGrip = 3; // pixels either side of a column boundary that 
 
 ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWidget* parent)
     : QWidget(parent), project_(project), dialogs_(dialogs) {
+    // The button panel reaches lower than the grids to hold "Relatório…" and "Exportar…" under the three
+    // buttons of the window's first design, which keep their places.
     setUpFixedWindow(this, QStringLiteral("resultsWindow"), QStringLiteral("Resultados"), closableWindow, 632,
-                     453);
+                     481);
 
     increaseLabel_ = makeLabel(this, QStringLiteral("increaseLabel"),
                                QStringLiteral("Acréscimo de Produção necessário para pagar o custo total da "
@@ -77,25 +81,35 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWi
     closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
     printButton_ = makeButton(this, QStringLiteral("printButton"), QStringLiteral("Imprimir Formulário"));
     chartButton_ = makeButton(this, QStringLiteral("chartButton"), QStringLiteral("Ver o Gráfico"));
+    reportButton_ = makeButton(this, QStringLiteral("reportButton"), QStringLiteral("Relatório…"));
+    exportButton_ = makeButton(this, QStringLiteral("exportButton"), QStringLiteral("Exportar…"));
+    reportButton_->setToolTip(QStringLiteral("Salva o relatório da avaliação em PDF"));
+    exportButton_->setToolTip(QStringLiteral("Salva as duas tabelas em CSV, para planilhas"));
 
     place({
         {increaseLabel_, {3, 8, 569, 13}},
         {increaseGrid_, {3, 24, 625, 193}},
         {levelCostLabel_, {3, 232, 212, 13}},
         {levelCostGrid_, {3, 248, 273, 193}},
-        {buttonFrame_, {392, 232, 193, 209}},
+        {buttonFrame_, {392, 232, 193, 241}},
         {closeButton_, {424, 248, 129, 25}},
         {printButton_, {424, 324, 129, 25}},
         {chartButton_, {424, 392, 129, 25}},
+        {reportButton_, {400, 436, 86, 25}},
+        {exportButton_, {491, 436, 86, 25}},
     });
     setTabOrder(levelCostGrid_, increaseGrid_);
     setTabOrder(increaseGrid_, closeButton_);
     setTabOrder(closeButton_, chartButton_);
     setTabOrder(chartButton_, printButton_);
+    setTabOrder(printButton_, reportButton_);
+    setTabOrder(reportButton_, exportButton_);
 
     connect(chartButton_, &QPushButton::clicked, this, &ResultsWindow::chartRequested);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(printButton_, &QPushButton::clicked, this, &ResultsWindow::print);
+    connect(reportButton_, &QPushButton::clicked, this, &ResultsWindow::saveReport);
+    connect(exportButton_, &QPushButton::clicked, this, &ResultsWindow::exportCsv);
 
     // Remember whether the window focused before this one was modal. The activation event and the focus
     // signal come in either order, so only other windows are recorded.
@@ -144,8 +158,7 @@ void ResultsWindow::rebuild() {
     const std::optional<Factor> factor = choice_.factor;
     const int n = std::clamp(choice_.levels, 1, maxLevels);
     const FactorChoice choice{factor, n};
-    const QString point = QLocale().decimalPoint();
-    const QChar separator = point.isEmpty() ? QChar(',') : point.at(0);
+    const QChar separator = decimalSeparator();
 
     if (factor) {
         const FactorInfo& info = factorInfo(*factor);
@@ -193,8 +206,9 @@ void ResultsWindow::rebuild() {
         showErrorOnce(table.error);
 }
 
-void ResultsWindow::showEvaluation(const FactorChoice& choice) {
+void ResultsWindow::showEvaluation(const FactorChoice& choice, bool diesel) {
     choice_ = choice;
+    diesel_ = diesel;
     errorShown_ = false;
 }
 
@@ -210,9 +224,74 @@ void ResultsWindow::showErrorOnce(const QString& text) {
 void ResultsWindow::print() {
     QString error;
     if (ResultOutputs* outputs = resultOutputs(&error))
-        outputs->printWindow(this, {buttonFrame_, chartButton_, closeButton_, printButton_}, dialogs_);
+        outputs->printWindow(
+            this, {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_, exportButton_},
+            dialogs_);
     else
         dialogs_.showError(outputsMissingMessage(error));
+}
+
+QChar ResultsWindow::decimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(',') : point.at(0);
+}
+
+std::optional<EvaluationReport> ResultsWindow::evaluationRecord() {
+    if (!choice_.factor) {
+        dialogs_.showMessage(QStringLiteral("Não há avaliação: escolha um fator e calcule primeiro."));
+        return std::nullopt;
+    }
+    const FactorChoice choice{choice_.factor, std::clamp(choice_.levels, 1, maxLevels)};
+    try {
+        return collectEvaluationReport(project_, choice, diesel_, decimalSeparator());
+    } catch (const std::exception& e) {
+        dialogs_.showError(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+// The file is made whole in memory and then stored as the tables are: a crash leaves the old file or the
+// new one, never half of it.
+bool ResultsWindow::saveFile(const QString& title, const QString& filter, const QString& suffix,
+                             const QByteArray& bytes) {
+    const QString proposed = QFileInfo(project_.mainTable().fileName()).completeBaseName();
+    const std::optional<QString> file = dialogs_.askSaveFileName(
+        {title,
+         {filter},
+         (proposed.isEmpty() ? QStringLiteral("avaliacao") : proposed) + QLatin1Char('.') + suffix});
+    if (!file)
+        return false;
+    try {
+        paradox::storeFileAtomically(*file, bytes);
+    } catch (const std::exception& e) {
+        dialogs_.showMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void ResultsWindow::saveReport() {
+    const std::optional<EvaluationReport> report = evaluationRecord();
+    if (!report)
+        return;
+    QString error;
+    ResultOutputs* outputs = resultOutputs(&error);
+    if (!outputs) {
+        dialogs_.showError(outputsMissingMessage(error));
+        return;
+    }
+    const QByteArray pdf = outputs->evaluationReportPdf(*report);
+    saveFile(QStringLiteral("Salvar o relatório"), QStringLiteral("Arquivos PDF (*.pdf)"),
+             QStringLiteral("pdf"), pdf);
+}
+
+void ResultsWindow::exportCsv() {
+    const std::optional<EvaluationReport> report = evaluationRecord();
+    if (!report)
+        return;
+    // Brazilian spreadsheets read a comma as the decimal mark; the separator of the fields is ';'.
+    saveFile(QStringLiteral("Exportar as tabelas"), QStringLiteral("Planilhas CSV (*.csv)"),
+             QStringLiteral("csv"), resultsCsv(*report, decimalSeparator()));
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {

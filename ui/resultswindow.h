@@ -2,8 +2,11 @@
 // total annual cost, and the results handed to the chart. Everything is rebuilt on every activation.
 #pragma once
 
+#include "evaluationreport.h"
 #include "factors.h"
 #include "productionincrease.h"
+
+#include <optional>
 
 #include <QWidget>
 
@@ -28,7 +31,8 @@ public:
     void setChoice(const FactorChoice& choice) { choice_ = choice; }
     // A new evaluation is shown, made with `choice`: when its results cannot be built, the next activation
     // says why and the later ones do not.
-    void showEvaluation(const FactorChoice& choice);
+    // `diesel`: the evaluation was made with the diesel motor (the report and the exports say so).
+    void showEvaluation(const FactorChoice& choice, bool diesel = false);
     const FactorChoice& choice() const { return choice_; }
 
     // The text of the production-increase grid at [column, row] (empty for a cell without text).
@@ -50,13 +54,24 @@ protected:
 
 private:
     void rebuild();
+    // The decimal mark of the numbers shown: the locale's.
+    static QChar decimalSeparator();
     void print();
+    // "Relatório…": the evaluation report as a PDF file; "Exportar…": the two grids as a CSV file.
+    void saveReport();
+    void exportCsv();
+    // The record of the evaluation shown, or nullopt after saying why there is none.
+    std::optional<EvaluationReport> evaluationRecord();
+    // Writes `bytes` to a file the user names in a save dialog; false when cancelled or failed (said).
+    bool saveFile(const QString& title, const QString& filter, const QString& suffix,
+                  const QByteArray& bytes);
     void setCell(int column, int row, const QString& text);
     void showErrorOnce(const QString& text);
 
     ProjectTables& project_;
     WindowDialogs& dialogs_;
     FactorChoice choice_;
+    bool diesel_ = false;
     QLabel* increaseLabel_;
     QTableWidget* increaseGrid_; // row 0 and column 0 are the fixed header cells
     QLabel* levelCostLabel_;
@@ -65,6 +80,8 @@ private:
     QPushButton* closeButton_;
     QPushButton* printButton_;
     QPushButton* chartButton_;
+    QPushButton* reportButton_;
+    QPushButton* exportButton_;
     bool placed_ = false;
     // The error of this evaluation's build was shown: later activations of the same evaluation stay quiet.
     bool errorShown_ = false;

@@ -1,5 +1,6 @@
 // The entry of the outputs module: the window layer finds this function when it loads the module.
 #include "chartwindow.h"
+#include "evaluationpdf.h"
 #include "printing.h"
 #include "resultoutputs.h"
 
@@ -18,6 +19,9 @@ public:
     }
     bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) override {
         return jaravel::printWindow(window, hidden, dialogs);
+    }
+    QByteArray evaluationReportPdf(const EvaluationReport& report) override {
+        return jaravel::evaluationReportPdf(report);
     }
 };
 

@@ -1,0 +1,335 @@
+#include "evaluationpdf.h"
+
+#include "chartwindow.h"
+#include "evaluationreport.h"
+#include "factors.h"
+#include "numberformat.h"
+#include "windowdialogs.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QTextObjectInterface>
+
+#ifndef JARAVEL_VERSION
+#define JARAVEL_VERSION ""
+#endif
+
+namespace jaravel {
+
+namespace {
+
+constexpr QChar comma = u',';
+// The document is laid out in units of 1/96 inch and drawn scaled to the writer's resolution.
+constexpr int layoutDpi = 96;
+constexpr int pdfDpi = 1200;
+constexpr qreal mmPerInch = 25.4;
+constexpr int chartObjectType = QTextFormat::UserObject + 1;
+// The chart is drawn at the size it has in its window and scaled to the width of the page.
+constexpr QSizeF chartSize(624, 393);
+
+// The chart window, asked for nothing: the report uses only its chart.
+class NoDialogs final : public WindowDialogs {
+public:
+    std::optional<QString> askNewFileName() override { return std::nullopt; }
+    std::optional<QString> askOpenFileName() override { return std::nullopt; }
+    std::optional<QString> askDeleteFileName() override { return std::nullopt; }
+    void showMessage(const QString&) override {}
+    bool confirm(const QString&) override { return false; }
+    void showError(const QString&) override {}
+    std::optional<QString> askPdfFileName() override { return std::nullopt; }
+    std::optional<QString> askSaveFileName(const SaveRequest&) override { return std::nullopt; }
+};
+
+// Draws the chart where the document places its object: the painter is the PDF's, so the chart stays
+// vector.
+class ChartObject final : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    ChartObject(QChart* chart, QSizeF size) : chart_(chart), size_(size) {}
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat&) override {
+        chart_->scene()->render(painter, rect, chart_->sceneBoundingRect(), Qt::KeepAspectRatio);
+    }
+
+private:
+    QChart* chart_;
+    QSizeF size_;
+};
+
+QString escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// Numbers as the user typed them (general notation, comma decimals) and money to the cent.
+QString number(double value) {
+    return formatGeneral(value, comma);
+}
+QString money(double value) {
+    QString text = QString::number(value, 'f', 2);
+    text.replace(QLatin1Char('.'), comma);
+    return text == QStringLiteral("-0,00") ? QStringLiteral("0,00") : text;
+}
+
+QString withUnit(const QString& value, const QString& unit) {
+    return unit.isEmpty() ? value : value + QChar(0x00A0) + unit;
+}
+
+QString tariffName(Tariff tariff) {
+    switch (tariff) {
+    case Tariff::Green:
+        return QStringLiteral("Tarifa Verde");
+    case Tariff::ConventionalA:
+        return QStringLiteral("Tarifa Convencional A");
+    case Tariff::NotChosen:
+        break;
+    }
+    return QStringLiteral("tarifa não escolhida");
+}
+
+const QString tableStyle = QStringLiteral(
+    "border='0.5' cellspacing='0' cellpadding='3' style='border-collapse: collapse; border-color: #808080;'");
+
+QString inputsHtml(const EvaluationReport& report) {
+    QString html;
+    for (const ReportInputGroup& group : report.inputGroups) {
+        if (group.inputs.empty())
+            continue;
+        html += QStringLiteral("<h3>%1</h3>").arg(escaped(group.heading));
+        html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
+        for (const ReportInput& input : group.inputs) {
+            html += QStringLiteral("<tr><td width='70%'>%1</td><td width='30%' align='right'>%2</td></tr>")
+                        .arg(escaped(input.label), escaped(withUnit(number(input.value), input.unit)));
+        }
+        html += QStringLiteral("</table>");
+    }
+    return html;
+}
+
+QString factorHeading(Factor k) {
+    return uiText(factorInfo(k).choiceText);
+}
+
+// The production-increase table: the level values as column headings, the total cost of each level under
+// them, one row per base productivity, the percentages in the cells.
+QString increaseHtml(const EvaluationReport& report) {
+    const ProductionIncreaseTable& t = report.increase;
+    const int levels = std::min<int>(t.levels, static_cast<int>(t.cells.size()) - 1);
+    QString html = QStringLiteral("<h2>Acréscimo de produção necessário para pagar a irrigação (%)</h2>");
+    if (t.failed)
+        html += QStringLiteral("<p><b>A tabela não pôde ser calculada:</b> %1</p>").arg(escaped(t.error));
+    html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
+    html += QStringLiteral("<thead><tr><th align='left' bgcolor='#e8e8d8'>%1</th>")
+                .arg(escaped(factorHeading(report.factor)));
+    for (int j = 1; j <= levels; ++j) {
+        const auto level = static_cast<std::size_t>(j - 1);
+        const QString value = level < report.levels.size() ? number(report.levels[level].value) : QString();
+        html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>%1</th>")
+                    .arg(escaped(value + uiText(factorInfo(report.factor).unitSuffix)));
+    }
+    html += QStringLiteral("</tr><tr><th align='left' bgcolor='#f2f2e8'>Custo total anual (R$/ha/ano)</th>");
+    for (int j = 1; j <= levels; ++j)
+        html += QStringLiteral("<th align='right' bgcolor='#f2f2e8'>%1</th>")
+                    .arg(escaped(t.cells[static_cast<std::size_t>(j)][0]));
+    html += QStringLiteral("</tr><tr><th align='left' bgcolor='#f2f2e8'>Produção (kg/ha)</th>");
+    for (int j = 1; j <= levels; ++j)
+        html += QStringLiteral("<th align='right' bgcolor='#f2f2e8'>Acréscimo (%)</th>");
+    html += QStringLiteral("</tr></thead>");
+    for (int row = 1; row <= productivityRows; ++row) {
+        html += QStringLiteral("<tr><td>%1</td>").arg(escaped(t.cells[0][static_cast<std::size_t>(row)]));
+        for (int j = 1; j <= levels; ++j) {
+            const QString& cell = t.cells[static_cast<std::size_t>(j)][static_cast<std::size_t>(row)];
+            html += QStringLiteral("<td align='right'>%1</td>").arg(escaped(cell));
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(howToReadText()));
+    return html;
+}
+
+// The level/cost grid, and what makes up each level's total.
+QString levelCostHtml(const EvaluationReport& report) {
+    const FactorInfo& info = factorInfo(report.factor);
+    QString html = QStringLiteral("<h2>Fator da variável x custo total anual</h2>");
+    html +=
+        QStringLiteral("<table %1><thead><tr><th bgcolor='#e8e8d8'>Nível</th>"
+                       "<th align='right' bgcolor='#e8e8d8'>%2</th>"
+                       "<th align='right' bgcolor='#e8e8d8'>Custo Total Anual (R$/ha/ano)</th></tr></thead>")
+            .arg(tableStyle, escaped(uiText(info.entryLabel)));
+    for (const ReportLevel& level : report.levels)
+        html +=
+            QStringLiteral("<tr><td align='center'>%1</td><td align='right'>%2</td><td align='right'>%3</td>"
+                           "</tr>")
+                .arg(level.number)
+                .arg(escaped(number(level.value)), money(level.totalCost));
+    html += QStringLiteral("</table>");
+
+    if (report.levels.empty() || report.levels.front().costs.empty())
+        return html;
+    html += QStringLiteral("<h3>Custos de cada nível</h3>");
+    html += QStringLiteral("<table width='100%' %1><thead><tr><th align='left' bgcolor='#e8e8d8'>Custo</th>")
+                .arg(tableStyle);
+    for (const ReportLevel& level : report.levels)
+        html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>Nível %1</th>").arg(level.number);
+    html += QStringLiteral("</tr></thead>");
+    const std::vector<ReportCost>& first = report.levels.front().costs;
+    for (std::size_t c = 0; c < first.size(); ++c) {
+        html +=
+            QStringLiteral("<tr><td>%1</td>")
+                .arg(escaped(withUnit(first[c].label, QLatin1Char('(') + first[c].unit + QLatin1Char(')'))));
+        for (const ReportLevel& level : report.levels) {
+            const QString value = c < level.costs.size() ? money(level.costs[c].value) : QString();
+            html += QStringLiteral("<td align='right'>%1</td>").arg(value);
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+QString documentHtml(const EvaluationReport& report) {
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const FactorInfo& info = factorInfo(report.factor);
+    QString motor = report.diesel ? QStringLiteral("Motor diesel")
+                                  : QStringLiteral("Motor elétrico, ") + tariffName(report.tariff);
+    QString html = QStringLiteral("<html><body>");
+    html += QStringLiteral("<h1>Avaliação Econômica da Irrigação na Jaravel</h1>");
+    html += QStringLiteral("<p>Projeto: <b>%1</b><br/>Relatório de %2<br/>%3<br/>Fator variável: <b>%4</b>, "
+                           "%5 níve%6</p>")
+                .arg(escaped(report.projectFile),
+                     escaped(brazil.toString(report.madeAt, QStringLiteral("dd/MM/yyyy 'às' HH:mm"))),
+                     escaped(motor), escaped(uiText(info.choiceText)))
+                .arg(report.levels.size())
+                .arg(report.levels.size() == 1 ? QStringLiteral("l") : QStringLiteral("is"));
+    html += QStringLiteral("<h2>Dados da avaliação</h2>");
+    html += inputsHtml(report);
+    // The chosen factor's levels, as the other inputs.
+    html += QStringLiteral("<h3>Níveis de %1</h3>").arg(escaped(uiText(info.levelCaption)));
+    html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
+    const QString unit = uiText(info.unitSuffix).trimmed();
+    for (const ReportLevel& level : report.levels)
+        html += QStringLiteral("<tr><td width='70%'>Nível %1</td><td width='30%' align='right'>%2</td></tr>")
+                    .arg(level.number)
+                    .arg(escaped(withUnit(number(level.value), unit)));
+    html += QStringLiteral("</table>");
+    html += increaseHtml(report);
+    html += levelCostHtml(report);
+    // The chart has a page of its own, with the line on reading it.
+    html += QStringLiteral("<h2 style='page-break-before: always;'>Gráfico</h2><p align='center'>") +
+            QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("</p>");
+    html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(howToReadText()));
+    html += QStringLiteral("</body></html>");
+    return html;
+}
+
+} // namespace
+
+QString howToReadText() {
+    return QStringLiteral(
+        "Como ler: cada porcentagem é quanto a produção de palmito de primeira precisa aumentar, na "
+        "produtividade da linha, para que o lucro a mais pague o custo total anual da irrigação naquele "
+        "nível. Se a irrigação aumentar a produção mais do que isso, ela se paga; se aumentar menos, "
+        "não se paga.");
+}
+
+QByteArray evaluationReportPdf(const EvaluationReport& report) {
+    // The chart as the chart window draws it.
+    NoDialogs noDialogs;
+    ChartWindow chartWindow(noDialogs);
+    chartWindow.showResults(report.increase);
+    QChart* chart = chartWindow.chart();
+    chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
+    chart->layout()->activate();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(pdfDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter));
+    writer.setTitle(QStringLiteral("Avaliação Econômica da Irrigação na Jaravel — ") + report.projectFile);
+    writer.setCreator(QStringLiteral("Jaravel " JARAVEL_VERSION));
+
+    const qreal scale = qreal(pdfDpi) / layoutDpi;
+    const QRectF paper = writer.pageLayout().paintRect(QPageLayout::Inch);
+    const qreal width = paper.width() * layoutDpi;
+    const qreal footer = 10 / mmPerInch * layoutDpi;
+    const qreal bodyHeight = paper.height() * layoutDpi - footer;
+
+    QTextDocument document;
+    // A fixed resolution for the layout, whatever the screen: the same report on every machine.
+    QImage layoutDevice(1, 1, QImage::Format_RGB32);
+    layoutDevice.setDotsPerMeterX(qRound(layoutDpi / mmPerInch * 1000));
+    layoutDevice.setDotsPerMeterY(qRound(layoutDpi / mmPerInch * 1000));
+    document.documentLayout()->setPaintDevice(&layoutDevice);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9);
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setDefaultStyleSheet(QStringLiteral("h1 { font-size: 15pt; } h2 { font-size: 11.5pt; } "
+                                                 "h3 { font-size: 9.5pt; } th { font-weight: bold; }"));
+    const qreal chartWidth = width;
+    ChartObject chartObject(chart, QSizeF(chartWidth, chartWidth * chartSize.height() / chartSize.width()));
+    document.documentLayout()->registerHandler(chartObjectType, &chartObject);
+    document.setPageSize(QSizeF(width, bodyHeight));
+    document.setHtml(documentHtml(report));
+    // The chart stands where the document holds its object character.
+    QTextCursor cursor = document.find(QString(QChar(QChar::ObjectReplacementCharacter)));
+    if (!cursor.isNull()) {
+        QTextCharFormat format;
+        format.setObjectType(chartObjectType);
+        cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
+    }
+
+    QPainter painter(&writer);
+    const int pages = document.pageCount();
+    // The footer is drawn in the writer's own units: its font's size is meant for the page as printed.
+    QFont footerFont = font;
+    footerFont.setPointSizeF(7.5);
+    const QRectF footerLine(0, bodyHeight * scale + footer * scale * 0.35, width * scale,
+                            footer * scale * 0.65);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        const QRectF body(0, page * bodyHeight, width, bodyHeight);
+        painter.translate(0, -body.top());
+        // Only this page's part: the chart, drawn whole by its object, would reach onto the page before.
+        painter.setClipRect(body);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = body;
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+
+        painter.save();
+        painter.setFont(footerFont);
+        painter.setPen(QPen(QColor(80, 80, 80), 0));
+        painter.drawLine(QLineF(0, bodyHeight * scale + footer * scale * 0.25, width * scale,
+                                bodyHeight * scale + footer * scale * 0.25));
+        painter.drawText(footerLine, Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Jaravel " JARAVEL_VERSION " — Avaliação Econômica da Irrigação"));
+        painter.drawText(footerLine, Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages));
+        painter.restore();
+    }
+    painter.end();
+    return bytes;
+}
+
+} // namespace jaravel
+
+#include "evaluationpdf.moc"
