@@ -1,7 +1,8 @@
 // jaravel-avaliar: evaluates a stored project without windows. Opens the project as Open does, runs the
 // sweep of the chosen motor, stores the results in the project, and prints the production-increase table
-// and the level/total-cost list.
+// and the level/total-cost list, or the record of the evaluation as CSV or JSON.
 #include "evaluation.h"
+#include "evaluationreport.h"
 #include "numberformat.h"
 #include "openfailure.h"
 #include "productionincrease.h"
@@ -34,12 +35,17 @@ constexpr int exitUsage = 2;
 
 const char* const usageText =
     "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel [--separador ,|.]\n"
+    "                     [--formato texto|csv|json]\n"
     "     jaravel-avaliar --help | --version\n"
     "  --fator K       fator variável, de 0 a 8 (0 ETC, 1 MESESOP, 2 VUTIL, 3 POTENCIA, 4 PSISTEMA,\n"
     "                  5 JUROS, 6 PAGUA, 7 AREA, 8 HDIA)\n"
     "  --niveis N      número de níveis, de 1 a 8\n"
     "  --motor M       eletrico ou diesel\n"
-    "  --separador S   separador decimal da saída, \",\" ou \".\" (sem ele, o do idioma do sistema)\n"
+    "  --separador S   separador decimal da saída, \",\" ou \".\" (sem ele, o do idioma do sistema);\n"
+    "                  vale para texto e csv\n"
+    "  --formato F     texto (padrão): a tabela do acréscimo de produção e uma linha por nível, separadas\n"
+    "                  por tabulação; csv: a tabela e os custos de cada nível para planilhas (UTF-8, \";\"\n"
+    "                  entre os campos); json: os dados, os custos de cada nível e a tabela\n"
     "  --help, --ajuda mostra este texto\n"
     "  --version       mostra a versão do programa\n"
     "Cada opção também se escreve --opção=valor (por exemplo --fator=0).\n"
@@ -74,17 +80,20 @@ void writeError(const QString& text) {
     std::fflush(stderr);
 }
 
-// Writes all of `text` to standard output; the errno of a write that failed, nullopt when it was written.
-std::optional<int> writeOutput(const QString& text) {
+// Writes all of `bytes` to standard output; the errno of a write that failed, nullopt when it was written.
+std::optional<int> writeOutput(const QByteArray& bytes) {
     if (stdoutClosed)
         return EBADF;
-    const QByteArray bytes = text.toUtf8();
     errno = 0;
     const std::size_t written =
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     if (written != static_cast<std::size_t>(bytes.size()) || std::fflush(stdout) != 0)
         return errno != 0 ? errno : EIO;
     return std::nullopt;
+}
+
+std::optional<int> writeOutput(const QString& text) {
+    return writeOutput(text.toUtf8());
 }
 
 QString outputErrorText(int error) {
@@ -123,12 +132,15 @@ int print(const QString& text) {
     return exitOk;
 }
 
+enum class Format { Text, Csv, Json };
+
 struct Arguments {
     QString project;
     Factor factor = Factor::Evapotranspiration;
     int levels = 0;
     bool diesel = false;
     QChar separator;
+    Format format = Format::Text;
 };
 
 enum class Request { Evaluate, Help, Version, Usage };
@@ -163,7 +175,9 @@ Parsed parse(const QStringList& args) {
     const QCommandLineOption levelsOption(QStringLiteral("niveis"), QString(), QStringLiteral("N"));
     const QCommandLineOption motorOption(QStringLiteral("motor"), QString(), QStringLiteral("M"));
     const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(), QStringLiteral("S"));
-    parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption});
+    const QCommandLineOption formatOption(QStringLiteral("formato"), QString(), QStringLiteral("F"));
+    parser.addOptions(
+        {help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption});
     // parse() rather than process(): process() would print its own English texts and exit with its own
     // codes.
     const bool parsed = parser.parse(args);
@@ -207,6 +221,20 @@ Parsed parse(const QStringList& args) {
     } else {
         const QString point = QLocale::system().decimalPoint();
         a.separator = point.isEmpty() ? QLatin1Char('.') : point[0];
+    }
+
+    if (parser.isSet(formatOption)) {
+        const std::optional<QString> format = singleValue(parser, formatOption);
+        if (!format)
+            return {};
+        if (*format == QLatin1String("texto"))
+            a.format = Format::Text;
+        else if (*format == QLatin1String("csv"))
+            a.format = Format::Csv;
+        else if (*format == QLatin1String("json"))
+            a.format = Format::Json;
+        else
+            return {};
     }
     return {Request::Evaluate, a};
 }
@@ -324,6 +352,7 @@ int main(int argc, char* argv[]) {
 
     ProductionIncreaseTable grid;
     QString levelLines;
+    std::optional<EvaluationReport> report;
     try {
         // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
         const bool tariffChosen =
@@ -337,6 +366,9 @@ int main(int argc, char* argv[]) {
             return fail(files, c, r.message);
 
         grid = buildProductionIncreaseTable(c, choice, a.separator);
+        // Its rows are those the sweep computed, the same as the level lines.
+        if (a.format != Format::Text)
+            report = collectEvaluationReport(c, choice, a.diesel, a.separator);
         // One line per level row the sweep computed; rows past them keep what an earlier run left.
         const Table& table = c.factorTable(a.factor);
         const std::string_view valueColumn = factorInfo(a.factor).valueColumn;
@@ -354,6 +386,14 @@ int main(int argc, char* argv[]) {
     if (grid.failed) {
         writeError(grid.error + QLatin1Char('\n'));
         return exitRefused;
+    }
+
+    if (report) {
+        const QByteArray bytes =
+            a.format == Format::Csv ? resultsCsv(*report, a.separator) : evaluationJson(*report);
+        if (const std::optional<int> error = writeOutput(bytes))
+            return outputFailed(*error, true);
+        return exitOk;
     }
 
     QString out;

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -310,6 +313,130 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarLocale,
                          ::testing::Values(std::pair{"pt_BR.UTF-8", "Prod./Custo\t1269,03\n1000,0\t"},
                                            std::pair{"C", "Prod./Custo\t1269.03\n1000.0\t"}));
 
+// --formato: texto is the output above, csv the record for spreadsheets with the decimal separator of
+// --separador (or of the locale), json the record with numbers as JSON numbers whatever the separator.
+struct FormatCase {
+    const char* name;
+    std::vector<const char*> args; // after the project and the evaluation's options
+    const char* locale;
+    std::function<void(const QByteArray& out)> check;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarFormats : public Avaliar, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(AvaliarFormats, PrintTheEvaluation) {
+    const FormatCase& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    QStringList args = {main, "--fator", "0", "--niveis", "3", "--motor", "eletrico"};
+    for (const char* a : c.args)
+        args << QString::fromUtf8(a);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
+    env.insert(QStringLiteral("LANG"), QString::fromLatin1(c.locale));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(JARAVEL_AVALIAR), args);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardError(), QByteArray());
+    c.check(process.readAllStandardOutput());
+    // Whatever the format, the results are stored.
+    EXPECT_NEAR(*readFactorTable(main, Factor::Evapotranspiration).at(1).at("CTOTAL"), 1299.0310, 5e-5);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+// The CSV of the worked example with the decimal separator `mark`.
+std::string workedExampleCsv(char mark) {
+    std::string text = "\xEF\xBB\xBF"
+                       "Acréscimo de produção (%)\n"
+                       "Produção (kg/ha);4 mm/dia;5 mm/dia;6 mm/dia\n"
+                       "1000,0;123,90;129,90;135,90\n"
+                       "1200,0;103,25;108,25;113,25\n"
+                       "1400,0;88,50;92,79;97,07\n"
+                       "1600,0;77,44;81,19;84,94\n"
+                       "1800,0;68,84;72,17;75,50\n"
+                       "2000,0;61,95;64,95;67,95\n"
+                       "\n"
+                       "Nível;Evapotranspiração (mm/dia);Água (R$/ha/ano);Custo variável (R$/ha/ano);"
+                       "Custo Total Anual (R$/ha/ano)\n"
+                       "1;4;240,00;440,32;1239,03\n"
+                       "2;5;300,00;500,32;1299,03\n"
+                       "3;6;360,00;560,32;1359,03\n";
+    std::replace(text.begin(), text.end(), ',', mark);
+    return text;
+}
+
+void expectText(const QByteArray& out) {
+    EXPECT_EQ(out.toStdString(), workedExampleOutput);
+}
+
+void expectCommaCsv(const QByteArray& out) {
+    EXPECT_EQ(out.toStdString(), workedExampleCsv(','));
+}
+
+void expectPointCsv(const QByteArray& out) {
+    EXPECT_EQ(out.toStdString(), workedExampleCsv('.'));
+}
+
+void expectJson(const QByteArray& out) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError)
+        << error.errorString().toStdString() << out.toStdString();
+    const QJsonObject o = doc.object();
+    EXPECT_EQ(o.value(QStringLiteral("arquivo")).toString(), QStringLiteral("fazenda.jrv"));
+    EXPECT_EQ(o.value(QStringLiteral("motor")).toString(), QStringLiteral("eletrico"));
+    EXPECT_EQ(o.value(QStringLiteral("fator")).toObject().value(QStringLiteral("coluna")).toString(),
+              QStringLiteral("ETC"));
+    const QJsonArray levels = o.value(QStringLiteral("niveis")).toArray();
+    ASSERT_EQ(levels.size(), 3);
+    const QJsonValue total = levels[1].toObject().value(QStringLiteral("CTOTAL"));
+    EXPECT_TRUE(total.isDouble());
+    EXPECT_NEAR(total.toDouble(), 1299.031, 5e-4);
+    const QJsonArray columns =
+        o.value(QStringLiteral("acrescimoProducao")).toObject().value(QStringLiteral("niveis")).toArray();
+    ASSERT_EQ(columns.size(), 3);
+    const QJsonValue percentage = columns[1].toObject().value(QStringLiteral("percentuais")).toArray().at(2);
+    EXPECT_TRUE(percentage.isDouble());
+    EXPECT_EQ(percentage.toDouble(), 92.79);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarFormats,
+    ::testing::Values(
+        FormatCase{"TextGiven", {"--formato", "texto", "--separador", ","}, "C", expectText},
+        FormatCase{"TextByDefault", {"--separador=,"}, "C", expectText},
+        FormatCase{"CsvComma", {"--formato", "csv", "--separador", ","}, "C", expectCommaCsv},
+        FormatCase{"CsvPoint", {"--formato=csv", "--separador=."}, "pt_BR.UTF-8", expectPointCsv},
+        FormatCase{"CsvBrazilianLocale", {"--formato", "csv"}, "pt_BR.UTF-8", expectCommaCsv},
+        FormatCase{"CsvCLocale", {"--formato", "csv"}, "C", expectPointCsv},
+        FormatCase{"Json", {"--formato", "json"}, "pt_BR.UTF-8", expectJson},
+        FormatCase{"JsonWithCommaSeparator", {"--formato=json", "--separador", ","}, "C", expectJson}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A production-increase table that cannot be built is refused in every format: the message on standard
+// error and nothing on standard output.
+class AvaliarFormatRefusals : public Avaliar, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AvaliarFormatRefusals, PrintNothing) {
+    ProjectLayout layout;
+    layout.main["LUC"] = 0;
+    const QString main = write(layout);
+    const CommandRun r =
+        avaliar({main, "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato", GetParam()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("divisão por zero"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarFormatRefusals, ::testing::Values("texto", "csv", "json"));
+
 // Refusals and errors: the Portuguese message on stderr, exit code 1, nothing on stdout.
 struct Refusal {
     const char* name;
@@ -559,6 +686,13 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<const char*>{"P", "-x", "--fator", "0", "--niveis", "1", "--motor", "diesel"},
         std::vector<const char*>{"P", "-fator", "0", "--niveis", "1", "--motor", "diesel"},
         std::vector<const char*>{"P", "--versao"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato",
+                                 "xml"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato=CSV"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato="},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato=csv",
+                                 "--formato=json"},
         std::vector<const char*>{"", "--fator", "0", "--niveis", "1", "--motor", "diesel"}));
 
 // Help and version: on standard output, exit 0, whatever else the line holds.
@@ -639,12 +773,19 @@ TEST_P(AvaliarOutputFailures, ExitWithOneAndSaySo) {
 }
 
 const std::vector<const char*> evaluation = {"P", "--fator", "0", "--niveis", "2", "--motor", "eletrico"};
+const std::vector<const char*> csvEvaluation = {"P",       "--fator",  "0",         "--niveis", "2",
+                                                "--motor", "eletrico", "--formato", "csv"};
+const std::vector<const char*> jsonEvaluation = {"P",       "--fator",  "0",         "--niveis", "2",
+                                                 "--motor", "eletrico", "--formato", "json"};
 
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarOutputFailures,
     ::testing::Values(
         OutputFailure{"FullDisk", Output::Full, evaluation, "não há espaço livre no disco", true},
         OutputFailure{"Closed", Output::Closed, evaluation, "a saída padrão está fechada", false},
+        OutputFailure{"CsvToFullDisk", Output::Full, csvEvaluation, "não há espaço livre no disco", true},
+        OutputFailure{"JsonToFullDisk", Output::Full, jsonEvaluation, "não há espaço livre no disco", true},
+        OutputFailure{"JsonToClosed", Output::Closed, jsonEvaluation, "a saída padrão está fechada", false},
         OutputFailure{"HelpToFullDisk", Output::Full, {"--help"}, "não há espaço livre no disco", false},
         OutputFailure{
             "VersionToClosed", Output::Closed, {"--version"}, "a saída padrão está fechada", false}),
