@@ -135,7 +135,7 @@ QString increaseHtml(const EvaluationReport& report) {
         const auto level = static_cast<std::size_t>(j - 1);
         const QString value = level < report.levels.size() ? number(report.levels[level].value) : QString();
         html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>%1</th>")
-                    .arg(escaped(value + uiText(factorInfo(report.factor).unitSuffix)));
+                    .arg(escaped(withUnit(value, report.factorUnit)));
     }
     html += QStringLiteral("</tr><tr><th align='left' bgcolor='#f2f2e8'>Custo total anual (R$/ha/ano)</th>");
     for (int j = 1; j <= levels; ++j)
@@ -217,7 +217,7 @@ QString documentHtml(const EvaluationReport& report) {
     // The chosen factor's levels, as the other inputs.
     html += QStringLiteral("<h3>Níveis de %1</h3>").arg(escaped(uiText(info.levelCaption)));
     html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
-    const QString unit = uiText(info.unitSuffix).trimmed();
+    const QString unit = report.factorUnit;
     for (const ReportLevel& level : report.levels)
         html += QStringLiteral("<tr><td width='70%'>Nível %1</td><td width='30%' align='right'>%2</td></tr>")
                     .arg(level.number)
