@@ -2,6 +2,7 @@
 
 #include "boundcontrols.h"
 #include "columns.h"
+#include "gridcopy.h"
 #include "paradox.h"
 #include "projecttables.h"
 #include "resultoutputs.h"
@@ -76,6 +77,8 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWi
     // Each grid is named by the heading above it.
     increaseGrid_->setAccessibleName(increaseLabel_->text());
     levelCostGrid_->setAccessibleName(levelCostLabel_->text());
+    installGridCopy(increaseGrid_); // Ctrl+C: the selected cells, tab-separated
+    installGridCopy(levelCostGrid_);
 
     buttonFrame_ = makeBevel(this, QStringLiteral("buttonFrame"));
     closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));

@@ -1,4 +1,5 @@
-// The chart window: series activation and the legend, sorted points and axis labels, copy, print, close.
+// The chart window: series activation and the legend, sorted points and axis labels, copy, print, saving
+// the picture, close.
 #include "chartwindow.h"
 #include "columns.h"
 #include "dieselmotorwindow.h"
@@ -11,6 +12,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +23,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -47,6 +52,15 @@ private slots:
     void copyPutsChartImageOnClipboard();
     void printHidesButtonsAndFrame();
     void printFailureIsReported();
+    void saveImageNamesAndFormats_data();
+    void saveImageNamesAndFormats();
+    void savedPngIsTheChartShown();
+    void savedSvgIsDrawnAsLines();
+    void saveImageCancelledWritesNothing();
+    void saveImageFailure_data();
+    void saveImageFailure();
+    void saveImageAddedSuffixAsksBeforeReplacing_data();
+    void saveImageAddedSuffixAsksBeforeReplacing();
     void closeHides();
 
 private:
@@ -87,9 +101,10 @@ void TestChartWindow::windowLayout() {
     QCOMPARE(copyButton->geometry(), QRect(152, 416, 75, 25));
     QCOMPARE(printButton->geometry(), QRect(276, 416, 75, 25));
     QCOMPARE(closeButton->geometry(), QRect(400, 416, 75, 25));
-    QCOMPARE(contextMenu->actions().size(), 2);
+    QCOMPARE(contextMenu->actions().size(), 3);
     QCOMPARE(contextMenu->actions().at(0)->text(), QStringLiteral("Copiar"));
     QCOMPARE(contextMenu->actions().at(1)->text(), QStringLiteral("Imprimir"));
+    QCOMPARE(contextMenu->actions().at(2)->text(), QStringLiteral("Salvar imagem…"));
     QCOMPARE(chart->bottomAxis()->titleText(), QStringLiteral("Produção de Palmito de Primeira (kg/ha)"));
     QCOMPARE(chart->leftAxis()->titleText(), QStringLiteral("Acréscimo de produção (%)"));
     QCOMPARE(chart->chart()->legend()->alignment(), Qt::AlignBottom);
@@ -372,6 +387,219 @@ void TestChartWindow::printFailureIsReported() {
     QVERIFY(!QFile::exists(dialogs->printerPdf));
     for (QWidget* w : buttonsAndFrame())
         QVERIFY(w->isVisible());
+}
+
+namespace {
+
+// The files and folders under `dir`, relative to it, sorted.
+QStringList filesUnder(const QString& dir) {
+    QStringList names;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(dir).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isPng(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG\r\n\x1a\n");
+}
+
+// An SVG document drawn as vectors: lines as paths, texts as text.
+bool isVectorSvg(const QByteArray& bytes) {
+    return bytes.startsWith("<?xml") && bytes.contains("<svg") &&
+           (bytes.contains("<path") || bytes.contains("<polyline"));
+}
+
+} // namespace
+
+void TestChartWindow::saveImageNamesAndFormats_data() {
+    QTest::addColumn<QString>("chosen");  // the name given in the dialog
+    QTest::addColumn<QString>("written"); // the file written
+    QTest::addColumn<bool>("svg");
+    QTest::newRow("png") << "grafico.png"
+                         << "grafico.png" << false;
+    QTest::newRow("svg") << "grafico.svg"
+                         << "grafico.svg" << true;
+    QTest::newRow("PNG in capitals") << "GRAFICO.PNG"
+                                     << "GRAFICO.PNG" << false;
+    QTest::newRow("svg in mixed case") << "grafico.Svg"
+                                       << "grafico.Svg" << true;
+    QTest::newRow("no suffix") << "grafico"
+                               << "grafico.png" << false;
+    QTest::newRow("a trailing dot") << "grafico."
+                                    << "grafico.png" << false;
+    QTest::newRow("another suffix") << "grafico.jpg"
+                                    << "grafico.jpg.png" << false;
+    QTest::newRow("svg only inside the name") << "grafico.svg.txt"
+                                              << "grafico.svg.txt.png" << false;
+    QTest::newRow("accents and spaces") << "análise de irrigação.svg"
+                                        << "análise de irrigação.svg" << true;
+}
+
+void TestChartWindow::saveImageNamesAndFormats() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(bool, svg);
+    chart->showResults(drawnResults(3));
+    QTemporaryDir dir;
+    dialogs->saveAnswers = {dir.filePath(chosen)};
+    find<QMenu>("contextMenu")->findChild<QAction*>(QStringLiteral("saveImageAction"))->trigger();
+
+    QCOMPARE(dialogs->saveRequests.size(), 1);
+    const WindowDialogs::SaveRequest& request = dialogs->saveRequests.first();
+    QCOMPARE(request.title, QStringLiteral("Salvar imagem"));
+    QCOMPARE(request.filters, (QStringList{"Imagem PNG (*.png)", "Imagem SVG (*.svg)"}));
+    QCOMPARE(request.proposedName, QStringLiteral("grafico.png"));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join('\n')));
+    QVERIFY(dialogs->questions.isEmpty());
+    QCOMPARE(filesUnder(dir.path()), QStringList{written});
+    const QByteArray bytes = fileBytes(dir.filePath(written));
+    QCOMPARE(isVectorSvg(bytes), svg);
+    QCOMPARE(isPng(bytes), !svg);
+}
+
+// The PNG picture is the chart as the window shows it, pixel for pixel, at the screen's pixel ratio.
+void TestChartWindow::savedPngIsTheChartShown() {
+    chart->showResults(drawnResults(3));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grafico.png"));
+    dialogs->saveAnswers = {path};
+    chart->saveChartImage();
+    QImage saved;
+    QVERIFY(saved.load(path, "png"));
+    const qreal ratio = find("chartView")->devicePixelRatioF();
+    QCOMPARE(saved.size(), (QSizeF(624, 393) * ratio).toSize());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             chart->chartImage().convertToFormat(QImage::Format_RGB32));
+    // Not a blank picture: the first level's red line is in it.
+    bool red = false;
+    for (int y = 0; y < saved.height() && !red; ++y)
+        for (int x = 0; x < saved.width() && !red; ++x)
+            red = saved.pixelColor(x, y) == QColor(255, 0, 0);
+    QVERIFY(red);
+}
+
+// The SVG document draws the chart as lines and text: the series as paths, the titles as text that a
+// reader can search.
+void TestChartWindow::savedSvgIsDrawnAsLines() {
+    chart->showResults(drawnResults(3));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grafico.svg"));
+    dialogs->saveAnswers = {path};
+    chart->saveChartImage();
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(isVectorSvg(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    QVERIFY(text.contains(QStringLiteral("Acréscimo de produção (%)")));
+    QVERIFY(text.contains(QStringLiteral("Produção de Palmito de Primeira (kg/ha)")));
+    QVERIFY(text.contains(QStringLiteral("Evapotranspiração")));
+    // The size of the chart shown, and the first level's colour on a line.
+    QVERIFY(text.contains(QStringLiteral("width=\"")));
+    QVERIFY(text.contains(QStringLiteral("#ff0000")));
+    // A document that an SVG reader takes, of the chart's size.
+    QSvgRenderer renderer(bytes);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBox().size(), chart->chart()->size().toSize());
+}
+
+void TestChartWindow::saveImageCancelledWritesNothing() {
+    chart->showResults(drawnResults(3));
+    QTemporaryDir dir;
+    dialogs->saveAnswers = {std::nullopt};
+    chart->saveChartImage();
+    QCOMPARE(dialogs->saveRequests.size(), 1);
+    QCOMPARE(filesUnder(dir.path()), QStringList());
+    QVERIFY(dialogs->messages.isEmpty() && dialogs->errors.isEmpty());
+}
+
+void TestChartWindow::saveImageFailure_data() {
+    QTest::addColumn<QString>("chosen"); // relative to a fresh folder
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder that does not exist, png") << "nao/existe/grafico.png"
+                                                     << "a pasta não existe mais";
+    QTest::newRow("folder that does not exist, svg") << "nao/existe/grafico.svg"
+                                                     << "a pasta não existe mais";
+    QTest::newRow("a folder in the file's place") << "pasta.png"
+                                                  << "há uma pasta com esse nome";
+    QTest::newRow("a file in the folder's place") << "arquivo/grafico.svg"
+                                                  << "parte do caminho não é uma pasta";
+    QTest::newRow("read-only folder") << "somente-leitura/grafico.png"
+                                      << "sem permissão de gravação nesta pasta";
+}
+
+// A picture that cannot be written is told, naming the file and why, and leaves nothing behind.
+void TestChartWindow::saveImageFailure() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, cause);
+    chart->showResults(drawnResults(3));
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta.png")));
+    QFile plain(dir.filePath(QStringLiteral("arquivo")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString readOnly = dir.filePath(QStringLiteral("somente-leitura"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("somente-leitura")));
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(readOnly, QFile::permissions(dir.path())); });
+    if (chosen.startsWith(QStringLiteral("somente-leitura"))) {
+        QFile probe(readOnly + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("This user writes into read-only folders (root)");
+        }
+    }
+    const QStringList before = filesUnder(dir.path());
+
+    const QString path = dir.filePath(chosen);
+    dialogs->saveAnswers = {path};
+    chart->saveChartImage();
+    QCOMPARE(dialogs->messages.size(), 1);
+    const QString message = dialogs->messages.first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(cause), qPrintable(message));
+    QVERIFY(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
+    QCOMPARE(filesUnder(dir.path()), before);
+}
+
+void TestChartWindow::saveImageAddedSuffixAsksBeforeReplacing_data() {
+    QTest::addColumn<bool>("replace"); // the answer to the question
+    QTest::newRow("replaced") << true;
+    QTest::newRow("kept") << false;
+}
+
+// The dialog asked before overwriting the name typed; the file written has ".png" added to it, and an
+// existing one of that name is replaced only when the user says so.
+void TestChartWindow::saveImageAddedSuffixAsksBeforeReplacing() {
+    QFETCH(bool, replace);
+    chart->showResults(drawnResults(3));
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("grafico.jpg.png"));
+    QFile old(existing);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("antigo");
+    old.close();
+    dialogs->confirmAnswer = replace;
+    dialogs->saveAnswers = {dir.filePath(QStringLiteral("grafico.jpg"))};
+    chart->saveChartImage();
+    QCOMPARE(dialogs->questions.size(), 1);
+    QVERIFY(dialogs->questions.first().contains(QDir::toNativeSeparators(existing)));
+    QCOMPARE(isPng(fileBytes(existing)), replace);
+    QCOMPARE(filesUnder(dir.path()), QStringList{"grafico.jpg.png"});
+
+    // A name whose suffix is kept was asked about by the dialog already: no second question.
+    dialogs->forget();
+    dialogs->saveAnswers = {existing};
+    chart->saveChartImage();
+    QVERIFY(dialogs->questions.isEmpty());
+    QVERIFY(isPng(fileBytes(existing)));
 }
 
 void TestChartWindow::closeHides() {

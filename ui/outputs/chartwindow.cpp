@@ -1,28 +1,38 @@
 #include "chartwindow.h"
 
+#include "paradox.h"
 #include "printing.h"
 #include "uistyle.h"
 #include "widgets.h"
+#include "windowdialogs.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgGenerator>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace jaravel {
@@ -119,6 +129,8 @@ ChartWindow::ChartWindow(WindowDialogs& dialogs, QWidget* parent) : QWidget(pare
     copyAction->setObjectName(QStringLiteral("copyAction"));
     QAction* printAction = contextMenu_->addAction(QStringLiteral("Imprimir"));
     printAction->setObjectName(QStringLiteral("printAction"));
+    QAction* saveAction = contextMenu_->addAction(QStringLiteral("Salvar imagem…"));
+    saveAction->setObjectName(QStringLiteral("saveImageAction"));
     chartView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chartView_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { contextMenu_->popup(chartView_->mapToGlobal(at)); });
@@ -127,6 +139,7 @@ ChartWindow::ChartWindow(WindowDialogs& dialogs, QWidget* parent) : QWidget(pare
     connect(copyAction, &QAction::triggered, this, &ChartWindow::copyChart);
     connect(printButton_, &QPushButton::clicked, this, &ChartWindow::printChart);
     connect(printAction, &QAction::triggered, this, &ChartWindow::printChart);
+    connect(saveAction, &QAction::triggered, this, &ChartWindow::saveChartImage);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
 
     setChartTitle(QString());
@@ -310,6 +323,76 @@ void ChartWindow::copyChart() {
 
 void ChartWindow::printChart() {
     printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, dialogs_);
+}
+
+QByteArray ChartWindow::chartSvg() const {
+    // The chart's own items drawn into the generator: lines as paths, texts as text, at the size shown.
+    const QRectF source = chart_->sceneBoundingRect();
+    const QSize size = source.size().toSize();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(title_.isEmpty() ? windowTitle() : title_);
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return {};
+    painter.setRenderHint(QPainter::Antialiasing);
+    chart_->scene()->render(&painter, QRectF(QPointF(0, 0), source.size()), source);
+    painter.end();
+    return buffer.data();
+}
+
+ChartWindow::ImageFile ChartWindow::imageFileFor(const QString& chosen) {
+    const QString suffix = QFileInfo(chosen).suffix();
+    if (suffix.compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0)
+        return {chosen, true};
+    if (suffix.compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0)
+        return {chosen, false};
+    // "grafico." becomes "grafico.png", not "grafico..png".
+    return {chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("png")
+                                              : chosen + QStringLiteral(".png"),
+            false};
+}
+
+void ChartWindow::saveChartImage() {
+    const std::optional<QString> chosen = dialogs_.askSaveFileName(
+        {QStringLiteral("Salvar imagem"),
+         {QStringLiteral("Imagem PNG (*.png)"), QStringLiteral("Imagem SVG (*.svg)")},
+         QStringLiteral("grafico.png")});
+    if (!chosen || chosen->isEmpty())
+        return;
+    const ImageFile file = imageFileFor(*chosen);
+    // The dialog asked before overwriting the name chosen, not the one with ".png" added.
+    if (file.path != *chosen && QFileInfo::exists(file.path) &&
+        !dialogs_.confirm(QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
+                              .arg(QDir::toNativeSeparators(file.path))))
+        return;
+
+    // Made whole in memory first, then stored as the tables are: a failed store leaves no torn picture.
+    QByteArray bytes;
+    if (file.svg) {
+        bytes = chartSvg();
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(chartImage()))
+            bytes.clear();
+    }
+    if (bytes.isEmpty()) {
+        dialogs_.showMessage(
+            QStringLiteral("Não foi possível gravar o arquivo %1: a imagem não pôde ser gerada")
+                .arg(QDir::toNativeSeparators(file.path)));
+        return;
+    }
+    try {
+        paradox::storeFileAtomically(file.path, bytes);
+    } catch (const std::exception& e) {
+        dialogs_.showMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 // The whole chart at once: the series the build reached attached in one go, each filled with one call, the

@@ -62,12 +62,26 @@ public:
 
     // The chart as a picture of its size on screen (what copy puts on the clipboard).
     QImage chartImage() const;
+    // The chart drawn as lines and text, an SVG document of its size on screen.
+    QByteArray chartSvg() const;
+
+    // The file "Salvar imagem" writes for the name chosen, and whether it is SVG: a name ending in .svg is
+    // an SVG document and one ending in .png a PNG picture (either in any case); to any other name ".png"
+    // is added, as PNG is what the dialog offers first.
+    struct ImageFile {
+        QString path;
+        bool svg = false;
+    };
+    static ImageFile imageFileFor(const QString& chosen);
 
 public slots:
     // The chart as a picture on the clipboard.
     void copyChart();
     // One page with the window's image, without its buttons.
     void printChart();
+    // Asks for a file name and writes the chart there as a PNG picture or an SVG document. A failure is
+    // told to the user and leaves no file behind.
+    void saveChartImage();
 
 protected:
     void showEvent(QShowEvent* event) override;
