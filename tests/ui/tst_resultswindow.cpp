@@ -3,7 +3,9 @@
 #include "boundcontrols.h"
 #include "columns.h"
 #include "dieselmotorwindow.h"
+#include "evaluation.h"
 #include "evaluationfixture.h"
+#include "evaluationreport.h"
 #include "printing.h"
 
 #include <QChart>
@@ -57,8 +59,15 @@ private slots:
     void closingShowsMainWindow_data();
     void closingShowsMainWindow();
     void showChartKeepsResultsVisible();
+    void reportAndExportWriteTheirFiles_data();
+    void reportAndExportWriteTheirFiles();
+    void reportAndExportCancelledOrRefused_data();
+    void reportAndExportCancelledOrRefused();
 
 private:
+    // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, and
+    // handed to the results window.
+    void evaluateWorkedExample();
     // Level rows of the evapotranspiration table with their stored total cost, as a sweep leaves them.
     void writeLevels(const std::vector<std::pair<double, double>>& levelAndTotal);
     void activate(QWidget* w) {
@@ -96,6 +105,15 @@ void TestResultsWindow::cleanup() {
     run.reset();
 }
 
+void TestResultsWindow::evaluateWorkedExample() {
+    project().setFactors(Factor::Evapotranspiration, {4, 5, 6});
+    const SweepResult sweep =
+        runEvaluation(program().tables(), {Motor::Electric, threeEvapotranspirationLevels, true});
+    QCOMPARE(sweep.status, SweepStatus::Completed);
+    results()->showEvaluation(threeEvapotranspirationLevels, false);
+    activate(results());
+}
+
 void TestResultsWindow::writeLevels(const std::vector<std::pair<double, double>>& levelAndTotal) {
     Table& t = levelTable();
     t.close();
@@ -122,7 +140,21 @@ void TestResultsWindow::windowLayout() {
     auto* chartButton = find<QPushButton>("chartButton");
     QVERIFY(increaseLabel && levelCostLabel && closeButton && chartButton);
     QCOMPARE(r->windowTitle(), QStringLiteral("Resultados"));
-    QCOMPARE(r->size(), QSize(632, 453));
+    // Taller than the first design by the row of "Relatório…" and "Exportar…" under the three buttons,
+    // which keep their places.
+    QCOMPARE(r->size(), QSize(632, 481));
+    QCOMPARE(closeButton->geometry(), QRect(424, 248, 129, 25));
+    QCOMPARE(printButton()->geometry(), QRect(424, 324, 129, 25));
+    QCOMPARE(chartButton->geometry(), QRect(424, 392, 129, 25));
+    auto* reportButton = find<QPushButton>("reportButton");
+    auto* exportButton = find<QPushButton>("exportButton");
+    QVERIFY(reportButton && exportButton);
+    QCOMPARE(reportButton->text(), QStringLiteral("Relatório…"));
+    QCOMPARE(exportButton->text(), QStringLiteral("Exportar…"));
+    const QRect panel = find("buttonFrame")->geometry();
+    QVERIFY(panel.contains(reportButton->geometry()) && panel.contains(exportButton->geometry()));
+    QVERIFY(reportButton->geometry().top() > chartButton->geometry().bottom());
+    QVERIFY(!reportButton->geometry().intersects(exportButton->geometry()));
     QCOMPARE(increaseGrid()->geometry(), QRect(3, 24, 625, 193));
     QCOMPARE(levelCostGrid()->geometry(), QRect(3, 248, 273, 193));
     QCOMPARE(increaseLabel->text(),
@@ -144,6 +176,8 @@ void TestResultsWindow::windowLayout() {
     QCOMPARE(nextTabStop(increaseGrid()), static_cast<QWidget*>(closeButton));
     QCOMPARE(nextTabStop(closeButton), static_cast<QWidget*>(chartButton));
     QCOMPARE(nextTabStop(chartButton), static_cast<QWidget*>(printButton()));
+    QCOMPARE(nextTabStop(printButton()), static_cast<QWidget*>(reportButton));
+    QCOMPARE(nextTabStop(reportButton), static_cast<QWidget*>(exportButton));
 }
 
 void TestResultsWindow::activationFillsGridsAndChart() {
@@ -389,8 +423,8 @@ void TestResultsWindow::printShowsGridsWithoutButtons() {
     activate(results());
     QTemporaryDir dir;
     dialogs().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
-    const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"), find("closeButton"),
-                                     printButton()};
+    const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"),  find("closeButton"),
+                                     printButton(),       find("reportButton"), find("exportButton")};
     const QList<QWidget*> contents = {find("levelCostLabel"), find("increaseLabel"), increaseGrid(),
                                       levelCostGrid()};
     QVERIFY(!buttons.contains(nullptr) && !contents.contains(nullptr));
@@ -400,13 +434,15 @@ void TestResultsWindow::printShowsGridsWithoutButtons() {
             shown << w->isVisible();
     };
     QTest::mouseClick(printButton(), Qt::LeftButton);
-    QCOMPARE(shown, (QList<bool>{false, false, false, false, true, true, true, true}));
+    QCOMPARE(shown, (QList<bool>{false, false, false, false, false, false, true, true, true, true}));
     QCOMPARE(dialogs().pagesTaken, 1);
-    QCOMPARE(dialogs().lastPage.size(), QSize(632, 453));
+    QCOMPARE(dialogs().lastPage.size(), QSize(632, 481));
     // Where the buttons were, the page shows only the window's background.
     const QColor background = dialogs().lastPage.pixelColor(600, 300);
-    for (int y = 240; y < 440; y += 4)
+    for (int y = 240; y < 470; y += 4) {
         QCOMPARE(dialogs().lastPage.pixelColor(480, y), background);
+        QCOMPARE(dialogs().lastPage.pixelColor(420, y), background);
+    }
     for (QWidget* w : buttons)
         QVERIFY(w->isVisible());
     QFile pdf(dialogs().printerPdf);
@@ -481,6 +517,97 @@ void TestResultsWindow::showChartKeepsResultsVisible() {
     QVERIFY(chart()->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(chart()));
     QVERIFY(results()->isVisible());
+}
+
+// "Relatório…" saves the report as a PDF and "Exportar…" the two grids as CSV, each under the name the save
+// dialog gives, offered after the project.
+void TestResultsWindow::reportAndExportWriteTheirFiles_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("offered");
+    QTest::addRow("report") << "reportButton"
+                            << "Salvar o relatório"
+                            << "Arquivos PDF (*.pdf)"
+                            << "fazenda.pdf";
+    QTest::addRow("export") << "exportButton"
+                            << "Exportar as tabelas"
+                            << "Planilhas CSV (*.csv)"
+                            << "fazenda.csv";
+}
+
+void TestResultsWindow::reportAndExportWriteTheirFiles() {
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, offered);
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(offered);
+    dialogs().saveAnswers = {file};
+    QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+    QCOMPARE(dialogs().saveRequests.size(), 1);
+    QCOMPARE(dialogs().saveRequests.front().title, title);
+    QCOMPARE(dialogs().saveRequests.front().filters, QStringList{filter});
+    QCOMPARE(dialogs().saveRequests.front().proposedName, offered);
+    QVERIFY(dialogs().messages.isEmpty() && dialogs().errors.isEmpty());
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    if (button == QLatin1String("reportButton")) {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    } else {
+        // What the spreadsheet export of this evaluation is, with the comma of the window's numbers.
+        const EvaluationReport record = collectEvaluationReport(
+            program().tables(), threeEvapotranspirationLevels, false, QLatin1Char(','));
+        QCOMPARE(bytes, resultsCsv(record, QLatin1Char(',')));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.contains("1299,03"));
+    }
+    // Nothing else is left in the folder: the file was stored whole, without leftovers.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{offered});
+}
+
+// A cancelled dialog writes nothing; a folder that does not exist is said; with no factor chosen there is
+// nothing to save and no dialog is asked.
+void TestResultsWindow::reportAndExportCancelledOrRefused_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("answer"); // empty: cancelled
+    QTest::addColumn<bool>("factorChosen");
+    QTest::addColumn<QString>("message"); // the start of the one message shown; empty: none
+    for (const char* button : {"reportButton", "exportButton"}) {
+        QTest::addRow("%s cancelled", button) << button << "" << true << "";
+        QTest::addRow("%s missing folder", button)
+            << button << "falta/tabela.out" << true << "Não foi possível";
+        QTest::addRow("%s no factor", button) << button << "" << false << "Não há avaliação";
+    }
+}
+
+void TestResultsWindow::reportAndExportCancelledOrRefused() {
+    QFETCH(QString, button);
+    QFETCH(QString, answer);
+    QFETCH(bool, factorChosen);
+    QFETCH(QString, message);
+    evaluateWorkedExample();
+    if (!factorChosen)
+        results()->showEvaluation(FactorChoice{std::nullopt, 3});
+    QTemporaryDir dir;
+    if (!answer.isEmpty())
+        dialogs().saveAnswers = {dir.filePath(answer)};
+    dialogs().forget();
+    QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+    QCOMPARE(dialogs().saveRequests.size(), factorChosen ? 1 : 0);
+    QVERIFY(dialogs().errors.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(dialogs().messages.isEmpty());
+    } else {
+        QCOMPARE(dialogs().messages.size(), 1);
+        QVERIFY2(dialogs().messages.front().startsWith(message), qPrintable(dialogs().messages.front()));
+        if (!answer.isEmpty())
+            QVERIFY(dialogs().messages.front().contains(QStringLiteral("tabela.out")));
+    }
+    QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 QTEST_MAIN(TestResultsWindow)
