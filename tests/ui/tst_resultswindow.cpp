@@ -463,6 +463,8 @@ void TestResultsWindow::noPrinterOffersPdf_data() {
                                          << "pagina.pdf" << 1;
     QTest::newRow("saved as named") << true << "folha.PDF"
                                     << "folha.PDF" << 1;
+    // A folder that does not exist: said, with the file's name, and nothing written anywhere.
+    QTest::newRow("missing folder") << true << "falta/folha.pdf" << QString() << 0;
 }
 
 // No printer installed (the scripted default printer is none): the page can go to a PDF file instead.
@@ -488,6 +490,13 @@ void TestResultsWindow::noPrinterOffersPdf() {
     }
     QCOMPARE(written.size(), expectedFile.isEmpty() ? 0 : 1);
     QVERIFY(dialogs().errors.isEmpty());
+    if (answer.contains(QLatin1Char('/'))) {
+        QCOMPARE(dialogs().messages.size(), 1);
+        QVERIFY(dialogs().messages.front().contains(QStringLiteral("folha.pdf")));
+        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    } else {
+        QVERIFY(dialogs().messages.isEmpty());
+    }
     QVERIFY(printButton()->isVisible());
 }
 

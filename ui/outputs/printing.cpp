@@ -1,12 +1,15 @@
 #include "printing.h"
 
+#include "paradox.h"
 #include "windowdialogs.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -74,6 +77,37 @@ std::unique_ptr<QPrinter> defaultPrinter(WindowDialogs& dialogs) {
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
+// The page saved as the user's PDF file: printed into a scratch file first, then stored as the tables are,
+// so that a crash or a full disk leaves the old file or the new one, never half of it.
+bool savePageAsPdf(const QImage& image, const QString& title, const QString& file, WindowDialogs& dialogs) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        dialogs.showError(printFailedMessage());
+        return false;
+    }
+    const QString page = scratch.filePath(QStringLiteral("pagina.pdf"));
+    {
+        std::unique_ptr<QPrinter> printer = pdfPrinter(page);
+        printer->setDocName(title);
+        if (!printImage(*printer, image)) {
+            dialogs.showError(printFailedMessage());
+            return false;
+        }
+    }
+    QFile printed(page);
+    if (!printed.open(QIODevice::ReadOnly)) {
+        dialogs.showError(printFailedMessage());
+        return false;
+    }
+    try {
+        paradox::storeFileAtomically(file, printed.readAll());
+    } catch (const std::exception& e) {
+        dialogs.showMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString noPrinterQuestion() {
@@ -112,7 +146,7 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& 
             return false;
         if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
             *pdfFile += QStringLiteral(".pdf");
-        printer = pdfPrinter(*pdfFile);
+        return savePageAsPdf(image, window->windowTitle(), *pdfFile, dialogs);
     }
     printer->setDocName(window->windowTitle());
     if (!printImage(*printer, image)) {
