@@ -289,6 +289,20 @@ bool asksForReport(int argc, char* argv[]) {
     return false;
 }
 
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's notices while it makes the report (in English, about the session and the platform: "XDG_RUNTIME_DIR
+// not set", missing fonts) would stand before the Portuguese messages of standard error in every run from
+// cron; only its critical and fatal messages, about a run that cannot go on, are let through.
+void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (qtMessages)
+        qtMessages(type, context, text);
+    else
+        writeError(text + QLatin1Char('\n'));
+}
+
 // The report of the evaluation into `file`: made whole in memory, then stored as the tables are, so that a
 // crash leaves the old file or the new one. The Portuguese message of a failure, nullopt when it was stored.
 std::optional<QString> storeReport(const QString& file, const EvaluationReport& report) {
@@ -370,6 +384,7 @@ int main(int argc, char* argv[]) {
     if (asksForReport(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtMessages = qInstallMessageHandler(quietQtNotices);
         app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

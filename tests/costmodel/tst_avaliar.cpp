@@ -992,8 +992,9 @@ void PrintTo(const ReportRun& c, std::ostream* os) {
 class AvaliarReport : public Avaliar, public ::testing::WithParamInterface<ReportRun> {};
 
 // The report is written with the comma whatever --separador says, and the printed output is the one the
-// same run gives without it. The command runs with no display and no platform chosen, as from cron, in the
-// project's folder so that the report's name is relative to it; a file already there is replaced.
+// same run gives without it, with nothing on standard error. The command runs with no display, no platform
+// chosen and no runtime folder, as from cron, in the project's folder so that the report's name is relative
+// to it; a file already there is replaced.
 TEST_P(AvaliarReport, IsWrittenAndTheOutputStaysTheSame) {
     const ReportRun& c = GetParam();
     ProjectLayout layout;
@@ -1017,7 +1018,7 @@ TEST_P(AvaliarReport, IsWrittenAndTheOutputStaysTheSame) {
     Launch how;
     how.workingDirectory = dir.path();
     how.unsetVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
-                          QStringLiteral("WAYLAND_DISPLAY")};
+                          QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_RUNTIME_DIR")};
     const CommandRun without = run(plain, how);
     ASSERT_EQ(without.exitCode, 0) << without.err.toStdString();
     const CommandRun with = run(withReport, how);
