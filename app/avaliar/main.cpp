@@ -409,6 +409,13 @@ int main(int argc, char* argv[]) {
                 .arg(a.project));
         return exitRefused;
     }
+    // Decoded, such a name would put the report under another name.
+    if (!a.reportFile.isEmpty() && undecodable.contains(a.reportFile)) {
+        writeError(QStringLiteral("O nome do relatório %1 tem caracteres que o programa não consegue "
+                                  "representar; escolha outro nome.\n")
+                       .arg(a.reportFile));
+        return exitRefused;
+    }
     // The results could be shown nowhere: leave the project as it is.
     if (stdoutClosed)
         return outputFailed(EBADF, false);

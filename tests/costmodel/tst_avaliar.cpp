@@ -1146,6 +1146,31 @@ INSTANTIATE_TEST_SUITE_P(
                               "diesel", "divisão por zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A report name that is not valid in the system's encoding would be decoded into another name: it is refused
+// before the project is opened, and nothing is written.
+TEST_F(Avaliar, ReportNameThatCannotBeDecodedIsRefused) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const std::vector<std::string> entries = rawEntries(folder);
+    Launch how;
+    how.program = QStringLiteral("/bin/sh");
+    const CommandRun r =
+        run({"-c",
+             "exec \"$0\" \"$1\" --fator 0 --niveis 2 --motor eletrico --relatorio "
+             "\"$(printf \"$2\")\"",
+             QStringLiteral(JARAVEL_AVALIAR), main, printfEscaped(folder + "relat\xf3rio.pdf")},
+            how);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("tem caracteres que o programa não consegue representar")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(rawEntries(folder), entries);
+    EXPECT_EQ(projectBytes(main), before);
+}
+
 // Standard output that cannot take the results: the report is stored before the output is written, so a
 // full output finds it written and the message says where; a closed one is known before anything is done.
 struct ReportAndOutput {
