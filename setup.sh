@@ -19,7 +19,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
 )
 if [ "$mode" = test ]; then
-    packages+=(libgtest-dev libgmock-dev pxlib-dev)
+    packages+=(libgtest-dev libgmock-dev pxlib-dev poppler-utils)
 fi
 
 missing=()

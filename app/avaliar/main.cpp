@@ -1,16 +1,21 @@
 // jaravel-avaliar: evaluates a stored project without windows. Opens the project as Open does, runs the
 // sweep of the chosen motor, stores the results in the project, and prints the production-increase table
-// and the level/total-cost list, or the record of the evaluation as CSV or JSON.
+// and the level/total-cost list, or the record of the evaluation as CSV or JSON; on request it also writes
+// the evaluation report as a PDF file.
 #include "evaluation.h"
+#include "evaluationpdf.h"
 #include "evaluationreport.h"
 #include "numberformat.h"
 #include "openfailure.h"
+#include "paradox.h"
 #include "productionincrease.h"
 #include "projectfiles.h"
 
+#include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QStringList>
@@ -20,7 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,7 +42,7 @@ constexpr int exitUsage = 2;
 
 const char* const usageText =
     "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel [--separador ,|.]\n"
-    "                     [--formato texto|csv|json]\n"
+    "                     [--formato texto|csv|json] [--relatorio ARQUIVO.pdf]\n"
     "     jaravel-avaliar --help | --version\n"
     "  --fator K       fator variável, de 0 a 8 (0 ETC, 1 MESESOP, 2 VUTIL, 3 POTENCIA, 4 PSISTEMA,\n"
     "                  5 JUROS, 6 PAGUA, 7 AREA, 8 HDIA)\n"
@@ -46,6 +53,8 @@ const char* const usageText =
     "  --formato F     texto (padrão): a tabela do acréscimo de produção e uma linha por nível, separadas\n"
     "                  por tabulação; csv: a tabela e os custos de cada nível para planilhas (UTF-8, \";\"\n"
     "                  entre os campos); json: os dados, os custos de cada nível e a tabela\n"
+    "  --relatorio A   grava também o relatório da avaliação em PDF no arquivo A (números com vírgula,\n"
+    "                  qualquer que seja o --separador); a saída padrão não muda\n"
     "  --help, --ajuda mostra este texto\n"
     "  --version       mostra a versão do programa\n"
     "Cada opção também se escreve --opção=valor (por exemplo --fator=0).\n"
@@ -116,12 +125,15 @@ QString outputErrorText(int error) {
     }
 }
 
-// `stored`: the results are already in the project, and the user should know that they are.
-int outputFailed(int error, bool stored) {
+// `stored`: the results are already in the project, and the user should know that they are; so is the
+// report, when `reportFile` names the file it went to.
+int outputFailed(int error, bool stored, const QString& reportFile = {}) {
     QString text = QStringLiteral("Não foi possível escrever na saída padrão: ") + outputErrorText(error) +
                    QLatin1Char('.');
     if (stored)
         text += QStringLiteral("\nOs resultados foram gravados no projeto.");
+    if (!reportFile.isEmpty())
+        text += QStringLiteral("\nO relatório foi gravado em %1.").arg(QDir::toNativeSeparators(reportFile));
     writeError(text + QLatin1Char('\n'));
     return exitRefused;
 }
@@ -141,6 +153,7 @@ struct Arguments {
     bool diesel = false;
     QChar separator;
     Format format = Format::Text;
+    QString reportFile; // empty: no report
 };
 
 enum class Request { Evaluate, Help, Version, Usage };
@@ -176,8 +189,9 @@ Parsed parse(const QStringList& args) {
     const QCommandLineOption motorOption(QStringLiteral("motor"), QString(), QStringLiteral("M"));
     const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(), QStringLiteral("S"));
     const QCommandLineOption formatOption(QStringLiteral("formato"), QString(), QStringLiteral("F"));
-    parser.addOptions(
-        {help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption});
+    const QCommandLineOption reportOption(QStringLiteral("relatorio"), QString(), QStringLiteral("ARQUIVO"));
+    parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption,
+                       reportOption});
     // parse() rather than process(): process() would print its own English texts and exit with its own
     // codes.
     const bool parsed = parser.parse(args);
@@ -236,6 +250,13 @@ Parsed parse(const QStringList& args) {
         else
             return {};
     }
+
+    if (parser.isSet(reportOption)) {
+        const std::optional<QString> file = singleValue(parser, reportOption);
+        if (!file || file->isEmpty())
+            return {};
+        a.reportFile = *file;
+    }
     return {Request::Evaluate, a};
 }
 
@@ -251,6 +272,50 @@ QStringList undecodableArguments(int argc, char* argv[]) {
             out << decoded;
     }
     return out;
+}
+
+// Whether the line asks for the report, read from the raw arguments before the application object exists:
+// only then is that object a QApplication (the report's chart is drawn with widgets). Past "--" everything
+// is a project name, as the parser reads it. A value that merely looks like the option only costs the
+// QApplication; the parser then refuses the line.
+bool asksForReport(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--")
+            return false;
+        if (arg == "--relatorio" || arg.starts_with("--relatorio="))
+            return true;
+    }
+    return false;
+}
+
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's notices while it makes the report (in English, about the session and the platform: "XDG_RUNTIME_DIR
+// not set", missing fonts) would stand before the Portuguese messages of standard error in every run from
+// cron; only its critical and fatal messages, about a run that cannot go on, are let through.
+void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (qtMessages)
+        qtMessages(type, context, text);
+    else
+        writeError(text + QLatin1Char('\n'));
+}
+
+// The report of the evaluation into `file`: made whole in memory, then stored as the tables are, so that a
+// crash leaves the old file or the new one. The Portuguese message of a failure, nullopt when it was stored.
+std::optional<QString> storeReport(const QString& file, const EvaluationReport& report) {
+    const QByteArray pdf = evaluationReportPdf(report);
+    if (pdf.isEmpty())
+        return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
+            .arg(QDir::toNativeSeparators(file));
+    try {
+        paradox::storeFileAtomically(file, pdf);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
 }
 
 // The command asks nothing: it opens the project named on the command line.
@@ -313,7 +378,17 @@ int main(int argc, char* argv[]) {
     holdStandardStreams();
     const QStringList undecodable = undecodableArguments(argc, argv);
 
-    QCoreApplication app(argc, argv);
+    // The report needs a QApplication; a batch command has no display, so unless the caller chose a
+    // platform the windowless one is used. Without the report the command stays on QtCore.
+    std::unique_ptr<QCoreApplication> app;
+    if (asksForReport(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtMessages = qInstallMessageHandler(quietQtNotices);
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     const Parsed parsed = parse(QCoreApplication::arguments());
     switch (parsed.request) {
     case Request::Help:
@@ -332,6 +407,13 @@ int main(int argc, char* argv[]) {
             QStringLiteral("O nome do arquivo %1 tem caracteres que o programa não consegue representar; "
                            "renomeie o arquivo.\n")
                 .arg(a.project));
+        return exitRefused;
+    }
+    // Decoded, such a name would put the report under another name.
+    if (!a.reportFile.isEmpty() && undecodable.contains(a.reportFile)) {
+        writeError(QStringLiteral("O nome do relatório %1 tem caracteres que o programa não consegue "
+                                  "representar; escolha outro nome.\n")
+                       .arg(a.reportFile));
         return exitRefused;
     }
     // The results could be shown nowhere: leave the project as it is.
@@ -353,6 +435,7 @@ int main(int argc, char* argv[]) {
     ProductionIncreaseTable grid;
     QString levelLines;
     std::optional<EvaluationReport> report;
+    std::optional<EvaluationReport> pdfReport;
     try {
         // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
         const bool tariffChosen =
@@ -369,6 +452,9 @@ int main(int argc, char* argv[]) {
         // Its rows are those the sweep computed, the same as the level lines.
         if (a.format != Format::Text)
             report = collectEvaluationReport(c, choice, a.diesel, a.separator);
+        // The report is a Brazilian document: its numbers take the comma whatever --separador says.
+        if (!a.reportFile.isEmpty())
+            pdfReport = collectEvaluationReport(c, choice, a.diesel, QLatin1Char(','));
         // One line per level row the sweep computed; rows past them keep what an earlier run left.
         const Table& table = c.factorTable(a.factor);
         const std::string_view valueColumn = factorInfo(a.factor).valueColumn;
@@ -388,11 +474,20 @@ int main(int argc, char* argv[]) {
         return exitRefused;
     }
 
+    // The report before the output: a report that cannot be stored leaves standard output empty, as every
+    // other failure does.
+    if (pdfReport) {
+        if (const std::optional<QString> error = storeReport(a.reportFile, *pdfReport)) {
+            writeError(*error + QStringLiteral("\nOs resultados foram gravados no projeto.\n"));
+            return exitRefused;
+        }
+    }
+
     if (report) {
         const QByteArray bytes =
             a.format == Format::Csv ? resultsCsv(*report, a.separator) : evaluationJson(*report);
         if (const std::optional<int> error = writeOutput(bytes))
-            return outputFailed(*error, true);
+            return outputFailed(*error, true, a.reportFile);
         return exitOk;
     }
 
@@ -407,6 +502,6 @@ int main(int argc, char* argv[]) {
     }
     out += QLatin1Char('\n') + levelLines;
     if (const std::optional<int> error = writeOutput(out))
-        return outputFailed(*error, true);
+        return outputFailed(*error, true, a.reportFile);
     return exitOk;
 }

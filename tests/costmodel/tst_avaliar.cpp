@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -42,17 +44,25 @@ struct Launch {
     QString standardOutputFile;    // instead of a pipe
     std::function<void()> inChild; // run in the child before the command starts (no allocation there)
     QString program = QStringLiteral(JARAVEL_AVALIAR);
+    QString workingDirectory;   // the test's own when empty
+    QStringList unsetVariables; // removed from the environment the command inherits
 };
 
 // exitCode is -1 when the command was ended by a signal.
 CommandRun run(const QStringList& args, const Launch& how) {
     QProcess process;
-    if (!how.locale.isEmpty()) {
+    if (!how.locale.isEmpty() || !how.unsetVariables.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), how.locale);
-        env.insert(QStringLiteral("LANG"), how.locale);
+        if (!how.locale.isEmpty()) {
+            env.insert(QStringLiteral("LC_ALL"), how.locale);
+            env.insert(QStringLiteral("LANG"), how.locale);
+        }
+        for (const QString& name : how.unsetVariables)
+            env.remove(name);
         process.setProcessEnvironment(env);
     }
+    if (!how.workingDirectory.isEmpty())
+        process.setWorkingDirectory(how.workingDirectory);
     if (!how.standardOutputFile.isEmpty())
         process.setStandardOutputFile(how.standardOutputFile);
     if (how.inChild)
@@ -693,7 +703,15 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato"},
         std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato=csv",
                                  "--formato=json"},
-        std::vector<const char*>{"", "--fator", "0", "--niveis", "1", "--motor", "diesel"}));
+        std::vector<const char*>{"", "--fator", "0", "--niveis", "1", "--motor", "diesel"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--relatorio="},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--relatorio",
+                                 ""},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--relatorio"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel",
+                                 "--relatorio=a.pdf", "--relatorio=b.pdf"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--relatorio",
+                                 "a.pdf", "--relatorio", "a.pdf"}));
 
 // Help and version: on standard output, exit 0, whatever else the line holds.
 class AvaliarHelp : public Avaliar, public ::testing::WithParamInterface<std::vector<const char*>> {};
@@ -926,5 +944,273 @@ TEST_F(Avaliar, FileSizeLimitGivesTheDiskMessage) {
     EXPECT_EQ(projectBytes(main), before);
     EXPECT_EQ(folderEntries(dir.path()), entries);
 }
+
+// --relatorio: the evaluation report as a PDF file beside the printed output.
+
+// The text of a PDF file as pdftotext reads it; fails the test when the tool is missing or cannot read it.
+QString pdfText(const QString& file) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) is needed to read the report back";
+        return {};
+    }
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << file.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The JSON output without its date, which differs between two runs.
+QByteArray withoutDate(const QString& out) {
+    QJsonObject o = QJsonDocument::fromJson(out.toUtf8()).object();
+    EXPECT_TRUE(o.contains(QStringLiteral("data")));
+    o.remove(QStringLiteral("data"));
+    return QJsonDocument(o).toJson();
+}
+
+struct ReportRun {
+    const char* name;
+    std::vector<const char*> options; // besides the worked example's, in both runs
+    std::vector<const char*> report;  // added for the run with the report; R: the report file
+    bool json;
+};
+
+void PrintTo(const ReportRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarReport : public Avaliar, public ::testing::WithParamInterface<ReportRun> {};
+
+// The report is written with the comma whatever --separador says, and the printed output is the one the
+// same run gives without it, with nothing on standard error. The command runs with no display, no platform
+// chosen and no runtime folder, as from cron, in the project's folder so that the report's name is relative
+// to it; a file already there is replaced.
+TEST_P(AvaliarReport, IsWrittenAndTheOutputStaysTheSame) {
+    const ReportRun& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const QString reportName = QStringLiteral("relatorio.pdf");
+    const QString report = dir.filePath(reportName);
+    {
+        QFile old(report);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+    }
+    QStringList plain{main, "--fator", "0", "--niveis", "3", "--motor", "eletrico"};
+    for (const char* o : c.options)
+        plain << QString::fromUtf8(o);
+    // Right after the project, so that the report's option stands among the others.
+    QStringList withReport = plain;
+    qsizetype at = 1;
+    for (const char* o : c.report)
+        withReport.insert(at++, QString::fromUtf8(o).replace(QLatin1Char('R'), reportName));
+    Launch how;
+    how.workingDirectory = dir.path();
+    how.unsetVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                          QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_RUNTIME_DIR")};
+    const CommandRun without = run(plain, how);
+    ASSERT_EQ(without.exitCode, 0) << without.err.toStdString();
+    const CommandRun with = run(withReport, how);
+    ASSERT_EQ(with.exitCode, 0) << with.err.toStdString();
+    EXPECT_EQ(with.err, QString());
+    if (c.json)
+        EXPECT_EQ(withoutDate(with.out).toStdString(), withoutDate(without.out).toStdString());
+    else
+        EXPECT_EQ(with.out.toStdString(), without.out.toStdString());
+
+    EXPECT_TRUE(fileBytes(report).startsWith("%PDF-"));
+    const QString text = pdfText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("fazenda.jrv"))) << text.toStdString();
+    for (const char* cost : {"1239,03", "1299,03", "1359,03"})
+        EXPECT_TRUE(text.contains(QLatin1String(cost))) << cost << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1299.03"))) << text.toStdString();
+    // Stored in place: no temporary file is left.
+    EXPECT_EQ(
+        folderEntries(dir.path()),
+        QStringList({"fazenda.jrv", "fazenda.jv0", "fazenda.jv2", "fazenda.jv3", "fazenda.jv4", "fazenda.jv5",
+                     "fazenda.jv6", "fazenda.jv7", "fazenda.jv8", "fazenda.jv9", "relatorio.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarReport,
+    ::testing::Values(ReportRun{"TextComma", {"--separador", ","}, {"--relatorio", "R"}, false},
+                      ReportRun{"TextPoint", {"--separador=."}, {"--relatorio=R"}, false},
+                      ReportRun{
+                          "CsvPoint", {"--formato", "csv", "--separador", "."}, {"--relatorio", "R"}, false},
+                      ReportRun{"Json", {"--formato=json"}, {"--relatorio=R"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A report that cannot be stored: exit 1, the message with the file's name, nothing on standard output, no
+// file left where the report was to go. The results are in the project all the same, and the message says so.
+struct ReportDestination {
+    const char* name;
+    const char* file; // relative to the project's folder
+    std::function<void(const QString& folder)> prepare;
+    const char* reason;
+};
+
+void PrintTo(const ReportDestination& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarReportDestinations : public Avaliar, public ::testing::WithParamInterface<ReportDestination> {};
+
+TEST_P(AvaliarReportDestinations, ThatCannotBeWrittenExitWithOne) {
+    const ReportDestination& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    if (c.prepare)
+        c.prepare(dir.path());
+    const QStringList entries = folderEntries(dir.path());
+    const QString report = dir.filePath(QString::fromUtf8(c.file));
+    const CommandRun r =
+        avaliar({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--relatorio", report});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(report)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("Os resultados foram gravados no projeto.")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo(report).isFile());
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+    EXPECT_NEAR(readFactorTable(main, Factor::Evapotranspiration).at(1).at("CTOTAL").value_or(-1), 1299.0310,
+                5e-5);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarReportDestinations,
+                         ::testing::Values(ReportDestination{"MissingFolder", "nenhuma/relatorio.pdf",
+                                                             nullptr, "a pasta não existe"},
+                                           ReportDestination{"AFolderOfThatName", "relatorio.pdf",
+                                                             [](const QString& folder) {
+                                                                 ASSERT_TRUE(QDir(folder).mkdir(
+                                                                     QStringLiteral("relatorio.pdf")));
+                                                             },
+                                                             "há uma pasta com esse nome"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An evaluation that is refused or fails, or whose production-increase table cannot be built, writes no
+// report: a file already at that name is left as it was.
+class AvaliarReportRefusals : public Avaliar, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(AvaliarReportRefusals, WriteNoReport) {
+    ProjectLayout layout;
+    layout.rows[7] = levelRows(Factor::Area, {5, 10});
+    GetParam().change(layout);
+    const QString main = write(layout);
+    const QString report = dir.filePath(QStringLiteral("relatorio.pdf"));
+    {
+        QFile old(report);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+    }
+    const QStringList entries = folderEntries(dir.path());
+    const CommandRun r =
+        avaliar({main, "--fator", "7", "--niveis", "2", "--motor", GetParam().motor, "--relatorio", report});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(GetParam().message))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(fileBytes(report), QByteArray("an older file"));
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarReportRefusals,
+    ::testing::Values(Refusal{"TariffNeverChosen", [](ProjectLayout& s) { s.main["MOTOR"] = 100; },
+                              "eletrico", "Escolha um tipo de Tarifa"},
+                      Refusal{"BlankLevel",
+                              [](ProjectLayout& s) {
+                                  s.rows[7] = {{{"FATOR", 1}, {"AREA", 5}}, {{"FATOR", 2}}};
+                              },
+                              "eletrico", "está vazio"},
+                      Refusal{"SweepFailsAtTheSecondLevel",
+                              [](ProjectLayout& s) {
+                                  s.rows[7] = levelRows(Factor::Area, {5, 0});
+                              },
+                              "eletrico", "Nível 1 gravado."},
+                      Refusal{"TableWithZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; },
+                              "diesel", "divisão por zero"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A report name that is not valid in the system's encoding would be decoded into another name: it is refused
+// before the project is opened, and nothing is written.
+TEST_F(Avaliar, ReportNameThatCannotBeDecodedIsRefused) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const std::vector<std::string> entries = rawEntries(folder);
+    Launch how;
+    how.program = QStringLiteral("/bin/sh");
+    const CommandRun r =
+        run({"-c",
+             "exec \"$0\" \"$1\" --fator 0 --niveis 2 --motor eletrico --relatorio "
+             "\"$(printf \"$2\")\"",
+             QStringLiteral(JARAVEL_AVALIAR), main, printfEscaped(folder + "relat\xf3rio.pdf")},
+            how);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("tem caracteres que o programa não consegue representar")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(rawEntries(folder), entries);
+    EXPECT_EQ(projectBytes(main), before);
+}
+
+// Standard output that cannot take the results: the report is stored before the output is written, so a
+// full output finds it written and the message says where; a closed one is known before anything is done.
+struct ReportAndOutput {
+    const char* name;
+    Output output;
+    bool reportWritten;
+};
+
+void PrintTo(const ReportAndOutput& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarReportOutputFailures : public Avaliar, public ::testing::WithParamInterface<ReportAndOutput> {};
+
+TEST_P(AvaliarReportOutputFailures, SayWhetherTheReportWasWritten) {
+    const ReportAndOutput& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    const QString report = dir.filePath(QStringLiteral("relatorio.pdf"));
+    Launch how;
+    if (c.output == Output::Full)
+        how.standardOutputFile = QStringLiteral("/dev/full");
+    else
+        how.inChild = [] { ::close(STDOUT_FILENO); };
+    const CommandRun r =
+        run({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--relatorio", report}, how);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("Não foi possível escrever na saída padrão: ")))
+        << r.err.toStdString();
+    EXPECT_EQ(r.err.contains(QString::fromUtf8("O relatório foi gravado em %1.").arg(report)),
+              c.reportWritten)
+        << r.err.toStdString();
+    EXPECT_EQ(fileBytes(report).startsWith("%PDF-"), c.reportWritten);
+    EXPECT_EQ(QFileInfo::exists(report), c.reportWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarReportOutputFailures,
+                         ::testing::Values(ReportAndOutput{"FullDisk", Output::Full, true},
+                                           ReportAndOutput{"Closed", Output::Closed, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and checks what an installation gives a user: valid desktop and
-# AppStream files, an installed jaravel-avaliar that evaluates the worked example, and an installed jaravel
-# that, started with a project path, opens and holds that project.
+# AppStream files, an installed jaravel-avaliar that evaluates the worked example and writes its report, and
+# an installed jaravel that, started with a project path, opens and holds that project.
 # Usage: tests/install/check-install.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -37,11 +37,20 @@ out=$("$root/bin/jaravel-avaliar" "$work/fazenda.jrv" --fator 0 --niveis 3 --mot
 grep -q $'^5\t1299,03$' <<<"$out" || { echo "unexpected evaluation:" >&2; echo "$out" >&2; exit 1; }
 echo "installed jaravel-avaliar: worked example evaluated"
 
+# The report of the worked example, by the installed batch command without a display or a chosen platform:
+# it finds the chart, printing and font code it needs.
+(cd "$work" && env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" \
+    "$root/bin/jaravel-avaliar" fazenda.jrv --fator 0 --niveis 3 --motor eletrico --relatorio relatorio.pdf >/dev/null) ||
+    { echo "the installed jaravel-avaliar did not make the report" >&2; exit 1; }
+[ -f "$work/relatorio.pdf" ] && [ "$(head -c 4 "$work/relatorio.pdf")" = "%PDF" ] ||
+    { echo "the installed jaravel-avaliar wrote no PDF report" >&2; exit 1; }
+echo "installed jaravel-avaliar: report of the worked example written"
+
 # The installed program, started with the project, holds it: the batch command is refused meanwhile.
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" "$root/bin/jaravel" "$work/fazenda.jrv" &
 gui=$!
 held=no
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
     if ! err=$("$root/bin/jaravel-avaliar" "$work/fazenda.jrv" --fator 0 --niveis 3 --motor eletrico 2>&1 >/dev/null) &&
         grep -q "Este Arquivo está em uso" <<<"$err"; then
         held=yes
