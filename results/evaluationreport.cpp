@@ -168,18 +168,6 @@ ReportInputGroup group(const Table& table, const QString& heading, const std::ve
     return g;
 }
 
-QString tariffHeading(Tariff tariff) {
-    switch (tariff) {
-    case Tariff::Green:
-        return QStringLiteral("Tarifa Verde");
-    case Tariff::ConventionalA:
-        return QStringLiteral("Tarifa Convencional A");
-    case Tariff::NotChosen:
-        break;
-    }
-    return QString::fromUtf8("Tarifa não escolhida");
-}
-
 ReportInputGroup tariffGroup(const Table& main, Tariff tariff) {
     if (tariff == Tariff::Green)
         return group(main, tariffHeading(tariff), greenTariff());
@@ -270,6 +258,18 @@ QString columnName(std::string_view column) {
 }
 
 } // namespace
+
+QString tariffHeading(Tariff tariff) {
+    switch (tariff) {
+    case Tariff::Green:
+        return QStringLiteral("Tarifa Verde");
+    case Tariff::ConventionalA:
+        return QStringLiteral("Tarifa Convencional A");
+    case Tariff::NotChosen:
+        break;
+    }
+    return QString::fromUtf8("Tarifa não escolhida");
+}
 
 EvaluationReport collectEvaluationReport(const ProjectTables& project, const FactorChoice& choice,
                                          bool diesel, QChar decimalMark) {

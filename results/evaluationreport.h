@@ -62,6 +62,9 @@ struct EvaluationReport {
     QChar decimalMark = QLatin1Char(',');      // the mark of the texts in `increase`
 };
 
+// The tariff's name as its button reads ("Tarifa Verde", "Tarifa Convencional A").
+QString tariffHeading(Tariff tariff);
+
 // Collects the record of the evaluation the project holds for `choice` (after a completed sweep): the level
 // rows are those the sweep used, 1..min(levels, rows). `decimalMark` is used for the production-increase
 // table's texts. Reads only; throws DatabaseError when a table cannot be read or no factor is chosen.

@@ -85,18 +85,6 @@ QString withUnit(const QString& value, const QString& unit) {
     return unit.isEmpty() ? value : value + QChar(0x00A0) + unit;
 }
 
-QString tariffName(Tariff tariff) {
-    switch (tariff) {
-    case Tariff::Green:
-        return QStringLiteral("Tarifa Verde");
-    case Tariff::ConventionalA:
-        return QStringLiteral("Tarifa Convencional A");
-    case Tariff::NotChosen:
-        break;
-    }
-    return QStringLiteral("tarifa não escolhida");
-}
-
 const QString tableStyle = QStringLiteral(
     "border='0.5' cellspacing='0' cellpadding='3' style='border-collapse: collapse; border-color: #808080;'");
 
@@ -202,7 +190,7 @@ QString documentHtml(const EvaluationReport& report) {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     const FactorInfo& info = factorInfo(report.factor);
     QString motor = report.diesel ? QStringLiteral("Motor diesel")
-                                  : QStringLiteral("Motor elétrico, ") + tariffName(report.tariff);
+                                  : QStringLiteral("Motor elétrico, ") + tariffHeading(report.tariff);
     QString html = QStringLiteral("<html><body>");
     html += QStringLiteral("<h1>Avaliação Econômica da Irrigação na Jaravel</h1>");
     html += QStringLiteral("<p>Projeto: <b>%1</b><br/>Relatório de %2<br/>%3<br/>Fator variável: <b>%4</b>, "
