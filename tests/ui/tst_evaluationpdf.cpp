@@ -105,6 +105,19 @@ private slots:
                 QVERIFY2(text.contains(cell), qPrintable(cell));
             }
         QVERIFY(text.contains(QStringLiteral("Acréscimo (%)")));
+        // No heading is left at the foot of a page without what it heads: each group's heading stands on
+        // the page of its first line (pdftotext ends each page with a form feed).
+        const QStringList pages = e->text.split(QLatin1Char('\f'));
+        auto pageOf = [&pages](const QString& line) {
+            for (int i = 0; i < pages.size(); ++i)
+                if (pages[i].simplified().contains(line.simplified()))
+                    return i;
+            return -1;
+        };
+        for (const ReportInputGroup& group : e->report.inputGroups)
+            if (!group.heading.isEmpty() && !group.inputs.empty())
+                QCOMPARE(pageOf(group.heading), pageOf(group.inputs.front().label));
+        QCOMPARE(pageOf(QStringLiteral("Níveis de")), pageOf(QStringLiteral("Nível 1")));
         // The chart's texts are text in the file: the chart is drawn, not pasted as a picture.
         QVERIFY(text.contains(QStringLiteral("Acréscimo de produção (%)")));
         QVERIFY(text.contains(QStringLiteral("Produção de Palmito de Primeira (kg/ha)")));

@@ -17,6 +17,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 
@@ -221,6 +223,23 @@ QString documentHtml(const EvaluationReport& report) {
     return html;
 }
 
+// A heading left alone at the foot of a page, its table on the next, starts that page instead.
+void keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (block.blockFormat().headingLevel() == 0 || !next.isValid())
+            continue;
+        const int headingPage = static_cast<int>(layout->blockBoundingRect(block).top() / pageHeight);
+        const int nextPage = static_cast<int>(layout->blockBoundingRect(next).bottom() / pageHeight);
+        if (nextPage > headingPage) {
+            QTextBlockFormat format;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).mergeBlockFormat(format);
+        }
+    }
+}
+
 } // namespace
 
 QString howToReadText() {
@@ -281,6 +300,7 @@ QByteArray evaluationReportPdf(const EvaluationReport& report) {
         format.setObjectType(chartObjectType);
         cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
     }
+    keepHeadingsWithWhatFollows(document, bodyHeight);
 
     QPainter painter(&writer);
     const int pages = document.pageCount();
