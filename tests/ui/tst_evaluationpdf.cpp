@@ -163,6 +163,18 @@ private slots:
         QVERIFY2(dark > 100, "no title at the top of page 1");
     }
 
+    // The report is Brazilian whatever the system's language: the chart's axis numbers too.
+    void chartNumbersAreBrazilianInAnyLocale() {
+        QLocale::setDefault(QLocale::c());
+        const auto e = evaluate(Motor::Electric);
+        useBrazilianLocale();
+        const QString chartPage =
+            e->text.split(QLatin1Char('\f')).value(e->text.count(QLatin1Char('\f')) - 1);
+        QVERIFY2(chartPage.contains(QStringLiteral("Acréscimo de produção (%)")), qPrintable(chartPage));
+        QVERIFY2(chartPage.contains(QStringLiteral("100,0")), qPrintable(chartPage));
+        QVERIFY2(!chartPage.contains(QStringLiteral("100.0")), qPrintable(chartPage));
+    }
+
     void dieselReportNamesItsMotor() {
         const auto e = evaluate(Motor::Diesel);
         const QString text = simplified(e->text);

@@ -256,6 +256,8 @@ QByteArray evaluationReportPdf(const EvaluationReport& report) {
     ChartWindow chartWindow(noDialogs);
     chartWindow.showResults(report.increase);
     QChart* chart = chartWindow.chart();
+    // The report is Brazilian whatever the system's language: the axis numbers with a comma too.
+    chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
     chart->layout()->activate();
 
