@@ -239,14 +239,14 @@ QChar ResultsWindow::decimalSeparator() {
     return point.isEmpty() ? QChar(',') : point.at(0);
 }
 
-std::optional<EvaluationReport> ResultsWindow::evaluationRecord() {
+std::optional<EvaluationReport> ResultsWindow::evaluationRecord(QChar decimalMark) {
     if (!choice_.factor) {
         dialogs_.showMessage(QStringLiteral("Não há avaliação: escolha um fator e calcule primeiro."));
         return std::nullopt;
     }
     const FactorChoice choice{choice_.factor, std::clamp(choice_.levels, 1, maxLevels)};
     try {
-        return collectEvaluationReport(project_, choice, diesel_, decimalSeparator());
+        return collectEvaluationReport(project_, choice, diesel_, decimalMark);
     } catch (const std::exception& e) {
         dialogs_.showError(QString::fromUtf8(e.what()));
         return std::nullopt;
@@ -274,7 +274,8 @@ bool ResultsWindow::saveFile(const QString& title, const QString& filter, const 
 }
 
 void ResultsWindow::saveReport() {
-    const std::optional<EvaluationReport> report = evaluationRecord();
+    // The report is Brazilian, as the batch command's: the comma whatever the system's language.
+    const std::optional<EvaluationReport> report = evaluationRecord(QLatin1Char(','));
     if (!report)
         return;
     QString error;
@@ -289,7 +290,7 @@ void ResultsWindow::saveReport() {
 }
 
 void ResultsWindow::exportCsv() {
-    const std::optional<EvaluationReport> report = evaluationRecord();
+    const std::optional<EvaluationReport> report = evaluationRecord(decimalSeparator());
     if (!report)
         return;
     // Brazilian spreadsheets read a comma as the decimal mark; the separator of the fields is ';'.

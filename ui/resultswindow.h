@@ -60,8 +60,9 @@ private:
     // "Relatório…": the evaluation report as a PDF file; "Exportar…": the two grids as a CSV file.
     void saveReport();
     void exportCsv();
-    // The record of the evaluation shown, or nullopt after saying why there is none.
-    std::optional<EvaluationReport> evaluationRecord();
+    // The record of the evaluation shown, its percentages written with `decimalMark`, or nullopt after
+    // saying why there is none.
+    std::optional<EvaluationReport> evaluationRecord(QChar decimalMark);
     // Writes `bytes` to a file the user names in a save dialog; false when cancelled or failed (said).
     bool saveFile(const QString& title, const QString& filter, const QString& suffix,
                   const QByteArray& bytes);
