@@ -191,17 +191,17 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("1299,03")));
     }
 
-    // A project's name is shown as it is, never read as markup.
+    // A project's name is shown as it is, never read as markup nor as a place for another text.
     void projectNameIsText() {
         const auto e = evaluate(Motor::Electric);
-        e->report.projectFile = QStringLiteral("<b>fa&zenda</b>.jrv");
+        e->report.projectFile = QStringLiteral("<b>fa&zenda</b>%5.jrv");
         const QString file = e->project.dir.filePath(QStringLiteral("nome.pdf"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(evaluationReportPdf(e->report));
         out.close();
         const QString text = popplerOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-        QVERIFY2(text.contains(QStringLiteral("<b>fa&zenda</b>.jrv")), qPrintable(text.left(400)));
+        QVERIFY2(text.contains(QStringLiteral("<b>fa&zenda</b>%5.jrv")), qPrintable(text.left(400)));
     }
 };
 

@@ -197,11 +197,11 @@ QString documentHtml(const EvaluationReport& report) {
     html += QStringLiteral("<h1>Avaliação Econômica da Irrigação na Jaravel</h1>");
     html += QStringLiteral("<p>Projeto: <b>%1</b><br/>Relatório de %2<br/>%3<br/>Fator variável: <b>%4</b>, "
                            "%5 níve%6</p>")
+                // One substitution for all: a project named "a%5.jrv" keeps its name.
                 .arg(escaped(report.projectFile),
                      escaped(brazil.toString(report.madeAt, QStringLiteral("dd/MM/yyyy 'às' HH:mm"))),
-                     escaped(motor), escaped(uiText(info.choiceText)))
-                .arg(report.levels.size())
-                .arg(report.levels.size() == 1 ? QStringLiteral("l") : QStringLiteral("is"));
+                     escaped(motor), escaped(uiText(info.choiceText)), QString::number(report.levels.size()),
+                     report.levels.size() == 1 ? QStringLiteral("l") : QStringLiteral("is"));
     html += QStringLiteral("<h2>Dados da avaliação</h2>");
     html += inputsHtml(report);
     // The chosen factor's levels, as the other inputs.
