@@ -361,25 +361,9 @@ TEST_P(AvaliarFormats, PrintTheEvaluation) {
     EXPECT_FALSE(ProjectLock::isHeld(main));
 }
 
-// The CSV of the worked example with the decimal separator `mark`.
+// The CSV of the worked example with the decimal separator `mark`, as the command prints it.
 std::string workedExampleCsv(char mark) {
-    std::string text = "\xEF\xBB\xBF"
-                       "Acréscimo de produção (%)\n"
-                       "Produção (kg/ha);4 mm/dia;5 mm/dia;6 mm/dia\n"
-                       "1000,0;123,90;129,90;135,90\n"
-                       "1200,0;103,25;108,25;113,25\n"
-                       "1400,0;88,50;92,79;97,07\n"
-                       "1600,0;77,44;81,19;84,94\n"
-                       "1800,0;68,84;72,17;75,50\n"
-                       "2000,0;61,95;64,95;67,95\n"
-                       "\n"
-                       "Nível;Evapotranspiração (mm/dia);Água (R$/ha/ano);Custo variável (R$/ha/ano);"
-                       "Custo Total Anual (R$/ha/ano)\n"
-                       "1;4;240,00;440,32;1239,03\n"
-                       "2;5;300,00;500,32;1299,03\n"
-                       "3;6;360,00;560,32;1359,03\n";
-    std::replace(text.begin(), text.end(), ',', mark);
-    return text;
+    return "\xEF\xBB\xBF" + workedElectricCsv(mark);
 }
 
 void expectText(const QByteArray& out) {

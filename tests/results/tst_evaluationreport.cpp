@@ -431,7 +431,7 @@ struct CsvCase {
     const char* name;
     Motor motor;
     QChar mark;
-    const char* text; // after the byte-order mark
+    std::string text; // after the byte-order mark
 };
 
 void PrintTo(const CsvCase& c, std::ostream* os) {
@@ -452,36 +452,8 @@ TEST_P(ResultsCsv, WorkedExample) {
 
 INSTANTIATE_TEST_SUITE_P(
     Report, ResultsCsv,
-    ::testing::Values(CsvCase{"ElectricComma", Motor::Electric, comma,
-                              "Acréscimo de produção (%)\n"
-                              "Produção (kg/ha);4 mm/dia;5 mm/dia;6 mm/dia\n"
-                              "1000,0;123,90;129,90;135,90\n"
-                              "1200,0;103,25;108,25;113,25\n"
-                              "1400,0;88,50;92,79;97,07\n"
-                              "1600,0;77,44;81,19;84,94\n"
-                              "1800,0;68,84;72,17;75,50\n"
-                              "2000,0;61,95;64,95;67,95\n"
-                              "\n"
-                              "Nível;Evapotranspiração (mm/dia);Água (R$/ha/ano);Custo variável (R$/ha/ano);"
-                              "Custo Total Anual (R$/ha/ano)\n"
-                              "1;4;240,00;440,32;1239,03\n"
-                              "2;5;300,00;500,32;1299,03\n"
-                              "3;6;360,00;560,32;1359,03\n"},
-                      CsvCase{"ElectricPoint", Motor::Electric, point,
-                              "Acréscimo de produção (%)\n"
-                              "Produção (kg/ha);4 mm/dia;5 mm/dia;6 mm/dia\n"
-                              "1000.0;123.90;129.90;135.90\n"
-                              "1200.0;103.25;108.25;113.25\n"
-                              "1400.0;88.50;92.79;97.07\n"
-                              "1600.0;77.44;81.19;84.94\n"
-                              "1800.0;68.84;72.17;75.50\n"
-                              "2000.0;61.95;64.95;67.95\n"
-                              "\n"
-                              "Nível;Evapotranspiração (mm/dia);Água (R$/ha/ano);Custo variável (R$/ha/ano);"
-                              "Custo Total Anual (R$/ha/ano)\n"
-                              "1;4;240.00;440.32;1239.03\n"
-                              "2;5;300.00;500.32;1299.03\n"
-                              "3;6;360.00;560.32;1359.03\n"},
+    ::testing::Values(CsvCase{"ElectricComma", Motor::Electric, comma, workedElectricCsv(',')},
+                      CsvCase{"ElectricPoint", Motor::Electric, point, workedElectricCsv('.')},
                       CsvCase{"DieselComma", Motor::Diesel, comma,
                               "Acréscimo de produção (%)\n"
                               "Produção (kg/ha);4 mm/dia;5 mm/dia;6 mm/dia\n"
