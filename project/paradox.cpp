@@ -1,10 +1,11 @@
 #include "paradox.h"
 
+#include "systemerror.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -250,79 +251,6 @@ int numericFieldAt(const std::vector<Field>& fields, const QByteArray& record, i
     return fieldOffset(fields, index);
 }
 
-QString storeMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
-[[noreturn]] void storeFailed(const QString& path, const QString& reason) {
-    throw StorageError(storeMessage(path, reason).toStdString());
-}
-
-enum class Access { Read, Write };
-
-// The reason of a failed read or store, in the user's words for the common causes; the system's own
-// (English) text only for the rare ones.
-QString errnoText(int error, Access access = Access::Write) {
-    switch (error) {
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-        return QStringLiteral("não há espaço livre no disco");
-    case EACCES:
-    case EPERM:
-        return access == Access::Read ? QStringLiteral("sem permissão de leitura")
-                                      : QStringLiteral("sem permissão de gravação nesta pasta");
-    case EROFS:
-        return QStringLiteral("o disco é somente leitura");
-    case ENOENT:
-        return access == Access::Read ? QStringLiteral("o arquivo não existe")
-                                      : QStringLiteral("a pasta não existe mais");
-    case EIO:
-        return QStringLiteral("erro de leitura ou gravação no disco");
-    case ENAMETOOLONG:
-        return QStringLiteral("o nome do arquivo é longo demais");
-    case EISDIR:
-        return QStringLiteral("há uma pasta com esse nome");
-    case ENOTDIR:
-        return QStringLiteral("parte do caminho não é uma pasta");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("há arquivos abertos demais");
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-        return QStringLiteral("o arquivo está em uso por outro programa");
-    case ENOMEM:
-        return QStringLiteral("memória insuficiente");
-    case ESTALE:
-    case ENOTCONN:
-        return QStringLiteral("a pasta de rede não está mais acessível");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
-// The reason of a failed QSaveFile step (Qt's own text for it is English): a target it refuses by itself,
-// else the system's error when one was recorded, else the step that failed.
-QString saveFileText(int error, const QSaveFile& file) {
-    const QFileInfo target(file.fileName());
-    if (target.isDir())
-        return errnoText(EISDIR);
-    if (target.exists() && !target.isWritable())
-        return QStringLiteral("o arquivo está protegido contra gravação");
-    if (error != 0)
-        return errnoText(error);
-    switch (file.error()) {
-    case QFileDevice::RenameError:
-        return QStringLiteral("não foi possível substituir o arquivo antigo pelo novo");
-    case QFileDevice::OpenError:
-        return QStringLiteral("não foi possível criar o arquivo temporário na pasta");
-    default:
-        return QStringLiteral("erro de gravação");
-    }
-}
-
 // Owns a file descriptor (-1 for none).
 class Descriptor {
 public:
@@ -339,36 +267,7 @@ private:
     int fd_;
 };
 
-// Writes the file's cached data to the disk and waits for it, reporting any write error on this
-// descriptor, without the device flush that fdatasync adds. The result must be checked here: once
-// sync_file_range has collected a write-back error, nothing reports it again, and a later fdatasync
-// returns 0.
-void writeOutData(const QString& path, int fd) {
-    if (storeFlushCalls.writeOutData(fd) == 0)
-        return;
-    if (errno != ENOSYS && errno != EINVAL && errno != ESPIPE)
-        storeFailed(path, errnoText(errno));
-    // Not offered here: a full flush does the same, at the cost of one more device flush.
-    if (storeFlushCalls.syncData(fd) != 0)
-        storeFailed(path, errnoText(errno));
-}
-
-int systemWriteOutData(int fd) {
-    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    return ::sync_file_range(fd, 0, 0, all);
-}
-
-int systemSyncData(int fd) {
-    return ::fdatasync(fd);
-}
-
-int systemSyncDirectory(int fd) {
-    return ::fsync(fd);
-}
-
 } // namespace
-
-StoreFlushCalls storeFlushCalls{systemWriteOutData, systemSyncData, systemSyncDirectory};
 
 int fieldWidth(const Field& field) {
     const int fixed = fixedWidth(field.type);
@@ -725,14 +624,14 @@ QByteArray readFileImage(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
-        throw errno == ENOENT ? missing() : cannotRead(errnoText(errno, Access::Read));
+        throw errno == ENOENT ? missing() : cannotRead(systemErrorText(errno, FileAccess::Read));
     if (!S_ISREG(st.st_mode))
         throw notRegular();
     const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
-        throw errno == ENOENT ? missing() : cannotRead(errnoText(errno, Access::Read));
+        throw errno == ENOENT ? missing() : cannotRead(systemErrorText(errno, FileAccess::Read));
     if (::fstat(file.get(), &st) != 0)
-        throw cannotRead(errnoText(errno, Access::Read));
+        throw cannotRead(systemErrorText(errno, FileAccess::Read));
     if (!S_ISREG(st.st_mode))
         throw notRegular();
     if (st.st_size > maxFileSize)
@@ -753,7 +652,7 @@ QByteArray readFileImage(const QString& path) {
             bytes.resize(at);
             if (error == EINTR)
                 continue;
-            throw cannotRead(errnoText(error, Access::Read));
+            throw cannotRead(systemErrorText(error, FileAccess::Read));
         }
         bytes.resize(at + got);
         if (got == 0)
@@ -774,46 +673,6 @@ Table decodeFile(const QString& path, QByteArrayView bytes) {
 
 Table readTableFile(const QString& path) {
     return decodeFile(path, readFileImage(path));
-}
-
-void storeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Never fall back to writing over the old file in place: that is what this function exists to avoid.
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        storeFailed(path, saveFileText(errno, file));
-    // Written straight to the descriptor, so that a failure says why (QSaveFile keeps no reason for a short
-    // write); the QSaveFile destructor discards the temporary file on the way out.
-    const char* data = bytes.constData();
-    for (qsizetype left = bytes.size(); left > 0;) {
-        const ssize_t written = ::write(file.handle(), data, static_cast<std::size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            storeFailed(path, errnoText(written < 0 ? errno : ENOSPC));
-        data += written;
-        left -= written;
-    }
-    // commit() flushes the temporary file to disk before renaming it, but ignores the result. Writing the
-    // data out here, checked, catches a write error and leaves commit() only the inode and the device flush;
-    // a full flush here as well would cost a second device flush for nothing. A failing device shows again
-    // in the checked directory flush below.
-    writeOutData(path, file.handle());
-
-    errno = 0;
-    if (!file.commit())
-        storeFailed(path, saveFileText(errno, file)); // the old file is still in place
-
-    // The rename is durable only once the directory entry is on disk. From here on the new file is in
-    // place; a failure still fails the store, since the caller cannot count on what it stored.
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const Descriptor directory(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0)
-        storeFailed(path, errnoText(errno));
-    // Some file systems cannot sync a directory (EINVAL); the data itself is then as safe as they allow.
-    if (storeFlushCalls.syncDirectory(directory.get()) != 0 && errno != EINVAL)
-        storeFailed(path, errnoText(errno));
 }
 
 } // namespace jaravel::paradox

@@ -111,25 +111,4 @@ Table decodeFile(const QString& path, QByteArrayView bytes);
 // Reads and decodes a table file. Throws FormatError (also for a missing or unreadable file).
 Table readTableFile(const QString& path);
 
-// Replaces the file at `path` with `bytes` so that a crash at any instant leaves either the old or the new
-// file: writes a temporary file in the same directory, flushes it to disk, renames it over the old one and
-// flushes the directory. Throws StorageError with a Portuguese message when any step fails. A failure
-// before the rename leaves the old file untouched; a failure of the directory flush leaves the new file,
-// whole, in place, but not known to be on the disk, and is reported as a failed store all the same.
-void storeFileAtomically(const QString& path, const QByteArray& bytes);
-
-// Test seam: the system calls by which storeFileAtomically makes a store durable. Tests swap them to count
-// them and to make them fail; the program never changes them. Each takes a descriptor and returns 0, or -1
-// with errno set, like the system call it stands for. Not to be changed while another thread stores.
-struct StoreFlushCalls {
-    // Writes the temporary file's data out and waits for it: sync_file_range(WAIT_BEFORE | WRITE |
-    // WAIT_AFTER) over the whole file.
-    int (*writeOutData)(int fd);
-    // The same where the system has no sync_file_range for this file (ENOSYS, EINVAL, ESPIPE): fdatasync.
-    int (*syncData)(int fd);
-    // Flushes the directory once the temporary file is renamed into place: fsync.
-    int (*syncDirectory)(int fd);
-};
-extern StoreFlushCalls storeFlushCalls;
-
 } // namespace jaravel::paradox

@@ -1,6 +1,7 @@
 #include "projectfiles.h"
 
 #include "columns.h"
+#include "filestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,93 +75,6 @@ bool unrepresentable(const QString& path) {
     return found;
 }
 
-// Every store writes the new table to "<file>.XXXXXX" beside the file before it takes the file's name.
-constexpr qsizetype storeSuffixLength = 7;
-
-// ---- What killed stores leave behind ----
-
-bool isTemporarySuffixCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// "<base>.XXXXXX": the name the store's temporary file takes when it is linked into the folder, just
-// before it replaces the table.
-bool isTemporaryNameOf(const QByteArray& entry, const QByteArray& base) {
-    if (entry.size() != base.size() + storeSuffixLength || !entry.startsWith(base) ||
-        entry[base.size()] != '.')
-        return false;
-    return std::all_of(entry.begin() + base.size() + 1, entry.end(), isTemporarySuffixCharacter);
-}
-
-// The start of a table as this program writes it (Paradox 7, unkeyed, 2 KiB header units), checked as
-// far as the file goes: a store killed mid-write leaves a prefix of it, possibly empty.
-bool startsLikeOurTable(const QByteArray& head) {
-    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(head[at]); };
-    const auto has = [&](qsizetype at) { return at < head.size(); };
-    if (has(2) && byte(2) != 0x00) // header size: a whole number of 2 KiB units
-        return false;
-    if (has(3) && (byte(3) == 0 || byte(3) % 8 != 0))
-        return false;
-    if (has(4) && byte(4) != 2) // unkeyed table
-        return false;
-    if (has(5) && byte(5) != 2 && byte(5) != 4 && byte(5) != 8 && byte(5) != 16 && byte(5) != 32)
-        return false;
-    static const unsigned char encryption[] = {0x00, 0xFF, 0x00, 0xFF};
-    for (qsizetype i = 0; i < 4; ++i)
-        if (has(0x25 + i) && byte(0x25 + i) != encryption[i])
-            return false;
-    if (has(0x39) && byte(0x39) != 0x0C) // version 7
-        return false;
-    if (has(0x3E) && byte(0x3E) != 0x1F)
-        return false;
-    if (has(0x3F) && byte(0x3F) != 0x0F)
-        return false;
-    return true;
-}
-
-// Removes, from `folder`, the temporary files of stores of the files `bases` that a killed process left:
-// regular files (never through a symbolic link) named exactly like one and holding the start of a table
-// as this program writes it. Anything else, such as a user's "fazenda.jrv.backup" that is no table, stays.
-void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray>& bases) {
-    DIR* d = ::opendir(folder.constData());
-    if (!d)
-        return;
-    const int dfd = ::dirfd(d);
-    while (const dirent* entry = ::readdir(d)) {
-        const QByteArray name(entry->d_name);
-        if (std::none_of(bases.begin(), bases.end(),
-                         [&](const QByteArray& base) { return isTemporaryNameOf(name, base); }))
-            continue;
-        const int fd =
-            ::openat(dfd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        QByteArray head(0x40, '\0');
-        qsizetype got = 0;
-        bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-        while (ok && got < head.size()) {
-            const ssize_t n =
-                ::pread(fd, head.data() + got, static_cast<std::size_t>(head.size() - got), got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                ok = false;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        ::close(fd);
-        head.truncate(got);
-        struct stat named {};
-        if (ok && startsLikeOurTable(head) &&
-            ::fstatat(dfd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-            ::unlinkat(dfd, name.constData(), 0);
-    }
-    ::closedir(d);
-}
-
 } // namespace
 
 ProjectFiles::ProjectFiles(ProjectTables& tables, UserDialogs& ui) : c_(tables), ui_(ui) {}
@@ -200,10 +114,10 @@ void ProjectFiles::checkProjectName(const QString& mainFile) {
     const QByteArray target = realPath(QFile::encodeName(mainFile));
     if (!target.isEmpty())
         longest = std::max(longest, target.size() - target.lastIndexOf('/') - 1);
-    if (longest + storeSuffixLength <= nameMax)
+    if (longest + storeTemporaryExtraLength <= nameMax)
         return;
     QString message = QStringLiteral("O nome do arquivo é longo demais: use no máximo %1 caracteres")
-                          .arg(nameMax - storeSuffixLength);
+                          .arg(nameMax - storeTemporaryExtraLength);
     if (encoded.size() != name.size())
         message += QStringLiteral(" (cada letra acentuada conta como duas)");
     throw ProjectNameError((message + QLatin1Char('.')).toStdString());

@@ -1,5 +1,7 @@
 #include "table.h"
 
+#include "filestore.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -70,7 +72,7 @@ void Table::create() {
     paradox::Table fresh;
     for (const ColumnDef& c : columns_)
         fresh.fields.push_back(paradox::Field{c.name, c.createType, defaultSize(c.createType)});
-    paradox::storeFileAtomically(fileName_, paradox::encode(fresh));
+    storeFileAtomically(fileName_, paradox::encode(fresh));
 }
 
 void Table::open() {
@@ -145,7 +147,7 @@ void Table::emptyTable() {
         throw DatabaseError("Não é possível esvaziar a tabela " + objectName_ + " enquanto ela está aberta.");
     paradox::Table t = paradox::readTableFile(fileName_);
     t.records.clear();
-    paradox::storeFileAtomically(fileName_, paradox::encode(t));
+    storeFileAtomically(fileName_, paradox::encode(t));
 }
 
 void Table::setMode(Mode m) {
@@ -200,7 +202,7 @@ void Table::store() {
     }
     QByteArray image = paradox::encode(data_);
     try {
-        paradox::storeFileAtomically(fileName_, image);
+        storeFileAtomically(fileName_, image);
     } catch (const StorageError&) {
         // A store that failed after its rename (the folder flush) leaves the new image in place: that is
         // now the file as this table wrote it, and storing again must not be refused as another program's

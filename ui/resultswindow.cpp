@@ -3,7 +3,7 @@
 #include "boundcontrols.h"
 #include "columns.h"
 #include "gridcopy.h"
-#include "paradox.h"
+#include "filestore.h"
 #include "projecttables.h"
 #include "resultoutputs.h"
 #include "uistyle.h"
@@ -265,7 +265,7 @@ bool ResultsWindow::saveFile(const QString& title, const QString& filter, const 
     if (!file)
         return false;
     try {
-        paradox::storeFileAtomically(*file, bytes);
+        storeFileAtomically(*file, bytes);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
         return false;

@@ -7,7 +7,7 @@
 #include "evaluationreport.h"
 #include "numberformat.h"
 #include "openfailure.h"
-#include "paradox.h"
+#include "filestore.h"
 #include "productionincrease.h"
 #include "projectfiles.h"
 
@@ -311,7 +311,7 @@ std::optional<QString> storeReport(const QString& file, const EvaluationReport& 
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
             .arg(QDir::toNativeSeparators(file));
     try {
-        paradox::storeFileAtomically(file, pdf);
+        storeFileAtomically(file, pdf);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }

@@ -4,6 +4,7 @@
 // --die-before-rename, the store after the first N dies (SIGSYS) as it is about to rename its temporary
 // file over the table: the moment where a kill strands that file, which a slow disk makes likely and a
 // fast one rare.
+#include "filestore.h"
 #include "paradox.h"
 
 #include <QFile>
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "seccomp: %s\n", std::strerror(errno));
                 return 3;
             }
-            jaravel::paradox::storeFileAtomically(target, images[n % 2]);
+            jaravel::storeFileAtomically(target, images[n % 2]);
             if (n == 0) {
                 std::puts("storing");
                 std::fflush(stdout);

@@ -1,4 +1,5 @@
 // Naming a project's files and the New, Open and Delete commands, driven through a scripted user.
+#include "filestore.h"
 #include "paradox.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
@@ -412,7 +413,7 @@ TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
         return;
     }
     QString expected =
-        QString::fromUtf8("O nome do arquivo é longo demais: use no máximo %1 caracteres").arg(max - 7);
+        QString::fromUtf8("O nome do arquivo é longo demais: use no máximo %1 caracteres").arg(max - storeTemporaryExtraLength);
     if (QFile::encodeName(name).size() != name.size())
         expected += QString::fromUtf8(" (cada letra acentuada conta como duas)");
     EXPECT_EQ(ui.messages, QStringList{expected + "."});

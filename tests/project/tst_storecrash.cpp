@@ -1,5 +1,6 @@
 // Storing a table file: all or nothing, also when the writer dies mid-store; and what a killed store
 // leaves behind is gone once the project is taken again.
+#include "filestore.h"
 #include "paradox.h"
 #include "paradoxfixtures.h"
 #include "projectfiles.h"

@@ -1,6 +1,7 @@
 // The flushes that make a store durable, watched and made to fail through the store's flush calls: every
 // store writes the new data out before the rename and flushes the folder after it, and an I/O error from
 // either flush fails the store with a Portuguese message.
+#include "filestore.h"
 #include "paradox.h"
 #include "paradoxfixtures.h"
 #include "table.h"
@@ -59,13 +60,13 @@ public:
         QByteArray target;      // what the target path held at that moment
     };
 
-    explicit FlushSpy(QString target) : target_(std::move(target)), real_(paradox::storeFlushCalls) {
+    explicit FlushSpy(QString target) : target_(std::move(target)), real_(storeFlushCalls) {
         active = this;
-        paradox::storeFlushCalls = {&FlushSpy::onWriteOutData, &FlushSpy::onSyncData,
+        storeFlushCalls = {&FlushSpy::onWriteOutData, &FlushSpy::onSyncData,
                                     &FlushSpy::onSyncDirectory};
     }
     ~FlushSpy() {
-        paradox::storeFlushCalls = real_;
+        storeFlushCalls = real_;
         active = nullptr;
     }
     FlushSpy(const FlushSpy&) = delete;
@@ -103,7 +104,7 @@ private:
 
     static inline FlushSpy* active = nullptr;
     QString target_;
-    paradox::StoreFlushCalls real_;
+    StoreFlushCalls real_;
 };
 
 // What a store leaves: the data written out while the old file (or none) is still in place, then, once the
@@ -177,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, StoreFlushOrder,
     ::testing::Values(StoreCase{"StoreFile",
                                 [](StoreFlushTest& t, FlushSpy&) {
-                                    paradox::storeFileAtomically(
+                                    storeFileAtomically(
                                         t.path, paradox::encode(fixtureTable(mainTableFields(), 4)));
                                 }},
                       StoreCase{"StoreFileWhereThereWasNone",
                                 [](StoreFlushTest& t, FlushSpy&) {
-                                    paradox::storeFileAtomically(
+                                    storeFileAtomically(
                                         t.path, paradox::encode(fixtureTable(mainTableFields(), 1)));
                                 },
                                 [](StoreFlushTest& t) {
@@ -233,7 +234,7 @@ TEST_F(StoreFlushTest, WithoutSyncFileRangeTheDataGoesOutByFdatasync) {
     FlushSpy spy(path);
     spy.failWriteOutData = ENOSYS;
     const QByteArray image = paradox::encode(fixtureTable(mainTableFields(), 2));
-    paradox::storeFileAtomically(path, image);
+    storeFileAtomically(path, image);
     ASSERT_EQ(spy.events.size(), 3u);
     EXPECT_EQ(spy.events[1].kind, FlushSpy::Kind::SyncData);
     EXPECT_EQ(spy.events[1].flushed, image);
@@ -278,7 +279,7 @@ TEST_P(StoreFlushFailure, FailsTheStoreInPortuguese) {
         spy.failSyncData = f.syncData;
         spy.failSyncDirectory = f.syncDirectory;
         try {
-            paradox::storeFileAtomically(path, image);
+            storeFileAtomically(path, image);
             FAIL() << "the store reported success";
         } catch (const StorageError& e) {
             EXPECT_EQ(std::string(e.what()), storeMessage(path, "erro de leitura ou gravação no disco"));
@@ -353,7 +354,7 @@ TEST_P(StoreCause, IsNamedInPortuguese) {
     FlushSpy spy(path);
     spy.failWriteOutData = c.error;
     try {
-        paradox::storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)));
+        storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)));
         FAIL() << "the store reported success";
     } catch (const StorageError& e) {
         const std::string message = e.what();
@@ -382,7 +383,7 @@ TEST(StoreCause, AFileNameTooLongForTheTemporaryFile) {
     // Longer than the 255 bytes a file name may have here.
     const QString path = dir.filePath(QString(300, QLatin1Char('a')) + ".jrv");
     try {
-        paradox::storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)));
+        storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)));
         FAIL() << "stored";
     } catch (const StorageError& e) {
         EXPECT_EQ(std::string(e.what()), storeMessage(path, "o nome do arquivo é longo demais"));
@@ -395,7 +396,7 @@ TEST(StoreCause, AFolderInPlaceOfTheFile) {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir("t.db"));
     try {
-        paradox::storeFileAtomically(dir.filePath("t.db"),
+        storeFileAtomically(dir.filePath("t.db"),
                                      paradox::encode(fixtureTable(mainTableFields(), 1)));
         FAIL() << "stored";
     } catch (const StorageError& e) {

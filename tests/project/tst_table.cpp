@@ -1,4 +1,5 @@
 // The record model of a project table: modes, cursor, pending edits, blanks, and the checks of Open.
+#include "filestore.h"
 #include "paradox.h"
 #include "paradoxfixtures.h"
 #include "projecttables.h"
@@ -255,7 +256,7 @@ TEST_P(OpenCheck, DeclaredColumnsMustBeStoredWithTheirClass) {
     QByteArray record = paradox::blankRecord(stored.fields);
     paradox::writeNumber(stored.fields, record, 0, 7.0); // FATOR (first field) holds 7
     stored.records.push_back(record);
-    paradox::storeFileAtomically(file, paradox::encode(stored));
+    storeFileAtomically(file, paradox::encode(stored));
 
     Table table("T", levelColumns());
     table.setFileName(file);

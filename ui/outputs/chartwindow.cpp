@@ -1,6 +1,6 @@
 #include "chartwindow.h"
 
-#include "paradox.h"
+#include "filestore.h"
 #include "printing.h"
 #include "uistyle.h"
 #include "widgets.h"
@@ -389,7 +389,7 @@ void ChartWindow::saveChartImage() {
         return;
     }
     try {
-        paradox::storeFileAtomically(file.path, bytes);
+        storeFileAtomically(file.path, bytes);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,6 @@
 #include "printing.h"
 
-#include "paradox.h"
+#include "filestore.h"
 #include "windowdialogs.h"
 
 #include <QFile>
@@ -100,7 +100,7 @@ bool savePageAsPdf(const QImage& image, const QString& title, const QString& fil
         return false;
     }
     try {
-        paradox::storeFileAtomically(file, printed.readAll());
+        storeFileAtomically(file, printed.readAll());
     } catch (const std::exception& e) {
         dialogs.showMessage(QString::fromUtf8(e.what()));
         return false;

@@ -1,0 +1,299 @@
+#include "filestore.h"
+
+#include "systemerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jaravel {
+
+namespace {
+
+int systemWriteOutData(int fd) {
+    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    return ::sync_file_range(fd, 0, 0, all);
+}
+
+int systemSyncData(int fd) {
+    return ::fdatasync(fd);
+}
+
+int systemSyncDirectory(int fd) {
+    return ::fsync(fd);
+}
+
+// Owns a file descriptor (-1 for none).
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void storeFailed(const QString& path, const QString& reason) {
+    throw StorageError(storeFailureMessage(path, reason).toStdString());
+}
+
+bool isSuffixCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+QByteArray temporaryNameOf(const QByteArray& name) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray out = '.' + name + storeTemporaryMarker;
+    for (int i = 0; i < 6; ++i)
+        out += letters[QRandomGenerator::system()->bounded(static_cast<int>(sizeof letters) - 1)];
+    return out;
+}
+
+// The folder part and the name part of a native path; the folder is "." for a bare name.
+std::pair<QByteArray, QByteArray> split(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArray("."), path};
+    return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+// Follows a chain of symbolic links from `path` to the name at its end, which need not exist. Empty when
+// the chain is too long or a link cannot be read.
+QByteArray followLinks(QByteArray path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::array<char, PATH_MAX> buffer{};
+        const ssize_t n = ::readlink(path.constData(), buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size())
+            return {};
+        const QByteArray target(buffer.data(), n);
+        path = target.startsWith('/') ? target : split(path).first + '/' + target;
+    }
+    return {};
+}
+
+// Writes the file's cached data to the disk and waits for it, reporting any write error on this
+// descriptor, without the device flush that fdatasync adds. The result must be checked here: once
+// sync_file_range has collected a write-back error, nothing reports it again, and a later fdatasync
+// returns 0.
+void writeOutData(const QString& path, int fd) {
+    if (storeFlushCalls.writeOutData(fd) == 0)
+        return;
+    if (errno != ENOSYS && errno != EINVAL && errno != ESPIPE)
+        storeFailed(path, systemErrorText(errno));
+    // Not offered here: a full flush does the same, at the cost of one more device flush.
+    if (storeFlushCalls.syncData(fd) != 0)
+        storeFailed(path, systemErrorText(errno));
+}
+
+void writeAll(const QString& path, int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            storeFailed(path, systemErrorText(written < 0 ? errno : ENOSPC));
+        data += written;
+        left -= written;
+    }
+}
+
+// A temporary file of a store: created in the folder, locked for as long as the store runs (so that a
+// clean-up in another process leaves it alone), and removed again unless it was renamed into place.
+class Temporary {
+public:
+    Temporary(const QString& path, int folder, const QByteArray& name)
+        : path_(path), folder_(folder), name_(name) {
+        // Unnamed while it is written: a store killed before the rename leaves nothing.
+        fd_.reset(::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+        if (fd_.get() < 0) {
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+                storeFailed(path_, systemErrorText(errno));
+            createNamed();
+        }
+        // A new inode: nobody else can hold it yet.
+        ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (!tempName_.isEmpty() && !renamed_)
+            ::unlinkat(folder_, tempName_.constData(), 0);
+    }
+
+    int fd() const { return fd_.get(); }
+
+    // Gives the written file its marked name, ready for the rename.
+    void name() {
+        if (!tempName_.isEmpty())
+            return;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray candidate = temporaryNameOf(name_);
+            if (::linkat(AT_FDCWD, self.constData(), folder_, candidate.constData(), AT_SYMLINK_FOLLOW) ==
+                    0 ||
+                ::linkat(fd_.get(), "", folder_, candidate.constData(), AT_EMPTY_PATH) == 0) {
+                tempName_ = candidate;
+                return;
+            }
+            if (errno != EEXIST)
+                storeFailed(path_, systemErrorText(errno));
+        }
+        storeFailed(path_, QStringLiteral("não foi possível criar o arquivo temporário na pasta"));
+    }
+
+    void renameOver() {
+        if (::renameat(folder_, tempName_.constData(), folder_, name_.constData()) != 0)
+            storeFailed(path_, systemErrorText(errno));
+        renamed_ = true;
+    }
+
+private:
+    void createNamed() {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray candidate = temporaryNameOf(name_);
+            fd_.reset(::openat(folder_, candidate.constData(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (fd_.get() >= 0) {
+                tempName_ = candidate;
+                return;
+            }
+            if (errno != EEXIST)
+                storeFailed(path_, systemErrorText(errno));
+        }
+        storeFailed(path_, QStringLiteral("não foi possível criar o arquivo temporário na pasta"));
+    }
+
+    const QString& path_;
+    int folder_;
+    QByteArray name_;
+    Descriptor fd_;
+    QByteArray tempName_;
+    bool renamed_ = false;
+};
+
+} // namespace
+
+StoreFlushCalls storeFlushCalls{systemWriteOutData, systemSyncData, systemSyncDirectory};
+
+QString storeFailureMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool isStoreTemporaryOf(QByteArrayView entry, QByteArrayView name) {
+    const QByteArrayView marker(storeTemporaryMarker);
+    if (name.isEmpty() || entry.size() != name.size() + storeTemporaryExtraLength || entry.front() != '.')
+        return false;
+    if (entry.sliced(1, name.size()) != name || entry.sliced(1 + name.size(), marker.size()) != marker)
+        return false;
+    const QByteArrayView suffix = entry.sliced(1 + name.size() + marker.size());
+    return std::all_of(suffix.begin(), suffix.end(), isSuffixCharacter);
+}
+
+void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray>& names) {
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    while (const dirent* entry = ::readdir(d)) {
+        const QByteArrayView name(entry->d_name);
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const QByteArray& file) { return isStoreTemporaryOf(name, file); }))
+            continue;
+        const Descriptor fd(
+            ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (fd.get() < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // A store that runs now holds its temporary locked; a killed one held it no longer.
+        if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dfd, entry->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+void storeFileAtomically(const QString& path, const QByteArray& bytes, const StoreOptions& options) {
+    QByteArray target = QFile::encodeName(path);
+    struct stat st {};
+    bool exists = ::lstat(target.constData(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        if (!options.followLinks)
+            storeFailed(path, QStringLiteral("é um link simbólico"));
+        target = followLinks(target);
+        if (target.isEmpty())
+            storeFailed(path, systemErrorText(ELOOP));
+        exists = ::lstat(target.constData(), &st) == 0;
+        if (!exists)
+            storeFailed(path, QStringLiteral("é um link simbólico para um arquivo que não existe"));
+    }
+    if (exists && S_ISDIR(st.st_mode))
+        storeFailed(path, systemErrorText(EISDIR));
+    if (exists && !S_ISREG(st.st_mode))
+        storeFailed(path, QStringLiteral("não é um arquivo comum"));
+    // The effective identity and capabilities decide, as they do for the rename.
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != EROFS)
+        storeFailed(path, QStringLiteral("o arquivo está protegido contra gravação"));
+
+    const auto [folderPath, name] = split(target);
+    if (name.isEmpty() || name == "." || name == "..")
+        storeFailed(path, systemErrorText(EISDIR));
+    const Descriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        storeFailed(path, systemErrorText(errno));
+    if (options.removeLeftovers)
+        removeStoreLeftovers(folderPath, {name});
+
+    Temporary temporary(path, folder.get(), name);
+    // The new file keeps the permissions of the file it replaces.
+    if (exists && ::fchmod(temporary.fd(), st.st_mode & 07777) != 0)
+        storeFailed(path, systemErrorText(errno));
+    writeAll(path, temporary.fd(), bytes);
+    writeOutData(path, temporary.fd());
+    temporary.name();
+
+    // What stands at the name now is what the rename replaces: never anything but a regular file (or, with
+    // links followed, the file the link named).
+    struct stat now {};
+    if (::fstatat(folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(now.st_mode) && !options.followLinks) {
+            // Put there while this store ran: the link is replaced, the file it names is not touched.
+        } else if (!S_ISREG(now.st_mode)) {
+            storeFailed(path, QStringLiteral("não é um arquivo comum"));
+        }
+    }
+    temporary.renameOver();
+
+    // The rename is durable only once the folder entry is on disk. From here on the new file is in place; a
+    // failure still fails the store, since the caller cannot count on what it stored. Some file systems
+    // cannot sync a folder (EINVAL); the data itself is then as safe as they allow.
+    if (storeFlushCalls.syncDirectory(folder.get()) != 0 && errno != EINVAL)
+        storeFailed(path, systemErrorText(errno));
+}
+
+} // namespace jaravel

@@ -1,0 +1,71 @@
+// Storing a whole file crash-safely: the tables, the report, the exports and the pictures of the chart.
+//
+// A store writes the new content to a temporary file in the folder of the file it replaces, flushes it to
+// disk, renames it over the old file and flushes the folder, so that a crash or a power cut at any instant
+// leaves the old file or the new one, never a torn one. The temporary file is unnamed while it is written
+// (O_TMPFILE) and takes a name only for the rename; that name carries a marker that nothing else makes
+// (".fazenda.jv5.jaravel-tmp-Ab12Cd"), so that what a killed store leaves behind can be told from a user's
+// own copy ("fazenda.jv5.backup", "fazenda.jv5.202412") and removed without touching it.
+#pragma once
+
+#include "errors.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+namespace jaravel {
+
+// The marker in the name of every store's temporary file: "." + the file's name + the marker + six letters
+// or digits.
+inline constexpr char storeTemporaryMarker[] = ".jaravel-tmp-";
+// How many characters a store's temporary file adds to the name of the file it replaces.
+inline constexpr qsizetype storeTemporaryExtraLength = 1 + qsizetype(sizeof storeTemporaryMarker) - 1 + 6;
+
+// True when the folder entry `entry` is the name a store gives its temporary file for the file `name` (both
+// file-name parts, in the file-name encoding).
+bool isStoreTemporaryOf(QByteArrayView entry, QByteArrayView name);
+
+struct StoreOptions {
+    // A symbolic link at the path is followed and the file it names is replaced (a table reached through a
+    // linked main file). Without it a link is refused, and should one be put there while the store runs,
+    // the link itself is replaced, never the file it names.
+    bool followLinks = true;
+    // Before writing, removes what killed stores of the same file left in its folder (the report or an
+    // export stored under a name the user chose; the tables are cleaned when their project is opened).
+    bool removeLeftovers = false;
+};
+
+// Replaces the file at `path` with `bytes` crash-safely (see above). An existing file keeps its permissions;
+// a new one gets those the user's umask gives. Refused, before anything is written: a path that is a
+// folder, a FIFO, a device or anything but a regular file; a file protected against writing; a symbolic
+// link that names no file, or any link without `followLinks`. Throws StorageError with a Portuguese message
+// naming the file. A failure before the rename leaves the old file untouched; a failure of the folder flush
+// leaves the new file, whole, in place, but not known to be on the disk, and fails the store all the same.
+void storeFileAtomically(const QString& path, const QByteArray& bytes, const StoreOptions& options = {});
+
+// Removes, from the folder `folder` (native path), the temporary files of killed stores of the files
+// `names` (file-name parts): regular files, never through a symbolic link, named as a store names its
+// temporary, and held by no store running now. Anything else stays.
+void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray>& names);
+
+// The message of a store that failed: "Não foi possível gravar o arquivo <path>: <reason>".
+QString storeFailureMessage(const QString& path, const QString& reason);
+
+// Test seam: the system calls by which a store makes itself durable. Tests swap them to count them and to
+// make them fail; the program never changes them. Each takes a descriptor and returns 0, or -1 with errno
+// set, like the system call it stands for. Not to be changed while another thread stores.
+struct StoreFlushCalls {
+    // Writes the temporary file's data out and waits for it: sync_file_range(WAIT_BEFORE | WRITE |
+    // WAIT_AFTER) over the whole file.
+    int (*writeOutData)(int fd);
+    // The same where the system has no sync_file_range for this file (ENOSYS, EINVAL, ESPIPE): fdatasync.
+    int (*syncData)(int fd);
+    // Flushes the folder once the temporary file is renamed into place: fsync.
+    int (*syncDirectory)(int fd);
+};
+extern StoreFlushCalls storeFlushCalls;
+
+} // namespace jaravel
