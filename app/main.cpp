@@ -1,7 +1,8 @@
 // Start-up: the application, its title and locale, then the program; a project named on the command line
-// (`jaravel [PROJETO.jrv]`, as a file manager starts it) is opened as "Abrir" opens it. The program ends
+// (`jaravel [--] [PROJETO.jrv]`, as a file manager starts it) is opened as "Abrir" opens it. The program ends
 // when the About window ends it.
 #include "application.h"
+#include "commandline.h"
 #include "mainwindow.h"
 #include "program.h"
 #include "qtdialogs.h"
@@ -50,19 +51,18 @@ int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(resources);
 
     // Help and version are answered before the application object, so that they need no display.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--help" || arg == "-h" || arg == "--ajuda") {
-            std::fputs("Uso: jaravel [PROJETO.jrv]\n"
-                       "Avaliação Econômica da Irrigação na Jaravel. Com o nome de um projeto, abre-o como o "
-                       "comando Abrir.\n",
-                       stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::fputs("jaravel " JARAVEL_VERSION "\n", stdout);
-            return 0;
-        }
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    switch (infoRequest(given)) {
+    case InfoRequest::Help:
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case InfoRequest::Version:
+        std::fputs("jaravel " JARAVEL_VERSION "\n", stdout);
+        return 0;
+    case InfoRequest::None:
+        break;
     }
 
     QtDialogs dialogs;
@@ -73,14 +73,18 @@ int main(int argc, char* argv[]) {
     Program program(dialogs);
     QObject::connect(&program, &Program::finished, &app, &QCoreApplication::quit);
     program.start();
-    // The toolkit has taken its own options out of the arguments; the first one left that is not an option
-    // names the project.
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(QLatin1Char('-'))) {
-            program.mainWindow().openProjectNamed(argument);
-            break;
-        }
+    // The toolkit has taken its own options out of the arguments; what is left names the project. An
+    // argument not used (an unknown option, such as a name beginning with a dash written without "--"
+    // before it) is told on standard error, for a terminal, and in a message box over the window.
+    const StartArguments start = readStartArguments(QCoreApplication::arguments().mid(1));
+    if (!start.project.isEmpty())
+        program.mainWindow().openProjectNamed(start.project);
+    if (!start.message.isEmpty()) {
+        std::fputs(
+            (QStringLiteral("jaravel: ") + start.message + QLatin1Char('\n')).toLocal8Bit().constData(),
+            stderr);
+        std::fflush(stderr);
+        dialogs.showMessage(start.message);
     }
     const int status = QApplication::exec();
     // Ended from outside (the session closing): store what can be stored.

@@ -1,7 +1,8 @@
 #include "recentprojects.h"
 
+#include "usersettings.h"
+
 #include <QFileInfo>
-#include <QSettings>
 
 namespace jaravel {
 
@@ -10,36 +11,44 @@ namespace {
 const char* const recentKey = "projetos/recentes";
 const char* const folderKey = "projetos/pasta";
 
+// A project is listed by its absolute name: one opened as "fazenda.jrv" from its folder opens again from
+// anywhere.
 QString canonical(const QString& mainFile) {
     return QFileInfo(mainFile).absoluteFilePath();
+}
+
+QStringList storedList(const UserSettings& settings) {
+    return settings.value(QString::fromLatin1(recentKey)).toStringList().mid(0, RecentProjects::Kept);
 }
 
 } // namespace
 
 QStringList RecentProjects::list() const {
-    return QSettings().value(QString::fromLatin1(recentKey)).toStringList().mid(0, Kept);
+    return storedList(UserSettings());
 }
 
 void RecentProjects::add(const QString& mainFile) {
-    QStringList projects = list();
+    UserSettings settings;
+    QStringList projects = storedList(settings);
     const QString path = canonical(mainFile);
     projects.removeAll(path);
     projects.prepend(path);
-    QSettings().setValue(QString::fromLatin1(recentKey), projects.mid(0, Kept));
+    settings.setValue(QString::fromLatin1(recentKey), projects.mid(0, Kept));
 }
 
 void RecentProjects::remove(const QString& mainFile) {
-    QStringList projects = list();
+    UserSettings settings;
+    QStringList projects = storedList(settings);
     projects.removeAll(canonical(mainFile));
-    QSettings().setValue(QString::fromLatin1(recentKey), projects);
+    settings.setValue(QString::fromLatin1(recentKey), projects);
 }
 
 QString lastProjectFolder() {
-    return QSettings().value(QString::fromLatin1(folderKey)).toString();
+    return UserSettings().value(QString::fromLatin1(folderKey)).toString();
 }
 
 void setLastProjectFolder(const QString& folder) {
-    QSettings().setValue(QString::fromLatin1(folderKey), folder);
+    UserSettings().setValue(QString::fromLatin1(folderKey), folder);
 }
 
 } // namespace jaravel

@@ -152,6 +152,10 @@ private slots:
     void openOtherMotorAndDeleteAnother();
     void levelsTypedThenExitAreKept();
     void boxTypedThenExitIsKept();
+    void boxLeftInvalidAtExitIsLeftOut_data();
+    void boxLeftInvalidAtExitIsLeftOut();
+    void titleCoverOnComingBackFromTheResults_data();
+    void titleCoverOnComingBackFromTheResults();
     void keyboardOnlyEvaluation();
 
 private:
@@ -171,6 +175,9 @@ private:
     void exitThroughAbout();
     void startProgram();
     void restart();
+    // The ten tables of a project holding every input of the worked example (electric, green tariff), the
+    // single value of each factor, and no levels.
+    void makeCompleteProject(const QString& mainFile);
     void activate(QWidget* w);
 
     // The keyboard alone: each key goes where the user's key goes, to the control with the focus or, with
@@ -499,6 +506,8 @@ void TestEndToEnd::closeResults() {
     STEP(userClick(part<QPushButton>(r, "closeButton")));
     QVERIFY(!r->isVisible());
     QTRY_VERIFY(main().isVisible());
+    // The main window comes back with the keyboard, as the user sees it then.
+    QVERIFY(QTest::qWaitForWindowActive(&main()));
     QCOMPARE(main().coverPosition(), MainWindow::CoverPosition::Full);
     QCOMPARE(part<QFrame>(&main(), "coverPanel")->geometry(), QRect(0, 39, 640, 373));
     QVERIFY(part<QLabel>(&main(), "titlePicture")->isVisible());
@@ -541,6 +550,32 @@ void TestEndToEnd::restart() {
     QCOMPARE(main().coverPosition(), MainWindow::CoverPosition::Full);
     QVERIFY(!main().choice().factor.has_value());
     QVERIFY(!program->tables().mainTable().isOpen());
+}
+
+void TestEndToEnd::makeCompleteProject(const QString& mainFile) {
+    const auto names = ProjectFiles::projectFileNames(mainFile);
+    for (int t = 1; t <= 10; ++t) {
+        Table table("made", tableColumns(t));
+        table.setFileName(names[static_cast<std::size_t>(t - 1)]);
+        table.create();
+        table.open();
+        table.edit();
+        if (t == 1) {
+            std::vector<Typed> inputs = frameInputs;
+            for (const auto* more : {&labourInputs, &electricInputs, &greenTariffInputs})
+                inputs.insert(inputs.end(), more->begin(), more->end());
+            for (const Typed& typed : inputs)
+                table.setFloat(typed.column, typed.value);
+            table.setInteger("MOTOR", 0);
+        } else {
+            const Typed& single = factorSingles()[static_cast<std::size_t>(t - 2)];
+            table.setFloat(single.column, single.value);
+        }
+        table.post();
+        table.close();
+    }
+    for (const QString& f : names)
+        QVERIFY2(QFile::exists(f), qPrintable(f));
 }
 
 // ---- The keyboard alone ----
@@ -794,29 +829,8 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
     // Two projects made beforehand in one directory, and a file of no project.
     const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
     const QString otherFile = dir->filePath(QStringLiteral("vizinho.jrv"));
-    for (const QString& project : {mainFile, otherFile}) {
-        const auto names = ProjectFiles::projectFileNames(project);
-        for (int t = 1; t <= 10; ++t) {
-            Table table("made", tableColumns(t));
-            table.setFileName(names[static_cast<std::size_t>(t - 1)]);
-            table.create();
-            table.open();
-            table.edit();
-            if (t == 1) {
-                std::vector<Typed> inputs = frameInputs;
-                for (const auto* more : {&labourInputs, &electricInputs, &greenTariffInputs})
-                    inputs.insert(inputs.end(), more->begin(), more->end());
-                for (const Typed& typed : inputs)
-                    table.setFloat(typed.column, typed.value);
-                table.setInteger("MOTOR", 0);
-            } else {
-                const Typed& single = factorSingles()[static_cast<std::size_t>(t - 2)];
-                table.setFloat(single.column, single.value);
-            }
-            table.post();
-            table.close();
-        }
-    }
+    for (const QString& project : {mainFile, otherFile})
+        STEP(makeCompleteProject(project));
     QFile notes(dir->filePath(QStringLiteral("vizinho.txt")));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("notas");
@@ -926,6 +940,106 @@ void TestEndToEnd::boxTypedThenExitIsKept() {
     STEP(exitThroughAbout());
     STEP(restart());
     QCOMPARE(onDisk(mainFile, 1, 0, "PPAL"), std::optional<double>(7.5));
+}
+
+void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("exitBy");
+    QTest::newRow("7,5x, the toolbar's Sair") << "7,5x"
+                                              << "toolbar";
+    QTest::newRow("7,5x, Ctrl+X in the box") << "7,5x"
+                                             << "Ctrl+X";
+    QTest::newRow("letters, the close box") << "abc"
+                                            << "close box";
+}
+
+// The program ended from inside a box the user never left, holding a text that is no number: the exit stores
+// what can be stored and leaves that text out, without a word ("Valor inválido" belongs to leaving a box, not
+// to ending the program), and the program ends. The value stored before stays.
+void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut() {
+    QFETCH(QString, text);
+    QFETCH(QString, exitBy);
+    const QString mainFile = dir->filePath(QStringLiteral("campo.jrv"));
+    STEP(chooseFileThenClick(mainFile, "newToolButton"));
+    // Through the entry window: the cover moves to the left, off the base inputs.
+    STEP(chooseFactorAndLevels(Factor::Evapotranspiration, 1));
+    STEP(enterVariables(Factor::Evapotranspiration, {"5"}, true));
+    STEP(typeValue(&main(), {1, "PPAL", "2", 2}));
+    auto* priceEdit = part<BoundEdit>(&main(), "priceEdit");
+    STEP(userClick(priceEdit));
+    QTRY_COMPARE(QApplication::focusWidget(), priceEdit);
+    QTest::keyClick(priceEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(priceEdit, text);
+    QCOMPARE(priceEdit->text(), text);
+    QVERIFY(priceEdit->isTextModified());
+
+    if (exitBy == "toolbar") {
+        STEP(exitThroughAbout());
+    } else {
+        if (exitBy == "Ctrl+X")
+            QTest::keyClick(priceEdit, Qt::Key_X, Qt::ControlModifier);
+        else
+            QVERIFY(!main().close()); // the close box runs the exit command; the window stays
+        QVERIFY(program->exitRequested());
+        AboutWindow& about = program->aboutWindow();
+        QTRY_VERIFY(about.isVisible());
+        STEP(activate(&about));
+        STEP(press(Qt::Key_Return));
+    }
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+    QVERIFY(dialogs->questions.isEmpty());
+    QCOMPARE(quits, 1);
+    QVERIFY(program->hasEnded());
+    QVERIFY(!program->tables().mainTable().isOpen());
+    STEP(restart());
+    QCOMPARE(onDisk(mainFile, 1, 0, "PPAL"), std::optional<double>(2));
+}
+
+void TestEndToEnd::titleCoverOnComingBackFromTheResults_data() {
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("reopenMeanwhile"); // the project opened again while the results are up
+    QTest::newRow("electric, the project opened again meanwhile") << "eletrico" << true;
+    QTest::newRow("diesel, the main window hidden meanwhile") << "diesel" << false;
+}
+
+// After an evaluation, "Fechar" of the results window brings the main window back covered by its title
+// picture, wherever the cover stood while the results were up.
+void TestEndToEnd::titleCoverOnComingBackFromTheResults() {
+    QFETCH(QString, motor);
+    QFETCH(bool, reopenMeanwhile);
+    const Factor factor = Factor::Evapotranspiration;
+    const QStringList levels = {"4", "5", "6"};
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    STEP(makeCompleteProject(mainFile));
+    MainWindow* m = &main();
+    STEP(chooseFileThenClick(mainFile, "openToolButton"));
+    STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
+    STEP(enterVariables(factor, levels, false));
+    dialogs->questions.clear();
+    if (motor == "eletrico") {
+        STEP(userClick(part<QPushButton>(m, "electricButton")));
+        // The stored tariff is shown chosen; raised, it is chosen again through its panel.
+        STEP(userClick(part<QToolButton>(&program->electricMotorWindow(), "greenTariffButton")));
+        STEP(runElectric(false));
+    } else {
+        STEP(userClick(part<QPushButton>(m, "dieselButton")));
+        STEP(runDiesel());
+    }
+    ResultsWindow* r = &program->resultsWindow();
+    QTRY_VERIFY(r->isVisible());
+    STEP(activate(r));
+    if (reopenMeanwhile) {
+        // Back at the main window, behind the results: Abrir moves the cover aside.
+        STEP(chooseFileThenClick(mainFile, "openToolButton"));
+        QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+        QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::RightHalf);
+        STEP(activate(r));
+    }
+    QVERIFY(m->coverPosition() != MainWindow::CoverPosition::Full);
+    STEP(closeResults());
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(dialogs->errors.isEmpty());
 }
 
 // A whole electric evaluation from start-up with the keyboard alone: keys go only to the control with the

@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "program.h"
 #include "projectfixture.h"
+#include "projectlock.h"
 #include "projecttables.h"
 #include "recentprojects.h"
 #include "resultswindow.h"
@@ -35,6 +36,10 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace jaravel;
 using jaravel::testing::ScriptedDialogs;
@@ -106,9 +111,14 @@ private slots:
     void focusLeavesTheCoveredVariablesButton();
     void typedLevelsAreDiscardedOnlyWhenAsked_data();
     void typedLevelsAreDiscardedOnlyWhenAsked();
+    void askedWhicheverLevelIsTyped_data();
+    void askedWhicheverLevelIsTyped();
     void titleNamesTheOpenProject();
     void recentProjectsInTheFileMenu();
     void missingRecentProjectLeavesTheList();
+    void recentProjectThatDoesNotOpenNow_data();
+    void recentProjectThatDoesNotOpenNow();
+    void recentProjectOpenedByARelativeName();
     void boxesHaveAccessibleNames();
     void projectNamedAtStartKeepsTheCoverAside();
     void f1OpensHelpInEveryWindow_data();
@@ -907,6 +917,58 @@ void TestMainWindow::typedLevelsAreDiscardedOnlyWhenAsked() {
     QCOMPARE(coverRect(), typed && !answer ? QRect(312, 39, 321, 373) : QRect(0, 39, 310, 373));
 }
 
+void TestMainWindow::askedWhicheverLevelIsTyped_data() {
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<QList<int>>("typed"); // the levels holding a value (1 = the first row)
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("nothing typed") << 3 << QList<int>{} << false;
+    QTest::newRow("level 1") << 3 << QList<int>{1} << true;
+    QTest::newRow("level 2 alone, level 1 blank") << 3 << QList<int>{2} << true;
+    QTest::newRow("levels 2 and 3, level 1 blank") << 3 << QList<int>{2, 3} << true;
+    QTest::newRow("the last of eight alone") << 8 << QList<int>{8} << true;
+    QTest::newRow("every level") << 3 << QList<int>{1, 2, 3} << true;
+    QTest::newRow("the single value of one level") << 1 << QList<int>{1} << true;
+}
+
+// Any level typed in the chosen factor's rows, not only the first, is lost when the rows are rebuilt: the
+// user is asked first. Answered Não, the entry window stays closed and every level typed is kept.
+void TestMainWindow::askedWhicheverLevelIsTyped() {
+    QFETCH(int, levels);
+    QFETCH(QList<int>, typed);
+    QFETCH(bool, asked);
+    newProject();
+    QTest::mouseClick(factorItem(0), Qt::LeftButton);
+    levelCountBox()->setValue(levels);
+    prepareLevelRows(program->tables(), Factor::Evapotranspiration, levels);
+    Table& etc = program->tables().factorTable(Factor::Evapotranspiration);
+    for (int level : typed) {
+        etc.moveTo(level - 1);
+        etc.edit();
+        etc.setFloat("ETC", 10.0 + level);
+        etc.post();
+    }
+    etc.first();
+    etc.edit();
+    dialogs->confirmAnswer = false;
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        opened = program->variablesWindow().isVisible();
+        program->variablesWindow().hide();
+    });
+    QTest::mouseClick(ctl("variablesButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs->questions,
+             asked ? QStringList{u8("Os níveis digitados para este fator serão apagados. Continuar?")}
+                   : QStringList());
+    QCOMPARE(opened, !asked);
+    if (asked) {
+        QCOMPARE(etc.shownRowCount(), levels);
+        for (int level = 1; level <= levels; ++level)
+            QCOMPARE(etc.shownRowValue(level - 1, "ETC"),
+                     typed.contains(level) ? std::optional<double>(10.0 + level) : std::nullopt);
+    }
+}
+
 void TestMainWindow::titleNamesTheOpenProject() {
     const QString base = u8("Avaliação Econômica da Irrigação na Jaravel");
     QCOMPARE(main->windowTitle(), base);
@@ -965,6 +1027,137 @@ void TestMainWindow::missingRecentProjectLeavesTheList() {
     ctl<QAction>("recentProjectAction2")->trigger();
     QCOMPARE(dialogs->messages, QStringList{u8("Tabela inapropriada!\nvelho.jrv: não existe")});
     QCOMPARE(recentMenuTexts(), QStringList{QStringLiteral("&1 novo.jrv")});
+    forgetRecentProjects();
+}
+
+void TestMainWindow::recentProjectThatDoesNotOpenNow_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told"); // how Open's message begins
+    QTest::addColumn<bool>("listed");  // the project is still listed afterwards
+    QTest::newRow("main file gone") << "main gone" << u8("Tabela inapropriada!\nvelho.jrv: não existe")
+                                    << false;
+    QTest::newRow("a factor table gone") << "factor gone" << u8("Tabela inapropriada!\nvelho.jv5") << true;
+    QTest::newRow("main table damaged") << "main damaged" << u8("Tabela inapropriada!\nvelho.jrv") << true;
+    QTest::newRow("a factor table damaged")
+        << "factor damaged" << u8("Tabela inapropriada!\nvelho.jv3") << true;
+    QTest::newRow("open in another copy of the program") << "held" << u8("Este Arquivo está em uso") << true;
+}
+
+// A recent project that does not open now keeps its place in the list while its main file is there: the
+// damage may be mended, the other copy closed. Only a project whose main file is gone leaves the list.
+void TestMainWindow::recentProjectThatDoesNotOpenNow() {
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    QFETCH(bool, listed);
+    forgetRecentProjects();
+    newProject(QStringLiteral("velho.jrv"));
+    newProject(QStringLiteral("novo.jrv"));
+    const QString old = dir->filePath(QStringLiteral("velho.jrv"));
+    const auto files = ProjectFiles::projectFileNames(old);
+    const auto damage = [](const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        return f.write("isto não é uma tabela Paradox") > 0;
+    };
+    pid_t holder = -1;
+    if (fault == "main gone") {
+        for (const QString& file : files)
+            QVERIFY(QFile::remove(file));
+    } else if (fault == "factor gone") {
+        QVERIFY(QFile::remove(files[4])); // velho.jv5
+    } else if (fault == "main damaged") {
+        QVERIFY(damage(files[0]));
+    } else if (fault == "factor damaged") {
+        QVERIFY(damage(files[2])); // velho.jv3
+    } else if (fault == "held") {
+        // Another copy of the program: a child process that takes the project's lock and keeps it.
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        holder = ::fork();
+        QVERIFY(holder >= 0);
+        if (holder == 0) {
+            auto lock = ProjectLock::tryAcquire(old);
+            const char ok = lock ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char ok = 0;
+        const bool started = ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+        ::close(ready[1]);
+        if (!started) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        QVERIFY(started);
+    }
+    const auto endHolder = [&holder] {
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+            holder = -1;
+        }
+    };
+
+    ctl<QAction>("recentProjectAction2")->trigger();
+    const QStringList messages = dialogs->messages;
+    const QStringList menu = recentMenuTexts();
+    const QStringList stored = RecentProjects().list();
+    endHolder();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(told), qPrintable(messages.first()));
+    if (listed) {
+        QCOMPARE(menu, (QStringList{"&1 novo.jrv", "&2 velho.jrv"}));
+        QCOMPARE(stored, (QStringList{dir->filePath(QStringLiteral("novo.jrv")), old}));
+    } else {
+        QCOMPARE(menu, QStringList{QStringLiteral("&1 novo.jrv")});
+        QCOMPARE(stored, QStringList{dir->filePath(QStringLiteral("novo.jrv"))});
+    }
+    if (fault == "held") {
+        // The other copy closed: the same entry opens the project.
+        dialogs->forget();
+        ctl<QAction>("recentProjectAction2")->trigger();
+        QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+        QCOMPARE(program->files().mainFile(), old);
+        QCOMPARE(recentMenuTexts(), (QStringList{"&1 velho.jrv", "&2 novo.jrv"}));
+    }
+    forgetRecentProjects();
+}
+
+// "jaravel fazenda.jrv" typed in the project's folder: the list keeps the absolute name, and the entry opens
+// the project from any folder.
+void TestMainWindow::recentProjectOpenedByARelativeName() {
+    forgetRecentProjects();
+    newProject(QStringLiteral("fazenda.jrv"));
+    newProject(QStringLiteral("outro.jrv"));
+    forgetRecentProjects();
+    const QString absolute = dir->filePath(QStringLiteral("fazenda.jrv"));
+    const QString started = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+
+    // Opened from its folder, and left (Abrir of another project) while the program is still there.
+    QVERIFY(QDir::setCurrent(dir->path()));
+    const bool opened = main->openProjectNamed(QStringLiteral("fazenda.jrv"));
+    const QStringList stored = RecentProjects().list();
+    dialogs->files.push_back(dir->filePath(QStringLiteral("outro.jrv")));
+    ctl<QAction>("openAction")->trigger();
+    // Chosen from the list in another folder.
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const bool listed = recentMenuTexts().size() == 2;
+    if (listed)
+        ctl<QAction>("recentProjectAction2")->trigger();
+    const QString reopened = program->files().mainFile();
+    const QStringList messages = dialogs->messages;
+    QVERIFY(QDir::setCurrent(started));
+
+    QVERIFY(opened);
+    QCOMPARE(stored, QStringList{absolute});
+    QVERIFY(listed);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QCOMPARE(reopened, absolute);
     forgetRecentProjects();
 }
 

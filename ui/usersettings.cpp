@@ -1,0 +1,64 @@
+#include "usersettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace jaravel {
+
+namespace {
+
+enum class Kind { Absent, Regular, Other };
+
+// What stands at `path`, links followed. A name that cannot be looked at (no permission, a file where a
+// folder should be) counts as Other: it is not touched.
+Kind kindOf(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISREG(st.st_mode) ? Kind::Regular : Kind::Other;
+    return errno == ENOENT ? Kind::Absent : Kind::Other;
+}
+
+} // namespace
+
+QString UserSettings::fileName() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        return {};
+    // The names QSettings itself would use for the user's file of this application.
+    QString organization = QCoreApplication::organizationName();
+    if (organization.isEmpty())
+        organization = QStringLiteral("Unknown Organization");
+    return folder + QLatin1Char('/') + organization + QLatin1Char('/') + QCoreApplication::applicationName() +
+           QStringLiteral(".conf");
+}
+
+UserSettings::UserSettings() {
+    const QString file = fileName();
+    if (file.isEmpty() || kindOf(file) == Kind::Other)
+        return;
+    // A file name (rather than the organisation and application) reads this one file, not the system-wide
+    // ones beside it.
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // A store takes QSettings' lock file, reading it when it is there: it must be a regular file too.
+    writable_ = kindOf(file + QStringLiteral(".lock")) != Kind::Other;
+}
+
+UserSettings::~UserSettings() = default;
+
+QVariant UserSettings::value(const QString& key) const {
+    return settings_ ? settings_->value(key) : QVariant();
+}
+
+void UserSettings::setValue(const QString& key, const QVariant& value) {
+    if (settings_ && writable_)
+        settings_->setValue(key, value);
+}
+
+} // namespace jaravel
