@@ -71,6 +71,8 @@ private slots:
     void reportAndExportRefuseProtectedFiles();
     void printedPageRefusesProtectedFiles_data();
     void printedPageRefusesProtectedFiles();
+    void programsChartRefusesTheProjectsFiles_data();
+    void programsChartRefusesTheProjectsFiles();
     void reportAndExportPastAFileSizeLimit_data();
     void reportAndExportPastAFileSizeLimit();
 
@@ -726,6 +728,40 @@ void TestResultsWindow::printedPageRefusesProtectedFiles() {
     QCOMPARE(projectFileBytes(program().tables()), tables);
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
     QVERIFY(printButton()->isVisible());
+}
+
+// The chart window the program makes knows the project open: its picture and its printed page are refused
+// over the project's main file reached through a hard link.
+void TestResultsWindow::programsChartRefusesTheProjectsFiles_data() {
+    QTest::addColumn<bool>("print"); // the page printed with no printer; otherwise "Salvar imagem"
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("picture") << false << "grafico.png";
+    QTest::newRow("printed page") << true << "pagina.pdf";
+}
+
+void TestResultsWindow::programsChartRefusesTheProjectsFiles() {
+    QFETCH(bool, print);
+    QFETCH(QString, chosen);
+    evaluateWorkedExample();
+    QVERIFY(chart());
+    const QString file = QDir(project().dir.path()).filePath(chosen);
+    QVERIFY(makeProtected(QStringLiteral("hard link"), file, project().mainFile));
+    const QList<QByteArray> tables = projectFileBytes(program().tables());
+    dialogs().forget();
+    if (print) {
+        dialogs().pdfFileAnswer = file;
+        dialogs().confirmAnswer = true;
+        chart()->printChart();
+    } else {
+        dialogs().saveAnswers = {file};
+        chart()->saveChartImage();
+    }
+    QCOMPARE(dialogs().messages.size(), 1);
+    const QString message = dialogs().messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(file)),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("é um arquivo do projeto aberto")), qPrintable(message));
+    QCOMPARE(projectFileBytes(program().tables()), tables);
 }
 
 // Past a file-size limit (ulimit -f) the report and the export say so, not that the disk is full, and leave
