@@ -1443,8 +1443,9 @@ TEST_P(AvaliarFileSizeLimit, IsNamedAsTheCause) {
     // The output goes after what the file holds, past the limit.
     const QString output = dir.filePath(QStringLiteral("saida.csv"));
     const QByteArray held(static_cast<qsizetype>(outputSizeLimit) + 100, 'x');
-    if (!c.report)
+    if (!c.report) {
         ASSERT_TRUE(writeFile(output, held));
+    }
     const QStringList entries = folderEntries(dir.path());
 
     Launch how;
