@@ -238,7 +238,7 @@ void BM_Part_RecreateChartWindow(benchmark::State& state) {
     std::unique_ptr<ChartWindow> chart;
     for (auto _ : state) {
         chart.reset();
-        chart = std::make_unique<ChartWindow>(s.dialogs);
+        chart = std::make_unique<ChartWindow>(s.program->tables(), s.dialogs);
         benchmark::DoNotOptimize(chart.get());
     }
 }
@@ -274,7 +274,7 @@ void BM_Part_ResultsActivation(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         chart.reset();
-        chart = std::make_unique<ChartWindow>(s.dialogs);
+        chart = std::make_unique<ChartWindow>(s.program->tables(), s.dialogs);
         state.ResumeTiming();
         QEvent activation(QEvent::WindowActivate);
         QApplication::sendEvent(&results, &activation);

@@ -360,6 +360,20 @@ void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index
     writeBigEndian(p, width, raw);
 }
 
+bool looksLikeTable(QByteArrayView leading) {
+    if (leading.size() < tableHeaderProbeSize)
+        return false;
+    const ByteReader file(leading, tableHeaderProbeSize);
+    const std::uint8_t version = file.u8(offVersion);
+    const std::uint8_t fileType = file.u8(offFileType);
+    const int numFields = file.i16(offNumFields);
+    const int blockCode = file.u8(offBlockCode);
+    const qsizetype headerSize = file.u16(offHeaderSize);
+    return version >= 0x03 && version <= version7 && (fileType == keyedTable || fileType == unkeyedTable) &&
+           numFields >= 1 && numFields <= 255 && blockCode >= 1 && blockCode <= 32 &&
+           headerSize >= oldVariablePart && file.u16(offRecordSize) > 0;
+}
+
 Table decode(QByteArrayView bytes) {
     const qsizetype size = bytes.size();
     if (size == 0)

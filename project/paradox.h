@@ -91,6 +91,12 @@ void writeNumber(const std::vector<Field>& fields, QByteArray& record, int index
 // for a damaged, truncated, encrypted or foreign file, and when the header's record count disagrees with
 // the records in the block chain.
 Table decode(QByteArrayView bytes);
+// The length of the part of a file that looksLikeTable needs.
+constexpr qsizetype tableHeaderProbeSize = 0x58;
+// True when `leading` (the first bytes of a file, at least tableHeaderProbeSize of them) is the header of a
+// Paradox data table of any version, damaged or protected by a password or not: a file a report or a picture
+// must never be written over. Reads only the fixed part of the header.
+bool looksLikeTable(QByteArrayView leading);
 // Produces a whole file image: Paradox 7 (0x0C) unkeyed table, 2048-byte header (more when the field list
 // needs it), 2 KiB blocks (larger for wide records), records in order, the table's collation name, id and
 // code page. Throws DatabaseError when the field list cannot be written (no fields, more than 255, names

@@ -177,7 +177,7 @@ QWidget* Program::chart() {
             dialogs_.showError(outputsMissingMessage(error));
             return nullptr;
         }
-        chart_ = outputs->newChartWindow(dialogs_);
+        chart_ = outputs->newChartWindow(tables_, dialogs_);
         help_.attachF1(chart_.get());
         if (chartResults_)
             outputs->showResults(chart_.get(), *chartResults_);

@@ -16,17 +16,19 @@ namespace jaravel {
 
 struct EvaluationReport;
 struct ProductionIncreaseTable;
+class ProjectTables;
 class WindowDialogs;
 
 class ResultOutputs {
 public:
     virtual ~ResultOutputs() = default;
-    // A new, empty chart window (a ChartWindow); the caller owns it.
-    virtual std::unique_ptr<QWidget> newChartWindow(WindowDialogs& dialogs) = 0;
+    // A new, empty chart window (a ChartWindow) of the project `project`; the caller owns it.
+    virtual std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs) = 0;
     // Draws an evaluation's results in a chart window made by newChartWindow.
     virtual void showResults(QWidget* chartWindow, const ProductionIncreaseTable& table) = 0;
-    // One page with the window's image, without `hidden` (printing.h).
-    virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) = 0;
+    // One page with the window's image, without `hidden` (printing.h); `project` is the project open.
+    virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
+                             WindowDialogs& dialogs) = 0;
     // The evaluation report as the bytes of a PDF file (evaluationpdf.h).
     virtual QByteArray evaluationReportPdf(const EvaluationReport& report) = 0;
 };

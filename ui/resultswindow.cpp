@@ -3,7 +3,7 @@
 #include "boundcontrols.h"
 #include "columns.h"
 #include "gridcopy.h"
-#include "filestore.h"
+#include "outputdestination.h"
 #include "projecttables.h"
 #include "resultoutputs.h"
 #include "uistyle.h"
@@ -229,7 +229,7 @@ void ResultsWindow::print() {
     if (ResultOutputs* outputs = resultOutputs(&error))
         outputs->printWindow(
             this, {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_, exportButton_},
-            dialogs_);
+            project_, dialogs_);
     else
         dialogs_.showError(outputsMissingMessage(error));
 }
@@ -254,7 +254,8 @@ std::optional<EvaluationReport> ResultsWindow::evaluationRecord(QChar decimalMar
 }
 
 // The file is made whole in memory and then stored as the tables are: a crash leaves the old file or the
-// new one, never half of it.
+// new one, never half of it. A name that would put it over a file of the project (or of any project, a
+// Paradox table, a link, a device) is refused with the reason, and nothing is written.
 bool ResultsWindow::saveFile(const QString& title, const QString& filter, const QString& suffix,
                              const QByteArray& bytes) {
     const QString proposed = QFileInfo(project_.mainTable().fileName()).completeBaseName();
@@ -265,7 +266,7 @@ bool ResultsWindow::saveFile(const QString& title, const QString& filter, const 
     if (!file)
         return false;
     try {
-        storeFileAtomically(*file, bytes);
+        storeOutputFile(*file, bytes, project_);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
         return false;

@@ -7,9 +7,10 @@
 #include "evaluationreport.h"
 #include "numberformat.h"
 #include "openfailure.h"
-#include "filestore.h"
+#include "outputdestination.h"
 #include "productionincrease.h"
 #include "projectfiles.h"
+#include "systemerror.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -108,9 +109,9 @@ std::optional<int> writeOutput(const QString& text) {
 QString outputErrorText(int error) {
     switch (error) {
     case ENOSPC:
-    case EFBIG:
     case EDQUOT:
-        return QStringLiteral("não há espaço livre no disco");
+    case EFBIG: // a file-size limit on the file that takes the output (ulimit -f)
+        return systemErrorText(error);
     case EBADF:
         return QStringLiteral("a saída padrão está fechada");
     case EPIPE:
@@ -304,14 +305,16 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
 }
 
 // The report of the evaluation into `file`: made whole in memory, then stored as the tables are, so that a
-// crash leaves the old file or the new one. The Portuguese message of a failure, nullopt when it was stored.
-std::optional<QString> storeReport(const QString& file, const EvaluationReport& report) {
+// crash leaves the old file or the new one, and never over a file of the project `project` or of any other
+// (outputdestination.h). The Portuguese message of a failure, nullopt when it was stored.
+std::optional<QString> storeReport(const QString& file, const EvaluationReport& report,
+                                   const QString& project) {
     const QByteArray pdf = evaluationReportPdf(report);
     if (pdf.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
             .arg(QDir::toNativeSeparators(file));
     try {
-        storeFileAtomically(file, pdf);
+        storeOutputFile(file, pdf, project);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -377,19 +380,27 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     holdStandardStreams();
     const QStringList undecodable = undecodableArguments(argc, argv);
+    // The arguments as QCoreApplication::arguments() would give them. The application object sees only the
+    // program's name: a QApplication would take "-platform", "-display" and its other options out of the
+    // line for itself.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    static int qtArgc = 1;
+    static std::array<char*, 2> qtArgv{argv[0], nullptr};
 
-    // The report needs a QApplication; a batch command has no display, so unless the caller chose a
-    // platform the windowless one is used. Without the report the command stays on QtCore.
+    // The report needs a QApplication, and never a display: it is drawn off screen whatever platform the
+    // environment names (one that needs a display the command has not would end it). Without the report the
+    // command stays on QtCore.
     std::unique_ptr<QCoreApplication> app;
     if (asksForReport(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         qtMessages = qInstallMessageHandler(quietQtNotices);
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<QApplication>(qtArgc, qtArgv.data());
     } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv.data());
     }
-    const Parsed parsed = parse(QCoreApplication::arguments());
+    const Parsed parsed = parse(arguments);
     switch (parsed.request) {
     case Request::Help:
         return print(QString::fromUtf8(usageText));
@@ -419,6 +430,14 @@ int main(int argc, char* argv[]) {
     // The results could be shown nowhere: leave the project as it is.
     if (stdoutClosed)
         return outputFailed(EBADF, false);
+    // A report that may not go where it was asked (a file of this project or of another, a link, a device)
+    // is refused before the sweep, so that the project stays as it was.
+    if (!a.reportFile.isEmpty()) {
+        if (const std::optional<QString> refused = outputDestinationRefusal(a.reportFile, a.project)) {
+            writeError(*refused + QStringLiteral("\nO projeto não foi alterado.\n"));
+            return exitRefused;
+        }
+    }
 
     ProjectTables c;
     BatchUi ui;
@@ -477,7 +496,7 @@ int main(int argc, char* argv[]) {
     // The report before the output: a report that cannot be stored leaves standard output empty, as every
     // other failure does.
     if (pdfReport) {
-        if (const std::optional<QString> error = storeReport(a.reportFile, *pdfReport)) {
+        if (const std::optional<QString> error = storeReport(a.reportFile, *pdfReport, a.project)) {
             writeError(*error + QStringLiteral("\nOs resultados foram gravados no projeto.\n"));
             return exitRefused;
         }

@@ -19,12 +19,16 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace jaravel;
@@ -41,17 +45,19 @@ struct CommandRun {
 // How the command is started besides its arguments.
 struct Launch {
     QString locale;
-    QString standardOutputFile;    // instead of a pipe
-    std::function<void()> inChild; // run in the child before the command starts (no allocation there)
+    QString standardOutputFile;        // instead of a pipe
+    bool appendStandardOutput = false; // to what standardOutputFile holds, rather than replacing it
+    std::function<void()> inChild;     // run in the child before the command starts (no allocation there)
     QString program = QStringLiteral(JARAVEL_AVALIAR);
-    QString workingDirectory;   // the test's own when empty
-    QStringList unsetVariables; // removed from the environment the command inherits
+    QString workingDirectory;                           // the test's own when empty
+    QStringList unsetVariables;                         // removed from the environment the command inherits
+    std::vector<std::pair<QString, QString>> variables; // set in the environment the command inherits
 };
 
 // exitCode is -1 when the command was ended by a signal.
 CommandRun run(const QStringList& args, const Launch& how) {
     QProcess process;
-    if (!how.locale.isEmpty() || !how.unsetVariables.isEmpty()) {
+    if (!how.locale.isEmpty() || !how.unsetVariables.isEmpty() || !how.variables.empty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!how.locale.isEmpty()) {
             env.insert(QStringLiteral("LC_ALL"), how.locale);
@@ -59,12 +65,15 @@ CommandRun run(const QStringList& args, const Launch& how) {
         }
         for (const QString& name : how.unsetVariables)
             env.remove(name);
+        for (const auto& [name, value] : how.variables)
+            env.insert(name, value);
         process.setProcessEnvironment(env);
     }
     if (!how.workingDirectory.isEmpty())
         process.setWorkingDirectory(how.workingDirectory);
     if (!how.standardOutputFile.isEmpty())
-        process.setStandardOutputFile(how.standardOutputFile);
+        process.setStandardOutputFile(how.standardOutputFile,
+                                      how.appendStandardOutput ? QIODevice::Append : QIODevice::Truncate);
     if (how.inChild)
         process.setChildProcessModifier(how.inChild);
     process.start(how.program, args);
@@ -1075,15 +1084,10 @@ TEST_P(AvaliarReportDestinations, ThatCannotBeWrittenExitWithOne) {
     EXPECT_FALSE(ProjectLock::isHeld(main));
 }
 
+// A folder at the report's name is refused before the sweep (AvaliarRefusedReportDestinations).
 INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarReportDestinations,
                          ::testing::Values(ReportDestination{"MissingFolder", "nenhuma/relatorio.pdf",
-                                                             nullptr, "a pasta não existe"},
-                                           ReportDestination{"AFolderOfThatName", "relatorio.pdf",
-                                                             [](const QString& folder) {
-                                                                 ASSERT_TRUE(QDir(folder).mkdir(
-                                                                     QStringLiteral("relatorio.pdf")));
-                                                             },
-                                                             "há uma pasta com esse nome"}),
+                                                             nullptr, "a pasta não existe"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An evaluation that is refused or fails, or whose production-increase table cannot be built, writes no
@@ -1195,6 +1199,293 @@ TEST_P(AvaliarReportOutputFailures, SayWhetherTheReportWasWritten) {
 INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarReportOutputFailures,
                          ::testing::Values(ReportAndOutput{"FullDisk", Output::Full, true},
                                            ReportAndOutput{"Closed", Output::Closed, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands at a path: its type, and its bytes or the target of the link.
+struct Standing {
+    bool exists = false;
+    mode_t type = 0;
+    QByteArray content;
+    friend bool operator==(const Standing&, const Standing&) = default;
+};
+
+void PrintTo(const Standing& s, std::ostream* os) {
+    *os << (s.exists ? "type " + std::to_string(s.type) + ", " + std::to_string(s.content.size()) + " bytes"
+                     : std::string("nothing"));
+}
+
+Standing standingAt(const QString& path) {
+    Standing s;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.type = st.st_mode & S_IFMT;
+    if (S_ISREG(st.st_mode))
+        s.content = fileBytes(path);
+    else if (S_ISLNK(st.st_mode))
+        s.content = QFile::encodeName(QFile::symLinkTarget(path));
+    return s;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A report that may not go where it was asked (a file of the project evaluated or of another project, a
+// Paradox table, a link, anything but a regular file) is refused before the sweep: exit 1, the reason on
+// standard error, nothing on standard output, and nothing changed, neither at the report's name nor in the
+// project nor in the folder.
+struct RefusedDestination {
+    const char* name;
+    const char* mainFile;    // the project evaluated, in the test's folder
+    const char* destination; // relative to the folder
+    // Made once the project is written; false when the system does not allow it here.
+    std::function<bool(const QDir&)> prepare;
+    const char* reason;
+};
+
+void PrintTo(const RefusedDestination& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarRefusedReportDestinations : public Avaliar,
+                                         public ::testing::WithParamInterface<RefusedDestination> {};
+
+TEST_P(AvaliarRefusedReportDestinations, ChangeNothing) {
+    const RefusedDestination& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = dir.filePath(QString::fromUtf8(c.mainFile));
+    writeProject(main, layout);
+    const QDir folder(dir.path());
+    if (c.prepare && !c.prepare(folder))
+        GTEST_SKIP() << "the system does not allow what this case needs here: " << std::strerror(errno);
+    const QString report = folder.filePath(QString::fromUtf8(c.destination));
+    const Standing before = standingAt(report);
+    const auto project = projectBytes(main);
+    const QStringList entries = folderEntries(dir.path());
+
+    const CommandRun r =
+        avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "eletrico", "--relatorio", report});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(report)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("O projeto não foi alterado."))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8("Os resultados foram gravados"))) << r.err.toStdString();
+    EXPECT_EQ(standingAt(report), before);
+    EXPECT_EQ(projectBytes(main), project);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+bool symlinkIn(const QDir& d, const char* target, const char* name) {
+    return ::symlink(target, QFile::encodeName(d.filePath(QString::fromUtf8(name))).constData()) == 0;
+}
+
+bool hardLinkIn(const QDir& d, const char* existing, const char* name) {
+    return ::link(QFile::encodeName(d.filePath(QString::fromUtf8(existing))).constData(),
+                  QFile::encodeName(d.filePath(QString::fromUtf8(name))).constData()) == 0;
+}
+
+const char* const ofTheOpenProject = "é um arquivo do projeto aberto";
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarRefusedReportDestinations,
+    ::testing::Values(
+        RefusedDestination{"TheProjectsMainFile", "fazenda.jrv", "fazenda.jrv", nullptr, ofTheOpenProject},
+        RefusedDestination{"ItsFactorTable", "fazenda.jrv", "fazenda.jv5", nullptr, ofTheOpenProject},
+        RefusedDestination{"AnotherProjectInTheFolder", "fazenda.jrv", "outra.jrv",
+                           [](const QDir& d) {
+                               writeProject(d.filePath(QStringLiteral("outra.jrv")), ProjectLayout{});
+                               return true;
+                           },
+                           "é o nome de uma tabela de projeto"},
+        RefusedDestination{"TheLockFile", "fazenda.jrv", "fazenda.jv.lck", nullptr,
+                           "é o nome do arquivo de trava de um projeto"},
+        RefusedDestination{"MainFileNamedBak", "fazenda.bak", "fazenda.bak", nullptr, ofTheOpenProject},
+        RefusedDestination{"HardLinkToTheMainFile", "fazenda.jrv", "copia.pdf",
+                           [](const QDir& d) { return hardLinkIn(d, "fazenda.jrv", "copia.pdf"); },
+                           ofTheOpenProject},
+        RefusedDestination{
+            "CharacterDevice", "fazenda.jrv", "nulo.pdf",
+            [](const QDir& d) {
+                // The numbers of /dev/null, in the test's folder.
+                return ::mknod(QFile::encodeName(d.filePath(QStringLiteral("nulo.pdf"))).constData(),
+                               S_IFCHR | 0600, makedev(1, 3)) == 0;
+            },
+            "é um dispositivo"},
+        RefusedDestination{
+            "Fifo", "fazenda.jrv", "fila.pdf",
+            [](const QDir& d) {
+                return ::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("fila.pdf"))).constData(),
+                                0600) == 0;
+            },
+            "é um pipe nomeado (FIFO)"},
+        RefusedDestination{"Folder", "fazenda.jrv", "relatorio.pdf",
+                           [](const QDir& d) { return d.mkdir(QStringLiteral("relatorio.pdf")); },
+                           "há uma pasta com esse nome"},
+        RefusedDestination{"LinkToAFile", "fazenda.jrv", "link.pdf",
+                           [](const QDir& d) {
+                               return writeFile(d.filePath(QStringLiteral("alvo.txt")), "do usuário") &&
+                                      symlinkIn(d, "alvo.txt", "link.pdf");
+                           },
+                           "é um link simbólico, e o arquivo que ele indica não é substituído"},
+        RefusedDestination{"DanglingLink", "fazenda.jrv", "link.pdf",
+                           [](const QDir& d) { return symlinkIn(d, "nada.pdf", "link.pdf"); },
+                           "é um link simbólico para um arquivo que não existe"},
+        RefusedDestination{"ParadoxTableUnderAnotherName", "fazenda.jrv", "dados.db",
+                           [](const QDir& d) {
+                               return writeFile(d.filePath(QStringLiteral("dados.db")),
+                                                fileBytes(d.filePath(QStringLiteral("fazenda.jv3"))));
+                           },
+                           "é uma tabela do Paradox"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A report needs no display: it is drawn off screen whatever platform the environment or the line names.
+// A platform that needs a display the command has not would otherwise end it with Qt's message.
+struct PlatformCase {
+    const char* name;
+    const char* platform; // QT_QPA_PLATFORM; nullptr: unset
+    std::vector<const char*> extra;
+    int exitCode;
+};
+
+void PrintTo(const PlatformCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarReportPlatform : public Avaliar, public ::testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(AvaliarReportPlatform, IsAlwaysOffscreen) {
+    const PlatformCase& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const QString report = dir.filePath(QStringLiteral("r.pdf"));
+    QStringList args{main, "--fator", "0", "--niveis", "3", "--motor", "eletrico", "--relatorio", report};
+    for (const char* e : c.extra)
+        args << QString::fromUtf8(e);
+    Launch how;
+    how.unsetVariables = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                          QStringLiteral("QT_QPA_PLATFORM")};
+    if (c.platform)
+        how.variables = {{QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(c.platform)}};
+    const CommandRun r = run(args, how);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    if (c.exitCode == 0) {
+        EXPECT_EQ(r.err, QString());
+        EXPECT_TRUE(fileBytes(report).startsWith("%PDF-"));
+        EXPECT_EQ(levelLines(r.out), QStringList({"4\t1239,03", "5\t1299,03", "6\t1359,03"}));
+    } else {
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Uso: jaravel-avaliar"))) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(report));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarReportPlatform,
+    ::testing::Values(PlatformCase{"XcbWithoutDisplay", "xcb", {"--separador", ","}, 0},
+                      PlatformCase{"WaylandWithoutDisplay", "wayland", {"--separador", ","}, 0},
+                      // Qt's own option is not taken out of the line: the command does not know it.
+                      PlatformCase{"PlatformOption", nullptr, {"-platform", "xcb"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a killed store of the report left is removed by the next report to the same name; a user's copies
+// beside it stay.
+TEST_F(Avaliar, ReportRemovesOnlyTheMarkedLeftoversOfItsFile) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    for (const char* name : {".r.pdf.jaravel-tmp-AbCdEf", "r.pdf.backup", "r.pdf.AbCdEf"})
+        ASSERT_TRUE(writeFile(dir.filePath(QString::fromUtf8(name)), QByteArray("guardado: ") + name));
+    const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--relatorio",
+                                  dir.filePath(QStringLiteral("r.pdf"))});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("r.pdf"))).startsWith("%PDF-"));
+    EXPECT_EQ(folderEntries(dir.path()),
+              QStringList({"fazenda.jrv", "fazenda.jv0", "fazenda.jv2", "fazenda.jv3", "fazenda.jv4",
+                           "fazenda.jv5", "fazenda.jv6", "fazenda.jv7", "fazenda.jv8", "fazenda.jv9", "r.pdf",
+                           "r.pdf.AbCdEf", "r.pdf.backup"}));
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("r.pdf.backup"))), "guardado: r.pdf.backup");
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("r.pdf.AbCdEf"))), "guardado: r.pdf.AbCdEf");
+}
+
+// Past a file-size limit (ulimit -f) the report or the output says so, not that the disk is full, whether
+// the limit's signal is ignored or left to its default; the results are in the project and the message
+// says so.
+struct SizeLimitCase {
+    const char* name;
+    bool report; // the report passes the limit; otherwise the CSV on standard output, appended to a file
+    bool ignoreSignal;
+};
+
+void PrintTo(const SizeLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarFileSizeLimit : public Avaliar, public ::testing::WithParamInterface<SizeLimitCase> {};
+
+// Above every table of the project, below the report and below what the output file already holds.
+constexpr rlim_t outputSizeLimit = 16 * 1024;
+
+TEST_P(AvaliarFileSizeLimit, IsNamedAsTheCause) {
+    const SizeLimitCase& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    for (const QByteArray& table : projectBytes(main))
+        ASSERT_LT(static_cast<rlim_t>(table.size()), outputSizeLimit);
+    const QString report = dir.filePath(QStringLiteral("r.pdf"));
+    // The output goes after what the file holds, past the limit.
+    const QString output = dir.filePath(QStringLiteral("saida.csv"));
+    const QByteArray held(static_cast<qsizetype>(outputSizeLimit) + 100, 'x');
+    if (!c.report) {
+        ASSERT_TRUE(writeFile(output, held));
+    }
+    const QStringList entries = folderEntries(dir.path());
+
+    Launch how;
+    how.standardOutputFile = c.report ? QStringLiteral("/dev/null") : output;
+    how.appendStandardOutput = true;
+    how.inChild = [ignore = c.ignoreSignal] {
+        ::signal(SIGXFSZ, ignore ? SIG_IGN : SIG_DFL);
+        const struct rlimit limit { outputSizeLimit, outputSizeLimit };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    QStringList args{main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--formato", "csv"};
+    if (c.report)
+        args << "--relatorio" << report;
+    const CommandRun r = run(args, how);
+    EXPECT_EQ(r.exitCode, 1) << "ended by a signal when -1";
+    const QString cause = QString::fromUtf8("o arquivo passaria do tamanho máximo permitido para um arquivo");
+    if (c.report) {
+        EXPECT_TRUE(
+            r.err.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(report, cause)))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(report));
+    } else {
+        EXPECT_TRUE(
+            r.err.startsWith(QString::fromUtf8("Não foi possível escrever na saída padrão: ") + cause))
+            << r.err.toStdString();
+        EXPECT_EQ(fileBytes(output), held);
+    }
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8("não há espaço livre no disco"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("Os resultados foram gravados no projeto.")))
+        << r.err.toStdString();
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+    EXPECT_NEAR(readFactorTable(main, Factor::Evapotranspiration).at(1).at("CTOTAL").value_or(-1), 1299.0310,
+                5e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarFileSizeLimit,
+                         ::testing::Values(SizeLimitCase{"ReportSignalIgnored", true, true},
+                                           SizeLimitCase{"ReportSignalDefault", true, false},
+                                           SizeLimitCase{"CsvOutputSignalIgnored", false, true},
+                                           SizeLimitCase{"CsvOutputSignalDefault", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

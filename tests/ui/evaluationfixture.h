@@ -14,6 +14,9 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -34,6 +37,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace jaravel::testing {
 
@@ -144,6 +150,48 @@ public:
     // Declared after the program: its tables are closed before the program and its windows go.
     EvaluationProject project{program.tables()};
 };
+
+// What a save the program refused must leave alone, at a path: its type and its bytes, or the target of a
+// link; empty when nothing is there.
+inline QByteArray standingAt(const QString& path) {
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0)
+        return {};
+    QByteArray out = QByteArray::number(st.st_mode & S_IFMT) + ':';
+    if (S_ISLNK(st.st_mode)) {
+        out += QFile::encodeName(QFile::symLinkTarget(path));
+    } else if (S_ISREG(st.st_mode)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            out += f.readAll();
+    }
+    return out;
+}
+
+// The bytes of the ten files of the project whose tables are `tables`.
+inline QList<QByteArray> projectFileBytes(const ProjectTables& tables) {
+    QList<QByteArray> out;
+    for (int t = 1; t <= 10; ++t)
+        out << standingAt(tables.table(t).fileName());
+    return out;
+}
+
+// Makes at `path` what a save must not write into: "hard link" (to `projectFile`), "fifo", or "link" (to a
+// user's file "alvo.txt" beside it). False when it could not be made.
+inline bool makeProtected(const QString& kind, const QString& path, const QString& projectFile) {
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("hard link"))
+        return ::link(QFile::encodeName(projectFile).constData(), native.constData()) == 0;
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(native.constData(), 0600) == 0;
+    if (kind == QLatin1String("link")) {
+        QFile target(QFileInfo(path).dir().filePath(QStringLiteral("alvo.txt")));
+        return target.open(QIODevice::WriteOnly) && target.write("do usuário") > 0 &&
+               ::symlink("alvo.txt", native.constData()) == 0;
+    }
+    return false;
+}
 
 // y values of a chart series, in point order.
 inline QList<double> seriesY(const ChartWindow* chart, int j) {

@@ -61,6 +61,8 @@ private slots:
     void saveImageFailure();
     void saveImageAddedSuffixAsksBeforeReplacing_data();
     void saveImageAddedSuffixAsksBeforeReplacing();
+    void saveOrPrintRefusesProtectedFiles_data();
+    void saveOrPrintRefusesProtectedFiles();
     void closeHides();
 
 private:
@@ -71,18 +73,21 @@ private:
     }
 
     std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<ProjectTables> tables;
     std::unique_ptr<ChartWindow> chart;
 };
 
 void TestChartWindow::init() {
     dialogs = std::make_unique<ScriptedDialogs>();
-    chart = std::make_unique<ChartWindow>(*dialogs);
+    tables = std::make_unique<ProjectTables>();
+    chart = std::make_unique<ChartWindow>(*tables, *dialogs);
     chart->show();
     QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
 }
 
 void TestChartWindow::cleanup() {
     chart.reset();
+    tables.reset();
     dialogs.reset();
 }
 
@@ -209,7 +214,7 @@ void TestChartWindow::emptyChartKeepsLayout_data() {
 void TestChartWindow::emptyChartKeepsLayout() {
     QFETCH(bool, drawnFirst);
     QFETCH(int, failedAfter);
-    ChartWindow drawn(*dialogs);
+    ChartWindow drawn(*tables, *dialogs);
     drawn.showResults(drawnResults(3));
     drawn.show();
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
@@ -612,6 +617,68 @@ void TestChartWindow::closeHides() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(kept.data(), chart.get());
     QCOMPARE(chart->series(1)->count(), 1); // the chart keeps its content
+}
+
+// The picture (or, with no printer, the page as a PDF file) is refused, with the file and the reason, when it
+// would go over a file of the open project reached through a hard link, into a FIFO or through a link:
+// nothing is written, nothing in the folder changes, and replacing the file is not offered.
+void TestChartWindow::saveOrPrintRefusesProtectedFiles_data() {
+    QTest::addColumn<bool>("print");     // the page printed with no printer; otherwise "Salvar imagem"
+    QTest::addColumn<QString>("chosen"); // in the project's folder
+    QTest::addColumn<QString>("made");   // what makeProtected makes there first
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("png over the project's main file") << false << "grafico.png"
+                                                      << "hard link"
+                                                      << "é um arquivo do projeto aberto";
+    QTest::newRow("svg over the project's main file") << false << "grafico.svg"
+                                                      << "hard link"
+                                                      << "é um arquivo do projeto aberto";
+    QTest::newRow("svg into a FIFO") << false << "grafico.svg"
+                                     << "fifo"
+                                     << "é um pipe nomeado (FIFO)";
+    QTest::newRow("png through a link") << false << "grafico.png"
+                                        << "link"
+                                        << "é um link simbólico";
+    QTest::newRow("page over the project's main file") << true << "pagina.pdf"
+                                                       << "hard link"
+                                                       << "é um arquivo do projeto aberto";
+    QTest::newRow("page into a FIFO") << true << "pagina.pdf"
+                                      << "fifo"
+                                      << "é um pipe nomeado (FIFO)";
+}
+
+void TestChartWindow::saveOrPrintRefusesProtectedFiles() {
+    QFETCH(bool, print);
+    QFETCH(QString, chosen);
+    QFETCH(QString, made);
+    QFETCH(QString, reason);
+    EvaluationProject project(*tables);
+    chart->showResults(drawnResults(3));
+    const QDir folder(project.dir.path());
+    const QString file = folder.filePath(chosen);
+    QVERIFY(makeProtected(made, file, project.mainFile));
+    const QByteArray standing = standingAt(file);
+    const QList<QByteArray> tableBytes = projectFileBytes(*tables);
+    const QStringList entries = filesUnder(folder.path());
+    if (print) {
+        dialogs->pdfFileAnswer = file;
+        dialogs->confirmAnswer = true;
+        chart->printChart();
+        QCOMPARE(dialogs->questions, QStringList{noPrinterQuestion()});
+    } else {
+        dialogs->saveAnswers = {file};
+        chart->saveChartImage();
+        QVERIFY(dialogs->questions.isEmpty());
+    }
+    QVERIFY(dialogs->errors.isEmpty());
+    QCOMPARE(dialogs->messages.size(), 1);
+    const QString message = dialogs->messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(file)),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(standingAt(file), standing);
+    QCOMPARE(projectFileBytes(*tables), tableBytes);
+    QCOMPARE(filesUnder(folder.path()), entries);
 }
 
 QTEST_MAIN(TestChartWindow)

@@ -19,6 +19,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace jaravel;
 using namespace jaravel::testing;
 
@@ -63,6 +67,14 @@ private slots:
     void reportAndExportWriteTheirFiles();
     void reportAndExportCancelledOrRefused_data();
     void reportAndExportCancelledOrRefused();
+    void reportAndExportRefuseProtectedFiles_data();
+    void reportAndExportRefuseProtectedFiles();
+    void printedPageRefusesProtectedFiles_data();
+    void printedPageRefusesProtectedFiles();
+    void programsChartRefusesTheProjectsFiles_data();
+    void programsChartRefusesTheProjectsFiles();
+    void reportAndExportPastAFileSizeLimit_data();
+    void reportAndExportPastAFileSizeLimit();
 
 private:
     // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, and
@@ -335,7 +347,7 @@ void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
     project().setMainValue("LUC", 0.0);
     program().start();
     ScriptedDialogs freshDialogs;
-    ChartWindow fresh(freshDialogs);
+    ChartWindow fresh(program().tables(), freshDialogs);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     const ChartParts empty = chartParts(&fresh);
@@ -617,6 +629,176 @@ void TestResultsWindow::reportAndExportCancelledOrRefused() {
             QVERIFY(dialogs().messages.front().contains(QStringLiteral("tabela.out")));
     }
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+// The name chosen in the dialog is refused, with the file and the reason, when the report or the export
+// would go over a file of the open project (named as it is or reached through a hard link) or into a FIFO:
+// nothing is written and nothing in the folder changes.
+void TestResultsWindow::reportAndExportRefuseProtectedFiles_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chosen"); // in the project's folder
+    QTest::addColumn<QString>("made");   // what makeProtected makes there first; empty: nothing
+    QTest::addColumn<QString>("reason");
+    for (const char* button : {"reportButton", "exportButton"}) {
+        QTest::addRow("%s over the project's main file", button) << button << "fazenda.jrv"
+                                                                 << ""
+                                                                 << "é um arquivo do projeto aberto";
+        QTest::addRow("%s over a table of the project", button) << button << "fazenda.jv5"
+                                                                << ""
+                                                                << "é um arquivo do projeto aberto";
+        QTest::addRow("%s over a hard link to the main file", button) << button << "copia.out"
+                                                                      << "hard link"
+                                                                      << "é um arquivo do projeto aberto";
+        QTest::addRow("%s into a FIFO", button) << button << "fila.out"
+                                                << "fifo"
+                                                << "é um pipe nomeado (FIFO)";
+        QTest::addRow("%s through a link", button) << button << "link.out"
+                                                   << "link"
+                                                   << "é um link simbólico";
+    }
+}
+
+void TestResultsWindow::reportAndExportRefuseProtectedFiles() {
+    QFETCH(QString, button);
+    QFETCH(QString, chosen);
+    QFETCH(QString, made);
+    QFETCH(QString, reason);
+    evaluateWorkedExample();
+    const QDir folder(project().dir.path());
+    const QString file = folder.filePath(chosen);
+    if (!made.isEmpty())
+        QVERIFY(makeProtected(made, file, project().mainFile));
+    const QByteArray standing = standingAt(file);
+    const QList<QByteArray> tables = projectFileBytes(program().tables());
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    dialogs().forget();
+    dialogs().saveAnswers = {file};
+    QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+    QCOMPARE(dialogs().saveRequests.size(), 1);
+    QVERIFY(dialogs().errors.isEmpty());
+    QCOMPARE(dialogs().messages.size(), 1);
+    const QString message = dialogs().messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(file)),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(standingAt(file), standing);
+    QCOMPARE(projectFileBytes(program().tables()), tables);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+}
+
+// With no printer the page offered as a PDF file is refused the same way; ".pdf" is added to a name
+// without it, so the project's files are reached under a name that ends in .pdf.
+void TestResultsWindow::printedPageRefusesProtectedFiles_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a hard link to the main file") << "copia.pdf"
+                                                  << "hard link"
+                                                  << "é um arquivo do projeto aberto";
+    QTest::newRow("a FIFO") << "fila.pdf"
+                            << "fifo"
+                            << "é um pipe nomeado (FIFO)";
+    QTest::newRow("a link") << "link.pdf"
+                            << "link"
+                            << "é um link simbólico";
+}
+
+void TestResultsWindow::printedPageRefusesProtectedFiles() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, made);
+    QFETCH(QString, reason);
+    activate(results());
+    const QDir folder(project().dir.path());
+    const QString file = folder.filePath(chosen);
+    QVERIFY(makeProtected(made, file, project().mainFile));
+    const QByteArray standing = standingAt(file);
+    const QList<QByteArray> tables = projectFileBytes(program().tables());
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    dialogs().pdfFileAnswer = file;
+    dialogs().confirmAnswer = true;
+    QTest::mouseClick(printButton(), Qt::LeftButton);
+    QCOMPARE(dialogs().questions, QStringList{noPrinterQuestion()});
+    QVERIFY(dialogs().errors.isEmpty());
+    QCOMPARE(dialogs().messages.size(), 1);
+    const QString message = dialogs().messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(file)),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(standingAt(file), standing);
+    QCOMPARE(projectFileBytes(program().tables()), tables);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    QVERIFY(printButton()->isVisible());
+}
+
+// The chart window the program makes knows the project open: its picture and its printed page are refused
+// over the project's main file reached through a hard link.
+void TestResultsWindow::programsChartRefusesTheProjectsFiles_data() {
+    QTest::addColumn<bool>("print"); // the page printed with no printer; otherwise "Salvar imagem"
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("picture") << false << "grafico.png";
+    QTest::newRow("printed page") << true << "pagina.pdf";
+}
+
+void TestResultsWindow::programsChartRefusesTheProjectsFiles() {
+    QFETCH(bool, print);
+    QFETCH(QString, chosen);
+    evaluateWorkedExample();
+    QVERIFY(chart());
+    const QString file = QDir(project().dir.path()).filePath(chosen);
+    QVERIFY(makeProtected(QStringLiteral("hard link"), file, project().mainFile));
+    const QList<QByteArray> tables = projectFileBytes(program().tables());
+    dialogs().forget();
+    if (print) {
+        dialogs().pdfFileAnswer = file;
+        dialogs().confirmAnswer = true;
+        chart()->printChart();
+    } else {
+        dialogs().saveAnswers = {file};
+        chart()->saveChartImage();
+    }
+    QCOMPARE(dialogs().messages.size(), 1);
+    const QString message = dialogs().messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(file)),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("é um arquivo do projeto aberto")), qPrintable(message));
+    QCOMPARE(projectFileBytes(program().tables()), tables);
+}
+
+// Past a file-size limit (ulimit -f) the report and the export say so, not that the disk is full, and leave
+// nothing behind.
+void TestResultsWindow::reportAndExportPastAFileSizeLimit_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("report") << "reportButton";
+    QTest::newRow("export") << "exportButton";
+}
+
+void TestResultsWindow::reportAndExportPastAFileSizeLimit() {
+    QFETCH(QString, button);
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("saida.out"));
+    dialogs().forget();
+    dialogs().saveAnswers = {file};
+    // Only around the click: the limit is this test process's own.
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    QCOMPARE(dialogs().messages.size(), 1);
+    const QString message = dialogs().messages.front();
+    QVERIFY2(message.startsWith(
+                 QStringLiteral("Não foi possível gravar o arquivo %1: o arquivo passaria do tamanho "
+                                "máximo permitido para um arquivo")
+                     .arg(file)),
+             qPrintable(message));
+    QVERIFY(QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty());
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -1,6 +1,6 @@
 #include "chartwindow.h"
 
-#include "filestore.h"
+#include "outputdestination.h"
 #include "printing.h"
 #include "uistyle.h"
 #include "widgets.h"
@@ -46,7 +46,8 @@ constexpr std::array<QRgb, ChartWindow::SeriesCount> seriesColours = {
 
 } // namespace
 
-ChartWindow::ChartWindow(WindowDialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), project_(project), dialogs_(dialogs) {
     setUpFixedWindow(this, QStringLiteral("chartWindow"), QStringLiteral("Gráfico"), closableWindow, 632,
                      453);
 
@@ -322,7 +323,7 @@ void ChartWindow::copyChart() {
 }
 
 void ChartWindow::printChart() {
-    printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, dialogs_);
+    printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, project_, dialogs_);
 }
 
 QByteArray ChartWindow::chartSvg() const {
@@ -365,6 +366,11 @@ void ChartWindow::saveChartImage() {
     if (!chosen || chosen->isEmpty())
         return;
     const ImageFile file = imageFileFor(*chosen);
+    // Refused before the question below: replacing a file that may not be replaced is not offered.
+    if (const std::optional<QString> refused = outputDestinationRefusal(file.path, project_)) {
+        dialogs_.showMessage(*refused);
+        return;
+    }
     // The dialog asked before overwriting the name chosen, not the one with ".png" added.
     if (file.path != *chosen && QFileInfo::exists(file.path) &&
         !dialogs_.confirm(QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
@@ -389,7 +395,7 @@ void ChartWindow::saveChartImage() {
         return;
     }
     try {
-        storeFileAtomically(file.path, bytes);
+        storeOutputFile(file.path, bytes, project_);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
     }

@@ -22,6 +22,7 @@ class QValueAxis;
 
 namespace jaravel {
 
+class ProjectTables;
 class WindowDialogs;
 
 class ChartWindow : public QWidget {
@@ -29,7 +30,8 @@ class ChartWindow : public QWidget {
 public:
     static constexpr int SeriesCount = 10;
 
-    explicit ChartWindow(WindowDialogs& dialogs, QWidget* parent = nullptr);
+    // `project`: the project open, whose files a picture or a printed page is never written over.
+    ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~ChartWindow() override;
 
     // Draws an evaluation's results: series j for level j, titled, with its points when the table was
@@ -79,8 +81,9 @@ public slots:
     void copyChart();
     // One page with the window's image, without its buttons.
     void printChart();
-    // Asks for a file name and writes the chart there as a PNG picture or an SVG document. A failure is
-    // told to the user and leaves no file behind.
+    // Asks for a file name and writes the chart there as a PNG picture or an SVG document. A name that
+    // outputdestination.h refuses (a file of the project, a link, a device) and a failure are told to the
+    // user and leave no file behind.
     void saveChartImage();
 
 protected:
@@ -98,6 +101,7 @@ private:
     void attachActiveSeries();
     void updateAxes();
 
+    const ProjectTables& project_;
     WindowDialogs& dialogs_;
     QChartView* chartView_;
     QFrame* buttonFrame_;

@@ -4,6 +4,7 @@
 #include "evaluationreport.h"
 #include "factors.h"
 #include "numberformat.h"
+#include "projecttables.h"
 #include "windowdialogs.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -253,7 +254,8 @@ QString howToReadText() {
 QByteArray evaluationReportPdf(const EvaluationReport& report) {
     // The chart as the chart window draws it.
     NoDialogs noDialogs;
-    ChartWindow chartWindow(noDialogs);
+    const ProjectTables noProject; // the window saves and prints nothing here
+    ChartWindow chartWindow(noProject, noDialogs);
     chartWindow.showResults(report.increase);
     QChart* chart = chartWindow.chart();
     // The report is Brazilian whatever the system's language: the axis numbers with a comma too.

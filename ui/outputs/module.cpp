@@ -10,15 +10,16 @@ namespace {
 
 class Outputs final : public ResultOutputs {
 public:
-    std::unique_ptr<QWidget> newChartWindow(WindowDialogs& dialogs) override {
-        return std::make_unique<ChartWindow>(dialogs);
+    std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs) override {
+        return std::make_unique<ChartWindow>(project, dialogs);
     }
     void showResults(QWidget* chartWindow, const ProductionIncreaseTable& table) override {
         if (auto* chart = qobject_cast<ChartWindow*>(chartWindow))
             chart->showResults(table);
     }
-    bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) override {
-        return jaravel::printWindow(window, hidden, dialogs);
+    bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
+                     WindowDialogs& dialogs) override {
+        return jaravel::printWindow(window, hidden, project, dialogs);
     }
     QByteArray evaluationReportPdf(const EvaluationReport& report) override {
         return jaravel::evaluationReportPdf(report);

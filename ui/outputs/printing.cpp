@@ -1,6 +1,6 @@
 #include "printing.h"
 
-#include "filestore.h"
+#include "outputdestination.h"
 #include "windowdialogs.h"
 
 #include <QFile>
@@ -78,8 +78,14 @@ std::unique_ptr<QPrinter> defaultPrinter(WindowDialogs& dialogs) {
 }
 
 // The page saved as the user's PDF file: printed into a scratch file first, then stored as the tables are,
-// so that a crash or a full disk leaves the old file or the new one, never half of it.
-bool savePageAsPdf(const QImage& image, const QString& title, const QString& file, WindowDialogs& dialogs) {
+// so that a crash or a full disk leaves the old file or the new one, never half of it. A file the page may
+// not replace is refused before anything is printed.
+bool savePageAsPdf(const QImage& image, const QString& title, const QString& file,
+                   const ProjectTables& project, WindowDialogs& dialogs) {
+    if (const std::optional<QString> refused = outputDestinationRefusal(file, project)) {
+        dialogs.showMessage(*refused);
+        return false;
+    }
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         dialogs.showError(printFailedMessage());
@@ -100,7 +106,7 @@ bool savePageAsPdf(const QImage& image, const QString& title, const QString& fil
         return false;
     }
     try {
-        storeFileAtomically(file, printed.readAll());
+        storeOutputFile(file, printed.readAll(), project);
     } catch (const std::exception& e) {
         dialogs.showMessage(QString::fromUtf8(e.what()));
         return false;
@@ -129,7 +135,8 @@ bool printImage(QPrinter& printer, const QImage& image) {
     return painter.end();
 }
 
-bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) {
+bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
+                 WindowDialogs& dialogs) {
     QImage image;
     {
         HiddenControls controls(hidden);
@@ -146,7 +153,7 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& 
             return false;
         if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
             *pdfFile += QStringLiteral(".pdf");
-        return savePageAsPdf(image, window->windowTitle(), *pdfFile, dialogs);
+        return savePageAsPdf(image, window->windowTitle(), *pdfFile, project, dialogs);
     }
     printer->setDocName(window->windowTitle());
     if (!printImage(*printer, image)) {

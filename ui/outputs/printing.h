@@ -11,12 +11,16 @@ class QWidget;
 
 namespace jaravel {
 
+class ProjectTables;
 class WindowDialogs;
 
 // Hides `hidden` (the window's buttons and their frame), takes the image of `window`, shows them again
 // (whatever happens next) and prints the image. With no printer installed the user is told so and offered
-// to save the page as a PDF file. Failures are reported to the user. True when a page was produced.
-bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs);
+// to save the page as a PDF file, which is never written over a file of `project` (the project open) or
+// anywhere else outputdestination.h refuses. Failures are reported to the user. True when a page was
+// produced.
+bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
+                 WindowDialogs& dialogs);
 
 // Draws `image` on one page of `printer`, scaled from 96 dpi to the printer's resolution. False when the
 // printer could not be started.

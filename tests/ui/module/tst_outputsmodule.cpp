@@ -1,5 +1,6 @@
 // The outputs module as the program itself finds it: this test is built into the program's folder and does
 // not link the module, so the chart window and printing come from the library loaded beside it.
+#include "projecttables.h"
 #include "resultoutputs.h"
 #include "scripteddialogs.h"
 
@@ -23,7 +24,8 @@ private slots:
         QCOMPARE(resultOutputs(), outputs); // loaded once
 
         testing::ScriptedDialogs dialogs;
-        std::unique_ptr<QWidget> chart = outputs->newChartWindow(dialogs);
+        ProjectTables tables;
+        std::unique_ptr<QWidget> chart = outputs->newChartWindow(tables, dialogs);
         QVERIFY(chart);
         QCOMPARE(chart->metaObject()->className(), "jaravel::ChartWindow");
         QVERIFY(chart->findChild<QWidget*>(QStringLiteral("chartView")));
@@ -40,7 +42,8 @@ private slots:
         window.resize(200, 100);
         ResultOutputs* outputs = resultOutputs();
         QVERIFY(outputs);
-        QVERIFY(outputs->printWindow(&window, {}, dialogs));
+        ProjectTables tables;
+        QVERIFY(outputs->printWindow(&window, {}, tables, dialogs));
         QCOMPARE(dialogs.pagesTaken, 1);
         QFile pdf(dialogs.printerPdf);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
