@@ -2,6 +2,7 @@
 // system, table files deleted or replaced behind the program's back, and values no table column can hold.
 // Whatever happens, nothing the user typed is lost, the files on disk stay whole and no NaN or infinity
 // reaches a file.
+#include "filestore.h"
 #include "paradoxfixtures.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
@@ -94,9 +95,9 @@ public:
     virtual ~FaultGuard() = default;
 };
 
-// A disk that fills up: writes past `bytes` into any file fail with EFBIG. The signal that would kill the
-// process is ignored, so the writer sees the error as it would see ENOSPC. Only the soft limit is lowered,
-// so it can always be raised back.
+// A file-size limit (ulimit -f): writes past `bytes` into any file fail with EFBIG. The signal that would
+// kill the process is ignored, so the writer sees the error. Only the soft limit is lowered, so it can
+// always be raised back.
 class FileSizeLimit : public FaultGuard {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
@@ -117,6 +118,22 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = SIG_DFL;
     bool active_ = false;
+};
+
+// A full disk: the data of every store fails to reach the disk with ENOSPC, as a file system that
+// allocates blocks only on write-out reports it.
+class FullDisk : public FaultGuard {
+public:
+    FullDisk() : real_(storeFlushCalls) {
+        storeFlushCalls.writeOutData = [](int) {
+            errno = ENOSPC;
+            return -1;
+        };
+    }
+    ~FullDisk() override { storeFlushCalls = real_; }
+
+private:
+    StoreFlushCalls real_;
 };
 
 // Lowers the calling thread's power to write past file permissions (root has it), so that a directory
@@ -205,12 +222,14 @@ private:
     bool active_ = false;
 };
 
-enum class Fault { DiskFull, ReadOnlyDirectory, ImmutableMainFile };
+enum class Fault { DiskFull, FileSizeLimit, ReadOnlyDirectory, ImmutableMainFile };
 
 const char* faultName(Fault f) {
     switch (f) {
     case Fault::DiskFull:
         return "DiskFull";
+    case Fault::FileSizeLimit:
+        return "FileSizeLimit";
     case Fault::ReadOnlyDirectory:
         return "ReadOnlyDirectory";
     case Fault::ImmutableMainFile:
@@ -223,7 +242,9 @@ const char* faultName(Fault f) {
 // produce it.
 std::unique_ptr<FaultGuard> applyFault(Fault fault, const QString& dir, const QString& mainFile) {
     switch (fault) {
-    case Fault::DiskFull: {
+    case Fault::DiskFull:
+        return std::make_unique<FullDisk>();
+    case Fault::FileSizeLimit: {
         // Smaller than any table file (a header alone takes 2 KiB).
         auto g = std::make_unique<FileSizeLimit>(1024);
         return g->active() ? std::move(g) : nullptr;
@@ -388,7 +409,8 @@ TEST_P(FaultStore, FailsWithAClearMessageKeepingTheFileAndWhatWasTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultStore,
-                         ::testing::Combine(::testing::Values(Fault::DiskFull, Fault::ReadOnlyDirectory),
+                         ::testing::Combine(::testing::Values(Fault::DiskFull, Fault::FileSizeLimit,
+                                                              Fault::ReadOnlyDirectory),
                                             ::testing::ValuesIn(storeCases)),
                          [](const auto& info) {
                              return std::string(faultName(std::get<0>(info.param))) + "_" +
@@ -399,6 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultStore,
 struct CauseCase {
     Fault fault;
     const char* word;
+    const char* wrongWord; // the message of a cause this one is mistaken for
 };
 
 void PrintTo(const CauseCase& c, std::ostream* os) {
@@ -418,12 +441,18 @@ TEST_P(FaultCause, IsNamedInPortuguese) {
     }
     EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().word), Qt::CaseInsensitive))
         << error.toStdString();
+    EXPECT_FALSE(error.contains(QString::fromUtf8(GetParam().wrongWord), Qt::CaseInsensitive))
+        << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultCause,
-                         ::testing::Values(CauseCase{Fault::DiskFull, "espaço"},
-                                           CauseCase{Fault::ReadOnlyDirectory, "permissão"}),
-                         [](const auto& info) { return std::string(faultName(info.param.fault)); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultCause,
+    ::testing::Values(CauseCase{Fault::DiskFull, "não há espaço livre no disco", "tamanho"},
+                      // The disk may have room: the limit is said, not a full disk.
+                      CauseCase{Fault::FileSizeLimit, "o arquivo passaria do tamanho máximo permitido",
+                                "espaço livre"},
+                      CauseCase{Fault::ReadOnlyDirectory, "permissão", "espaço livre"}),
+    [](const auto& info) { return std::string(faultName(info.param.fault)); });
 
 // ---- New and Delete in a read-only directory, Delete of a file the system holds ----
 

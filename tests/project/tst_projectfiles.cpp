@@ -365,8 +365,8 @@ std::string commandName(Command c) {
 class NameLength : public ProjectFilesTest,
                    public ::testing::WithParamInterface<std::tuple<LengthCase, Command>> {};
 
-// Each store writes "<file>.XXXXXX" beside the file, so a name fits when it leaves room for those seven
-// characters; a longer one is refused up front with a message that says so.
+// Each store names its temporary file ".<file>.jaravel-tmp-XXXXXX" beside the file, so a name fits when it
+// leaves room for those extra characters; a longer one is refused up front with a message that says so.
 TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
     const auto& [length, command] = GetParam();
     const long max = nameMax(dir.path());
@@ -412,8 +412,8 @@ TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
         }
         return;
     }
-    QString expected =
-        QString::fromUtf8("O nome do arquivo é longo demais: use no máximo %1 caracteres").arg(max - storeTemporaryExtraLength);
+    QString expected = QString::fromUtf8("O nome do arquivo é longo demais: use no máximo %1 caracteres")
+                           .arg(max - storeTemporaryExtraLength);
     if (QFile::encodeName(name).size() != name.size())
         expected += QString::fromUtf8(" (cada letra acentuada conta como duas)");
     EXPECT_EQ(ui.messages, QStringList{expected + "."});
@@ -427,10 +427,18 @@ INSTANTIATE_TEST_SUITE_P(
     Names, NameLength,
     ::testing::Combine(
         ::testing::Values(
-            LengthCase{"Longest", [](long max) { return QString(static_cast<int>(max - 11), 'a') + ".jrv"; },
+            LengthCase{"Longest",
+                       [](long max) {
+                           return QString(static_cast<int>(max - storeTemporaryExtraLength - 4), 'a') +
+                                  ".jrv";
+                       },
                        true},
             LengthCase{"OneTooMany",
-                       [](long max) { return QString(static_cast<int>(max - 10), 'a') + ".jrv"; }, false},
+                       [](long max) {
+                           return QString(static_cast<int>(max - storeTemporaryExtraLength - 3), 'a') +
+                                  ".jrv";
+                       },
+                       false},
             LengthCase{"AsLongAsTheSystemAllows",
                        [](long max) { return QString(static_cast<int>(max - 4), 'a') + ".jrv"; }, false},
             LengthCase{"NoExtension", [](long max) { return QString(static_cast<int>(max - 6), 'b'); },
@@ -440,10 +448,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "Accented",
                 [](long max) { return QString(static_cast<int>((max - 8) / 2), QChar(0xE7)) + ".jrv"; },
                 false},
-            LengthCase{
-                "AccentedFits",
-                [](long max) { return QString(static_cast<int>((max - 11) / 2), QChar(0xE7)) + ".jrv"; },
-                true}),
+            LengthCase{"AccentedFits",
+                       [](long max) {
+                           return QString(static_cast<int>((max - storeTemporaryExtraLength - 4) / 2),
+                                          QChar(0xE7)) +
+                                  ".jrv";
+                       },
+                       true}),
         ::testing::Values(Command::Open, Command::New, Command::Delete)),
     [](const auto& info) {
         return std::get<0>(info.param).name + ("_" + commandName(std::get<1>(info.param)));
