@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "filestore.h"
+#include "openfailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,6 +224,15 @@ void ProjectFiles::createTables() {
     }
 }
 
+void ProjectFiles::abandonProject() {
+    // A project that is not shown is not held either, or another copy of the program (or jaravel-avaliar)
+    // would be told it is in use; letting go of the lock removes its lock file.
+    for (int t = 1; t <= 10; ++t)
+        c_.table(t).close();
+    lock_.reset();
+    opened_ = false;
+}
+
 void ProjectFiles::editTables() {
     for (int t = 1; t <= 10; ++t)
         c_.table(t).edit();
@@ -250,11 +260,17 @@ bool ProjectFiles::newProject() {
         opened_ = false;
         setNames(*name);
         nameTables();
-        lock_ = std::move(fresh);
+    } catch (const std::exception& e) {
+        ui_.showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    lock_ = std::move(fresh);
+    try {
         createTables();
         editTables();
         c_.mainTable().setInteger(column::MOTOR, storedValue(Tariff::NotChosen));
     } catch (const std::exception& e) {
+        abandonProject();
         ui_.showError(QString::fromUtf8(e.what()));
         return false;
     }
@@ -270,9 +286,14 @@ bool ProjectFiles::open(const QString& mainFile, bool ask) {
     setNames(mainFile);
     nameTables();
     lock_ = std::move(fresh);
-    for (int t = 1; t <= 10; ++t)
-        c_.table(t).open();
-    editTables();
+    try {
+        for (int t = 1; t <= 10; ++t)
+            c_.table(t).open();
+        editTables();
+    } catch (...) {
+        abandonProject();
+        throw;
+    }
     return true;
 }
 
@@ -291,25 +312,13 @@ bool ProjectFiles::openProject(const QString& mainFile) {
     try {
         if (!open(mainFile, true))
             return false;
-    } catch (const ProjectInUseError&) {
-        ui_.showMessage(u8(msgArquivoEmUso));
-        return false;
-    } catch (const ProjectNameError& e) {
-        ui_.showMessage(QString::fromUtf8(e.what()));
-        return false;
-    } catch (const ProjectLockError& e) {
-        ui_.showMessage(QString::fromUtf8(e.what()));
-        return false;
     } catch (const StorageError& e) {
         ui_.showError(QString::fromUtf8(e.what()));
         return false;
-    } catch (const TableOpenError& e) {
-        // Which file and why, so that a missing file can be told from a damaged one.
-        ui_.showMessage(u8(msgTabelaInapropriada) + QLatin1Char('\n') +
-                        QString::fromStdString(e.causeLine()));
-        return false;
-    } catch (const DatabaseError&) {
-        ui_.showMessage(u8(msgTabelaInapropriada));
+    } catch (const DatabaseError& e) {
+        // Which file and why, so that a missing file can be told from a damaged one; the same words as
+        // jaravel-avaliar.
+        ui_.showMessage(openFailureText(e));
         return false;
     }
     return true;

@@ -73,8 +73,9 @@ public:
     // Opens the project of `mainFile` without dialogs (what Open does after its dialog), holding it against
     // other copies of the program. Throws ProjectNameError, ProjectInUseError, ProjectLockError,
     // StorageError (the values typed into the project being left cannot be stored; it stays open as it
-    // was) or another DatabaseError (TableOpenError for an unusable table file); on a failure opening a
-    // table the tables opened so far stay open.
+    // was) or another DatabaseError (TableOpenError for an unusable table file). A refusal before the
+    // project being left is closed (in use, a bad name, a lock that cannot be taken) keeps it open; a table
+    // that fails to open leaves no project open and nothing held.
     void openProjectFile(const QString& mainFile);
     // Stores any record still being edited or inserted, closes the ten tables and releases the project.
     // Throws StorageError when a pending record cannot be stored (the tables then stay open, as they were).
@@ -104,6 +105,9 @@ private:
     void createTables();
     // Every current record goes into editing, as the windows expect.
     void editTables();
+    // After a New or Open that failed once the project left was closed: closes the ten tables and lets go
+    // of the lock, so that no half-made project stays open or held.
+    void abandonProject();
     // Takes the lock of `mainFile`, sharing what lock_ holds of the same files, and removes what killed
     // stores left of its files. Null where no lock is needed (read-only media). Throws ProjectInUseError or
     // ProjectLockError.

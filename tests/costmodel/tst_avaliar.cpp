@@ -3,6 +3,7 @@
 #include "plantedfiles.h"
 #include "projectfixture.h"
 #include "projectlock.h"
+#include "rawnumber.h"
 #include "sweeps.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace jaravel;
@@ -599,22 +601,35 @@ TEST_P(AvaliarOpenFailures, NameTheFileAndTheCause) {
     EXPECT_EQ(r.err, QString::fromUtf8(GetParam().err));
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_FALSE(ProjectLock::isHeld(main));
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(main)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarOpenFailures,
-    ::testing::Values(OpenFailure{"MissingSibling",
-                                  [](const QString& main) {
-                                      ASSERT_TRUE(QFile::remove(ProjectFiles::siblingFileName(main, 5)));
-                                  },
-                                  "Tabela inapropriada!\nfazenda.jv5: não existe\n"},
-                      OpenFailure{"DamagedSibling",
-                                  [](const QString& main) {
-                                      QFile f(ProjectFiles::siblingFileName(main, 7));
-                                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                                      f.write(QByteArray(3000, 'x'));
-                                  },
-                                  "Tabela inapropriada!\nfazenda.jv7: está danificado\n"}),
+    ::testing::Values(
+        OpenFailure{
+            "MissingSibling",
+            [](const QString& main) { ASSERT_TRUE(QFile::remove(ProjectFiles::siblingFileName(main, 5))); },
+            "Tabela inapropriada!\nfazenda.jv5: não existe\n"},
+        OpenFailure{"DamagedSibling",
+                    [](const QString& main) {
+                        QFile f(ProjectFiles::siblingFileName(main, 7));
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                        f.write(QByteArray(3000, 'x'));
+                    },
+                    "Tabela inapropriada!\nfazenda.jv7: está danificado\n"},
+        OpenFailure{"FifoSibling",
+                    [](const QString& main) {
+                        const QString sibling = ProjectFiles::siblingFileName(main, 5);
+                        ASSERT_TRUE(QFile::remove(sibling));
+                        ASSERT_EQ(::mkfifo(QFile::encodeName(sibling).constData(), 0644), 0);
+                    },
+                    "Tabela inapropriada!\nfazenda.jv5: não é um arquivo comum\n"},
+        // Named as the window program's Open names it.
+        OpenFailure{"NotANumber",
+                    [](const QString& main) { ASSERT_TRUE(storeRawNumber(main, "TDEMANDAA", storedNaN())); },
+                    "Tabela inapropriada!\nfazenda.jrv: coluna TDEMANDAA com valor que não é um "
+                    "número finito\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The message for each kind of opening failure, including a name the system cannot take.

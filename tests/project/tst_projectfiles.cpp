@@ -2,6 +2,7 @@
 #include "filestore.h"
 #include "paradox.h"
 #include "projectfiles.h"
+#include "rawnumber.h"
 #include "scriptedui.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 using namespace jaravel;
+using namespace jaravel::testing;
 
 namespace {
 
@@ -141,19 +143,30 @@ TEST_F(ProjectFilesTest, NewOverAnExistingProjectReplacesItsTables) {
     EXPECT_EQ(c.mainTable().asInteger("MOTOR"), 100);
 }
 
-TEST_F(ProjectFilesTest, OpenWithAMissingSiblingLeavesTheFirstTablesOpen) {
+// A failed Open leaves no half-opened project: not the tables opened before the failing one, nor the lock,
+// which would keep every other copy of the program out of a project nobody shows. The project left before
+// is closed (its values stored) and let go as well.
+TEST_F(ProjectFilesTest, OpenWithAMissingSiblingLeavesNoProjectOpenNorHeld) {
     newProject("fazenda.jrv");
     files.closeProject();
     ASSERT_TRUE(QFile::remove(path("fazenda.jv5")));
+    newProject("antes.jrv");
+    c.mainTable().setFloat("PPAL", 4);
     openProject("fazenda.jrv");
     EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Tabela inapropriada!\nfazenda.jv5: não existe")});
     EXPECT_EQ(ui.opened, 0);
-    for (int t = 1; t <= 4; ++t)
-        EXPECT_TRUE(c.table(t).isOpen()) << t;
-    for (int t = 5; t <= 10; ++t)
+    for (int t = 1; t <= 10; ++t)
         EXPECT_FALSE(c.table(t).isOpen()) << t;
-    EXPECT_EQ(c.table(5).fileName(), path("fazenda.jv5"));
-    EXPECT_TRUE(files.openedFlag());
+    EXPECT_FALSE(files.openedFlag());
+    EXPECT_TRUE(files.heldProject().isEmpty());
+    for (const char* project : {"fazenda.jrv", "antes.jrv"}) {
+        EXPECT_FALSE(ProjectLock::isHeld(path(project))) << project;
+        EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(path(project)))) << project;
+    }
+    ui.forget();
+    openProject("antes.jrv");
+    EXPECT_EQ(ui.opened, 1);
+    EXPECT_EQ(c.mainTable().asFloat("PPAL"), 4.0);
 }
 
 TEST_F(ProjectFilesTest, OpenOfAForeignFileIsRefused) {
@@ -283,6 +296,7 @@ void PrintTo(const OpenMessageCase& c, std::ostream* os) {
 
 class OpenMessage : public ProjectFilesTest, public ::testing::WithParamInterface<OpenMessageCase> {};
 
+// The cause is said, and nothing of the project stays open or held: no table, no lock, no lock file.
 TEST_P(OpenMessage, IsShownBelowTabelaInapropriada) {
     newProject("fazenda.jrv");
     files.closeProject();
@@ -292,6 +306,11 @@ TEST_P(OpenMessage, IsShownBelowTabelaInapropriada) {
                                        QString::fromUtf8(GetParam().causeLine)});
     EXPECT_TRUE(ui.errors.isEmpty());
     EXPECT_EQ(ui.opened, 0);
+    for (int t = 1; t <= 10; ++t)
+        EXPECT_FALSE(c.table(t).isOpen()) << t;
+    EXPECT_TRUE(files.heldProject().isEmpty());
+    EXPECT_FALSE(ProjectLock::isHeld(path("fazenda.jrv")));
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(path("fazenda.jrv"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -336,7 +355,21 @@ INSTANTIATE_TEST_SUITE_P(
                                                            f = paradox::Field{"MOTOR", paradox::Number, 8};
                                                }));
                         },
-                        "fazenda.jrv: coluna MOTOR com tipo incompatível"}),
+                        "fazenda.jrv: coluna MOTOR com tipo incompatível"},
+        // A value that is no number is named by its column, before any window reads it.
+        OpenMessageCase{
+            "NotANumberInTheMainTable",
+            [](const QString& d) { return storeRawNumber(d + "/fazenda.jrv", "TDEMANDAA", storedNaN()); },
+            "fazenda.jrv: coluna TDEMANDAA com valor que não é um número finito"},
+        OpenMessageCase{
+            "InfinityInALevelRow",
+            [](const QString& d) { return storeRawNumber(d + "/fazenda.jv6", "CTOTAL", storedInfinity()); },
+            "fazenda.jv6: coluna CTOTAL com valor que não é um número finito"},
+        OpenMessageCase{"MinusInfinity",
+                        [](const QString& d) {
+                            return storeRawNumber(d + "/fazenda.jrv", "PPAL", storedMinusInfinity());
+                        },
+                        "fazenda.jrv: coluna PPAL com valor que não é um número finito"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Names the system cannot take ----

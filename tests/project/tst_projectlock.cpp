@@ -127,7 +127,7 @@ private:
 };
 
 // In the child: opens `mainFile` as the program does and keeps it (the objects live until the child is
-// killed). True once the project is held; a table that fails to open leaves it held as well.
+// killed). True once the project is held.
 bool openAndKeep(const QString& mainFile) {
     auto* c = new ProjectTables;
     auto* ui = new ScriptedUi;
@@ -216,7 +216,8 @@ void PrintTo(const NameCase& n, std::ostream* os) {
 }
 
 // Other names of faz.jrv: a link beside it, copies of the main table beside it (the nine factor tables are
-// the same files), the folder through a link, and a link from another folder.
+// the same files), the folder through a link, and a link from another folder (a project of its own there,
+// whose main table is faz.jrv).
 class LockAliases : public LockTest {
 protected:
     void SetUp() override {
@@ -226,6 +227,8 @@ protected:
         ASSERT_TRUE(QFile::copy(inside("faz.jrv"), inside("faz.bak")));
         ASSERT_TRUE(QFile::link("p", scratch("ligada")));
         ASSERT_TRUE(QFile::link("../p/faz.jrv", scratch("fora/x.jrv")));
+        for (int digit : {2, 3, 4, 5, 6, 7, 8, 9, 0})
+            ASSERT_TRUE(QFile::copy(inside("faz.jv%1").arg(digit), scratch("fora/x.jv%1").arg(digit)));
     }
 };
 
