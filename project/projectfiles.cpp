@@ -3,6 +3,7 @@
 #include "columns.h"
 #include "filestore.h"
 #include "openfailure.h"
+#include "projecttables.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,49 @@ bool unrepresentable(const QString& path) {
     return found;
 }
 
+// True when the file at `path` reads as the main table of a project of this program, read as any file
+// from elsewhere is: a copy of a project's main file is one, a text or picture under a similar name is not.
+bool isMainTable(const QString& path) {
+    Table probe("Table1", mainTableColumns());
+    probe.setFileName(path);
+    try {
+        probe.open();
+    } catch (const TableOpenError& e) {
+        // Still a project's main table, one that a value no number can be keeps from opening.
+        return e.cause() == TableOpenError::Cause::NonFiniteValue;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    probe.close();
+    return true;
+}
+
+// "a", "a e b", "a, b e c".
+QString listed(const QStringList& names) {
+    if (names.size() <= 1)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + names.back();
+}
+
+QStringList fileNamesOf(const QStringList& paths) {
+    QStringList names;
+    for (const QString& path : paths)
+        names << namePart(path);
+    return names;
+}
+
+// "fazenda.jv2 a fazenda.jv0": the nine factor tables of `mainFile`.
+QString factorTablesText(const QString& mainFile) {
+    const QString stem = ProjectFiles::fileStem(mainFile);
+    return stem + QLatin1Char('2') + QStringLiteral(" a ") + stem + QLatin1Char('0');
+}
+
+// "ao projeto a" or "aos projetos a e b".
+QString toProjects(const QStringList& others) {
+    return (others.size() == 1 ? QStringLiteral("ao projeto ") : QStringLiteral("aos projetos ")) +
+           listed(fileNamesOf(others));
+}
+
 } // namespace
 
 ProjectFiles::ProjectFiles(ProjectTables& tables, UserDialogs& ui) : c_(tables), ui_(ui) {}
@@ -122,6 +166,39 @@ void ProjectFiles::checkProjectName(const QString& mainFile) {
     if (encoded.size() != name.size())
         message += QStringLiteral(" (cada letra acentuada conta como duas)");
     throw ProjectNameError((message + QLatin1Char('.')).toStdString());
+}
+
+QStringList ProjectFiles::sharingMainFiles(const QString& mainFile) {
+    const QByteArray folder = nativeFolder(mainFile);
+    const QString name = namePart(mainFile);
+    const QString stem = fileStem(mainFile);
+    // The main file itself under another name (a link or a hard link beside it) is no other project.
+    struct stat own {};
+    const bool ownExists = ::stat(QFile::encodeName(mainFile).constData(), &own) == 0;
+    QStringList others;
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return others;
+    while (const dirent* entry = ::readdir(d)) {
+        const QString candidate = QFile::decodeName(QByteArray(entry->d_name));
+        if (candidate == name || candidate.size() < 3 || fileStem(candidate) != stem)
+            continue;
+        // The nine factor tables themselves.
+        if (candidate.size() == stem.size() + 1 && candidate.startsWith(stem) && candidate.back().isDigit() &&
+            candidate.back() != QLatin1Char('1'))
+            continue;
+        const QString path = directoryPart(mainFile) + candidate;
+        struct stat st {};
+        if (::stat((folder + '/' + entry->d_name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (ownExists && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+            continue;
+        if (isMainTable(path))
+            others << path;
+    }
+    ::closedir(d);
+    others.sort();
+    return others;
 }
 
 QString ProjectFiles::heldProject() const {
@@ -254,6 +331,17 @@ bool ProjectFiles::newProject() {
         ui_.showMessage(QString::fromUtf8(e.what()));
         return false;
     }
+    // New empties the nine factor tables; another project whose main file leads to them would lose its
+    // levels. Such a project is refused rather than asked about: nothing of it can be undone afterwards.
+    if (const QStringList others = sharingMainFiles(*name); !others.isEmpty()) {
+        ui_.showMessage(
+            QStringLiteral(
+                "Não é possível criar o projeto %1: as tabelas %2 pertencem também %3, %4 os valores "
+                "delas. Escolha outro nome.")
+                .arg(namePart(*name), factorTablesText(*name), toProjects(others),
+                     others.size() == 1 ? QStringLiteral("que perderia") : QStringLiteral("que perderiam")));
+        return false;
+    }
     try {
         if (!settlePendingRecords(true))
             return false;
@@ -321,7 +409,27 @@ bool ProjectFiles::openProject(const QString& mainFile) {
         ui_.showMessage(openFailureText(e));
         return false;
     }
+    warnOfSharedTables(mainFile);
     return true;
+}
+
+void ProjectFiles::warnOfSharedTables(const QString& mainFile) {
+    const QStringList others = sharingMainFiles(mainFile);
+    if (others.isEmpty())
+        return;
+    // Said once per run for a project and the projects it shares with; reopening it says nothing new.
+    QByteArray real = realPath(QFile::encodeName(mainFile));
+    if (real.isEmpty())
+        real = QFile::encodeName(mainFile);
+    const QString key = QFile::decodeName(real) + QLatin1Char('\n') + others.join(QLatin1Char('\n'));
+    if (warnedShared_.contains(key))
+        return;
+    warnedShared_.insert(key);
+    ui_.showMessage(QStringLiteral("As tabelas %1 deste projeto pertencem também %2: o que for gravado nelas "
+                                   "muda também %3.")
+                        .arg(factorTablesText(mainFile), toProjects(others),
+                             others.size() == 1 ? QStringLiteral("esse outro projeto")
+                                                : QStringLiteral("esses outros projetos")));
 }
 
 void ProjectFiles::deleteProject() {
@@ -336,10 +444,9 @@ void ProjectFiles::deleteProject() {
     }
     if (!QFileInfo::exists(*name))
         return;
-    if (!ui_.confirm(u8(msgDesejaApagar) + QLatin1Char('\n') + *name))
-        return;
     // A project held open, here or by another copy of the program, is not deleted: its lock is taken
-    // afresh, never shared with the project open here.
+    // afresh, never shared with the project open here. Holding it while asking keeps what the question
+    // lists true until the answer.
     std::unique_ptr<ProjectLock> lock;
     try {
         lock = lockProject(*name, false);
@@ -350,14 +457,29 @@ void ProjectFiles::deleteProject() {
         ui_.showMessage(QString::fromUtf8(e.what()));
         return;
     }
+    // The siblings are named by the same rule as New and Open, so exactly this project's files go; the
+    // factor tables stay when another project's main file leads to them too.
+    const QStringList others = sharingMainFiles(*name);
+    const auto names = projectFileNames(*name);
+    QStringList doomed{*name};
+    if (others.isEmpty())
+        for (std::size_t i = 1; i < names.size(); ++i)
+            if (lexists(QFile::encodeName(names[i])))
+                doomed << names[i];
+    QString question = u8(msgDesejaApagar);
+    for (const QString& file : doomed)
+        question += QLatin1Char('\n') + QDir::toNativeSeparators(file);
+    if (!others.isEmpty())
+        question += QStringLiteral("\n\nAs tabelas %1 ficam: pertencem também %2.")
+                        .arg(factorTablesText(*name), toProjects(others));
+    if (!ui_.confirm(question))
+        return;
     if (!QFile::remove(*name)) {
         ui_.showMessage(u8(msgArquivoEmUso));
         return;
     }
-    // The siblings are named by the same rule as New and Open, so exactly this project's files go.
-    const auto names = projectFileNames(*name);
-    for (std::size_t i = 1; i < names.size(); ++i)
-        QFile::remove(names[i]);
+    for (qsizetype i = 1; i < doomed.size(); ++i)
+        QFile::remove(doomed[i]);
 }
 
 void ProjectFiles::closeProject() {

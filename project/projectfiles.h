@@ -8,7 +8,9 @@
 #include "projecttables.h"
 #include "userdialogs.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -61,8 +63,19 @@ public:
     // for the temporary files of the stores, or one that the file-name encoding cannot represent.
     static void checkProjectName(const QString& mainFile);
 
+    // The other main files that lead to the factor tables of `mainFile` ("fazenda.bak" beside
+    // "fazenda.jrv", "safra.2024" beside "safra.2023"): files in its folder, not one of its nine factor
+    // tables nor the main file under another name, that read as a project's main table. Full paths,
+    // sorted.
+    static QStringList sharingMainFiles(const QString& mainFile);
+
     // The three commands. Each starts with its dialog and ends silently when it is cancelled; a refusal or
     // failure is told to the user. New and Open return true when a project was created or opened.
+    //
+    // Factor tables shared with another project (sharingMainFiles) are never emptied or deleted: New
+    // refuses the name, naming the other project; Delete asks listing every file it will delete, and keeps
+    // the factor tables, saying why; Open opens and says that the tables are shared, once per run for the
+    // project and the projects it shares them with.
     bool newProject();
     bool openProject();
     void deleteProject();
@@ -118,6 +131,7 @@ private:
     // Drops every pending edit and insert.
     void discardPendingRecords();
     bool confirmDiscard(const StorageError& e);
+    void warnOfSharedTables(const QString& mainFile);
     bool open(const QString& mainFile, bool ask);
 
     ProjectTables& c_;
@@ -127,6 +141,8 @@ private:
     bool opened_ = false;
     QString mainFile_;
     std::unique_ptr<ProjectLock> lock_;
+    // The projects whose shared factor tables Open has already spoken of (real main file and the others).
+    QSet<QString> warnedShared_;
 };
 
 } // namespace jaravel
