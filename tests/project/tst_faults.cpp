@@ -6,6 +6,7 @@
 #include "paradoxfixtures.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
+#include "withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,17 +23,16 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
-#include <linux/capability.h>
 #include <linux/fs.h>
 #include <map>
 #include <memory>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace jaravel;
+using jaravel::testing::WithoutPermissionOverride;
 
 namespace {
 
@@ -134,32 +134,6 @@ public:
 
 private:
     StoreFlushCalls real_;
-};
-
-// Lowers the calling thread's power to write past file permissions (root has it), so that a directory
-// without write permission stops this process as it stops an ordinary user. Raised back afterwards.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride() {
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        if (!(saved_[0].effective & (1u << CAP_DAC_OVERRIDE)))
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~WithoutPermissionOverride() {
-        if (lowered_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
 };
 
 // A directory nobody may write into (read-only media, a share mounted read-only).

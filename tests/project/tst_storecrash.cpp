@@ -6,6 +6,7 @@
 #include "plantedfiles.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
+#include "withoutpermissionoverride.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,13 @@ TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = GetParam().prepare(dir.path());
-    if (path.isEmpty())
-        GTEST_SKIP() << "permissions do not stop this user from writing";
     const QStringList before = entries(dir.path());
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList beforeInFolder = entries(folder);
     const QByteArray old = fileBytes(path);
     try {
+        // Root writes past permissions; without that power it meets them as any user does.
+        const jaravel::testing::WithoutPermissionOverride asOrdinaryUser;
         storeFileAtomically(path, imageB());
         FAIL() << "stored to " << path.toStdString();
     } catch (const StorageError& e) {
@@ -124,6 +127,7 @@ TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
     QFile::setPermissions(QFileInfo(path).absolutePath(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(entries(dir.path()), before) << "a file was left behind";
+    EXPECT_EQ(entries(folder), beforeInFolder) << "a file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,8 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    }},
                       StoreFailure{"ReadOnlyDirectory",
                                    [](const QString& dir) {
-                                       if (::geteuid() == 0)
-                                           return QString();
                                        QDir(dir).mkdir("protegido");
                                        const QString path = dir + "/protegido/campo.jrv";
                                        QFile f(path);
@@ -334,5 +336,45 @@ TEST_P(StoreLeftoversAt, TakingTheProjectRemovesThemAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreLeftoversAt, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "New" : "Open"; });
+
+// A main file that links to a table in another folder is stored there, under the name it points to; the
+// project holds that folder's lock as well, so what killed stores left beside the target goes too. The
+// user's copy there stays.
+TEST(StoreLeftoversBesideALinkedMainFile, GoWhenTheProjectIsOpened) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString folder = work.filePath("p");
+    const QString elsewhere = work.filePath("fora");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ProjectTables c;
+    ScriptedUi ui;
+    ProjectFiles files(c, ui);
+    ui.files.push_back(elsewhere + "/real.jrv");
+    runNew(files, ui);
+    ui.files.push_back(folder + "/faz.jrv");
+    runNew(files, ui);
+    ASSERT_EQ(ui.created, 2) << ui.errors.join("; ").toStdString();
+    files.closeProject();
+    ASSERT_TRUE(QFile::remove(folder + "/faz.jrv"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/real.jrv", folder + "/faz.jrv"));
+    ui.forget();
+
+    // A store through the link, killed before its rename, leaves its temporary file beside the target.
+    const QStringList stranded{".real.jrv.jaravel-tmp-Ab12Cd", ".real.jv5.jaravel-tmp-QxTrzA",
+                               ".faz.jv3.jaravel-tmp-000000"};
+    for (const QString& name : stranded) {
+        const QString dir = name.startsWith(".real") ? elsewhere : folder;
+        writeBytes(dir + "/" + name, imageA());
+    }
+    ASSERT_TRUE(QFile::copy(elsewhere + "/real.jrv", elsewhere + "/real.jrv.backup"));
+
+    ui.files.push_back(folder + "/faz.jrv");
+    runOpen(files, ui);
+    EXPECT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
+    EXPECT_EQ(entries(elsewhere).filter("jaravel-tmp"), QStringList());
+    EXPECT_EQ(entries(folder).filter("jaravel-tmp"), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/real.jrv.backup"));
+}
 
 } // namespace
