@@ -224,21 +224,24 @@ std::unique_ptr<ProjectLock> ProjectFiles::lockProject(const QString& mainFile, 
         break;
     }
     // Nobody else stores these files while the lock is held: whatever temporary file of theirs is there
-    // was left by a store that was killed.
-    const QByteArray mainNative = QFile::encodeName(mainFile);
+    // was left by a store that was killed. Only the project's own ten files are meant: its nine factor
+    // tables and its main file (through a link, the file it names, which is stored under that name); the
+    // factor tables of the project a linked main file belongs to are that project's to clean.
     const QByteArray mainFolder = realPath(nativeFolder(mainFile));
-    const QByteArray target = realPath(mainNative);
+    const QByteArray target = realPath(QFile::encodeName(mainFile));
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray targetFolder = slash < 0 ? QByteArray() : target.left(std::max<qsizetype>(slash, 1));
     for (const ProjectLock::Key& key : attempt.lock->keys()) {
-        std::vector<QByteArray> bases;
-        for (int digit = 0; digit <= 9; ++digit)
-            if (digit != 1)
-                bases.push_back(key.stem + QByteArray::number(digit));
-        if (key.folder == mainFolder)
-            bases.push_back(QFile::encodeName(namePart(mainFile)));
-        const qsizetype slash = target.lastIndexOf('/');
-        if (slash >= 0 && target.left(std::max<qsizetype>(slash, 1)) == key.folder)
-            bases.push_back(target.mid(slash + 1));
-        removeStoreLeftovers(key.folder, bases);
+        std::vector<QByteArray> names;
+        if (key.folder == mainFolder) {
+            for (int digit = 0; digit <= 9; ++digit)
+                if (digit != 1)
+                    names.push_back(QFile::encodeName(siblingFileName(namePart(mainFile), digit)));
+            names.push_back(QFile::encodeName(namePart(mainFile)));
+        }
+        if (slash >= 0 && key.folder == targetFolder)
+            names.push_back(target.mid(slash + 1));
+        removeStoreLeftovers(key.folder, names);
     }
     return std::move(attempt.lock);
 }

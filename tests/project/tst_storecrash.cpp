@@ -338,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(Store, StoreLeftoversAt, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "New" : "Open"; });
 
 // A main file that links to a table in another folder is stored there, under the name it points to; the
-// project holds that folder's lock as well, so what killed stores left beside the target goes too. The
-// user's copy there stays.
+// project holds that folder's lock as well, so what killed stores of that file left beside it goes too.
+// The factor tables there belong to the other project, and the user's copy stays.
 TEST(StoreLeftoversBesideALinkedMainFile, GoWhenTheProjectIsOpened) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
@@ -372,7 +372,7 @@ TEST(StoreLeftoversBesideALinkedMainFile, GoWhenTheProjectIsOpened) {
     ui.files.push_back(folder + "/faz.jrv");
     runOpen(files, ui);
     EXPECT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
-    EXPECT_EQ(entries(elsewhere).filter("jaravel-tmp"), QStringList());
+    EXPECT_EQ(entries(elsewhere).filter("jaravel-tmp"), QStringList{".real.jv5.jaravel-tmp-QxTrzA"});
     EXPECT_EQ(entries(folder).filter("jaravel-tmp"), QStringList());
     EXPECT_TRUE(QFileInfo::exists(elsewhere + "/real.jrv.backup"));
 }
