@@ -85,7 +85,7 @@ bool isMainTable(const QString& path) {
     try {
         probe.open();
     } catch (const TableOpenError& e) {
-        // Still a project's main table, one that a value no number can be keeps from opening.
+        // A main table holding a NaN or an infinity is still a project's main table.
         return e.cause() == TableOpenError::Cause::NonFiniteValue;
     } catch (const DatabaseError&) {
         return false;
@@ -184,8 +184,9 @@ QStringList ProjectFiles::sharingMainFiles(const QString& mainFile) {
         if (candidate == name || candidate.size() < 3 || fileStem(candidate) != stem)
             continue;
         // The nine factor tables themselves.
-        if (candidate.size() == stem.size() + 1 && candidate.startsWith(stem) && candidate.back().isDigit() &&
-            candidate.back() != QLatin1Char('1'))
+        const QChar last = candidate.back();
+        if (candidate.size() == stem.size() + 1 && candidate.startsWith(stem) && last >= QLatin1Char('0') &&
+            last <= QLatin1Char('9') && last != QLatin1Char('1'))
             continue;
         const QString path = directoryPart(mainFile) + candidate;
         struct stat st {};
