@@ -31,9 +31,10 @@ public:
         Damaged,            // "está danificado" (also a foreign or password-protected file)
         MissingColumn,      // "coluna X ausente"
         IncompatibleColumn, // "coluna X com tipo incompatível"
+        NonFiniteValue,     // "coluna X com valor que não é um número finito" (NaN, infinity)
     };
 
-    // `fileName`: the file-name part (UTF-8); `column`: for the two column causes; `detail`: the technical
+    // `fileName`: the file-name part (UTF-8); `column`: for the column causes; `detail`: the technical
     // reason, kept in what() for logs and the error box.
     TableOpenError(Cause cause, std::string fileName, std::string column = {}, const std::string& detail = {})
         : DatabaseError(describe(cause, fileName, column) + (detail.empty() ? "" : " (" + detail + ")")),
@@ -60,6 +61,8 @@ private:
             return file + ": coluna " + column + " ausente";
         case Cause::IncompatibleColumn:
             return file + ": coluna " + column + " com tipo incompatível";
+        case Cause::NonFiniteValue:
+            return file + ": coluna " + column + " com valor que não é um número finito";
         }
         return file;
     }

@@ -2,6 +2,8 @@
 
 #include "columns.h"
 #include "filestore.h"
+#include "openfailure.h"
+#include "projecttables.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,49 @@ bool unrepresentable(const QString& path) {
     return found;
 }
 
+// True when the file at `path` reads as the main table of a project of this program, read as any file
+// from elsewhere is: a copy of a project's main file is one, a text or picture under a similar name is not.
+bool isMainTable(const QString& path) {
+    Table probe("Table1", mainTableColumns());
+    probe.setFileName(path);
+    try {
+        probe.open();
+    } catch (const TableOpenError& e) {
+        // A main table holding a NaN or an infinity is still a project's main table.
+        return e.cause() == TableOpenError::Cause::NonFiniteValue;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    probe.close();
+    return true;
+}
+
+// "a", "a e b", "a, b e c".
+QString listed(const QStringList& names) {
+    if (names.size() <= 1)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + names.back();
+}
+
+QStringList fileNamesOf(const QStringList& paths) {
+    QStringList names;
+    for (const QString& path : paths)
+        names << namePart(path);
+    return names;
+}
+
+// "fazenda.jv2 a fazenda.jv0": the nine factor tables of `mainFile`.
+QString factorTablesText(const QString& mainFile) {
+    const QString stem = ProjectFiles::fileStem(mainFile);
+    return stem + QLatin1Char('2') + QStringLiteral(" a ") + stem + QLatin1Char('0');
+}
+
+// "ao projeto a" or "aos projetos a e b".
+QString toProjects(const QStringList& others) {
+    return (others.size() == 1 ? QStringLiteral("ao projeto ") : QStringLiteral("aos projetos ")) +
+           listed(fileNamesOf(others));
+}
+
 } // namespace
 
 ProjectFiles::ProjectFiles(ProjectTables& tables, UserDialogs& ui) : c_(tables), ui_(ui) {}
@@ -123,6 +168,40 @@ void ProjectFiles::checkProjectName(const QString& mainFile) {
     throw ProjectNameError((message + QLatin1Char('.')).toStdString());
 }
 
+QStringList ProjectFiles::sharingMainFiles(const QString& mainFile) {
+    const QByteArray folder = nativeFolder(mainFile);
+    const QString name = namePart(mainFile);
+    const QString stem = fileStem(mainFile);
+    // The main file itself under another name (a link or a hard link beside it) is no other project.
+    struct stat own {};
+    const bool ownExists = ::stat(QFile::encodeName(mainFile).constData(), &own) == 0;
+    QStringList others;
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return others;
+    while (const dirent* entry = ::readdir(d)) {
+        const QString candidate = QFile::decodeName(QByteArray(entry->d_name));
+        if (candidate == name || candidate.size() < 3 || fileStem(candidate) != stem)
+            continue;
+        // The nine factor tables themselves.
+        const QChar last = candidate.back();
+        if (candidate.size() == stem.size() + 1 && candidate.startsWith(stem) && last >= QLatin1Char('0') &&
+            last <= QLatin1Char('9') && last != QLatin1Char('1'))
+            continue;
+        const QString path = directoryPart(mainFile) + candidate;
+        struct stat st {};
+        if (::stat((folder + '/' + entry->d_name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (ownExists && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+            continue;
+        if (isMainTable(path))
+            others << path;
+    }
+    ::closedir(d);
+    others.sort();
+    return others;
+}
+
 QString ProjectFiles::heldProject() const {
     return lock_ ? lock_->mainFile() : QString();
 }
@@ -146,21 +225,24 @@ std::unique_ptr<ProjectLock> ProjectFiles::lockProject(const QString& mainFile, 
         break;
     }
     // Nobody else stores these files while the lock is held: whatever temporary file of theirs is there
-    // was left by a store that was killed.
-    const QByteArray mainNative = QFile::encodeName(mainFile);
+    // was left by a store that was killed. Only the project's own ten files are meant: its nine factor
+    // tables and its main file (through a link, the file it names, which is stored under that name); the
+    // factor tables of the project a linked main file belongs to are that project's to clean.
     const QByteArray mainFolder = realPath(nativeFolder(mainFile));
-    const QByteArray target = realPath(mainNative);
+    const QByteArray target = realPath(QFile::encodeName(mainFile));
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray targetFolder = slash < 0 ? QByteArray() : target.left(std::max<qsizetype>(slash, 1));
     for (const ProjectLock::Key& key : attempt.lock->keys()) {
-        std::vector<QByteArray> bases;
-        for (int digit = 0; digit <= 9; ++digit)
-            if (digit != 1)
-                bases.push_back(key.stem + QByteArray::number(digit));
-        if (key.folder == mainFolder)
-            bases.push_back(QFile::encodeName(namePart(mainFile)));
-        const qsizetype slash = target.lastIndexOf('/');
-        if (slash >= 0 && target.left(std::max<qsizetype>(slash, 1)) == key.folder)
-            bases.push_back(target.mid(slash + 1));
-        removeStoreLeftovers(key.folder, bases);
+        std::vector<QByteArray> names;
+        if (key.folder == mainFolder) {
+            for (int digit = 0; digit <= 9; ++digit)
+                if (digit != 1)
+                    names.push_back(QFile::encodeName(siblingFileName(namePart(mainFile), digit)));
+            names.push_back(QFile::encodeName(namePart(mainFile)));
+        }
+        if (slash >= 0 && key.folder == targetFolder)
+            names.push_back(target.mid(slash + 1));
+        removeStoreLeftovers(key.folder, names);
     }
     return std::move(attempt.lock);
 }
@@ -223,6 +305,15 @@ void ProjectFiles::createTables() {
     }
 }
 
+void ProjectFiles::abandonProject() {
+    // A project that is not shown is not held either, or another copy of the program (or jaravel-avaliar)
+    // would be told it is in use; letting go of the lock removes its lock file.
+    for (int t = 1; t <= 10; ++t)
+        c_.table(t).close();
+    lock_.reset();
+    opened_ = false;
+}
+
 void ProjectFiles::editTables() {
     for (int t = 1; t <= 10; ++t)
         c_.table(t).edit();
@@ -244,17 +335,34 @@ bool ProjectFiles::newProject() {
         ui_.showMessage(QString::fromUtf8(e.what()));
         return false;
     }
+    // New empties the nine factor tables; another project whose main file leads to them would lose its
+    // levels. Such a project is refused rather than asked about: nothing of it can be undone afterwards.
+    if (const QStringList others = sharingMainFiles(*name); !others.isEmpty()) {
+        ui_.showMessage(
+            QStringLiteral(
+                "Não é possível criar o projeto %1: as tabelas %2 pertencem também %3, %4 os valores "
+                "delas. Escolha outro nome.")
+                .arg(namePart(*name), factorTablesText(*name), toProjects(others),
+                     others.size() == 1 ? QStringLiteral("que perderia") : QStringLiteral("que perderiam")));
+        return false;
+    }
     try {
         if (!settlePendingRecords(true))
             return false;
         opened_ = false;
         setNames(*name);
         nameTables();
-        lock_ = std::move(fresh);
+    } catch (const std::exception& e) {
+        ui_.showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    lock_ = std::move(fresh);
+    try {
         createTables();
         editTables();
         c_.mainTable().setInteger(column::MOTOR, storedValue(Tariff::NotChosen));
     } catch (const std::exception& e) {
+        abandonProject();
         ui_.showError(QString::fromUtf8(e.what()));
         return false;
     }
@@ -270,9 +378,14 @@ bool ProjectFiles::open(const QString& mainFile, bool ask) {
     setNames(mainFile);
     nameTables();
     lock_ = std::move(fresh);
-    for (int t = 1; t <= 10; ++t)
-        c_.table(t).open();
-    editTables();
+    try {
+        for (int t = 1; t <= 10; ++t)
+            c_.table(t).open();
+        editTables();
+    } catch (...) {
+        abandonProject();
+        throw;
+    }
     return true;
 }
 
@@ -291,28 +404,36 @@ bool ProjectFiles::openProject(const QString& mainFile) {
     try {
         if (!open(mainFile, true))
             return false;
-    } catch (const ProjectInUseError&) {
-        ui_.showMessage(u8(msgArquivoEmUso));
-        return false;
-    } catch (const ProjectNameError& e) {
-        ui_.showMessage(QString::fromUtf8(e.what()));
-        return false;
-    } catch (const ProjectLockError& e) {
-        ui_.showMessage(QString::fromUtf8(e.what()));
-        return false;
     } catch (const StorageError& e) {
         ui_.showError(QString::fromUtf8(e.what()));
         return false;
-    } catch (const TableOpenError& e) {
-        // Which file and why, so that a missing file can be told from a damaged one.
-        ui_.showMessage(u8(msgTabelaInapropriada) + QLatin1Char('\n') +
-                        QString::fromStdString(e.causeLine()));
-        return false;
-    } catch (const DatabaseError&) {
-        ui_.showMessage(u8(msgTabelaInapropriada));
+    } catch (const DatabaseError& e) {
+        // Which file and why, so that a missing file can be told from a damaged one; the same words as
+        // jaravel-avaliar.
+        ui_.showMessage(openFailureText(e));
         return false;
     }
+    warnOfSharedTables(mainFile);
     return true;
+}
+
+void ProjectFiles::warnOfSharedTables(const QString& mainFile) {
+    const QStringList others = sharingMainFiles(mainFile);
+    if (others.isEmpty())
+        return;
+    // Said once per run for a project and the projects it shares with; reopening it says nothing new.
+    QByteArray real = realPath(QFile::encodeName(mainFile));
+    if (real.isEmpty())
+        real = QFile::encodeName(mainFile);
+    const QString key = QFile::decodeName(real) + QLatin1Char('\n') + others.join(QLatin1Char('\n'));
+    if (warnedShared_.contains(key))
+        return;
+    warnedShared_.insert(key);
+    ui_.showMessage(QStringLiteral("As tabelas %1 deste projeto pertencem também %2: o que for gravado nelas "
+                                   "muda também %3.")
+                        .arg(factorTablesText(mainFile), toProjects(others),
+                             others.size() == 1 ? QStringLiteral("esse outro projeto")
+                                                : QStringLiteral("esses outros projetos")));
 }
 
 void ProjectFiles::deleteProject() {
@@ -327,10 +448,9 @@ void ProjectFiles::deleteProject() {
     }
     if (!QFileInfo::exists(*name))
         return;
-    if (!ui_.confirm(u8(msgDesejaApagar) + QLatin1Char('\n') + *name))
-        return;
     // A project held open, here or by another copy of the program, is not deleted: its lock is taken
-    // afresh, never shared with the project open here.
+    // afresh, never shared with the project open here. Holding it while asking keeps what the question
+    // lists true until the answer.
     std::unique_ptr<ProjectLock> lock;
     try {
         lock = lockProject(*name, false);
@@ -341,14 +461,29 @@ void ProjectFiles::deleteProject() {
         ui_.showMessage(QString::fromUtf8(e.what()));
         return;
     }
+    // The siblings are named by the same rule as New and Open, so exactly this project's files go; the
+    // factor tables stay when another project's main file leads to them too.
+    const QStringList others = sharingMainFiles(*name);
+    const auto names = projectFileNames(*name);
+    QStringList doomed{*name};
+    if (others.isEmpty())
+        for (std::size_t i = 1; i < names.size(); ++i)
+            if (lexists(QFile::encodeName(names[i])))
+                doomed << names[i];
+    QString question = u8(msgDesejaApagar);
+    for (const QString& file : doomed)
+        question += QLatin1Char('\n') + QDir::toNativeSeparators(file);
+    if (!others.isEmpty())
+        question += QStringLiteral("\n\nAs tabelas %1 ficam: pertencem também %2.")
+                        .arg(factorTablesText(*name), toProjects(others));
+    if (!ui_.confirm(question))
+        return;
     if (!QFile::remove(*name)) {
         ui_.showMessage(u8(msgArquivoEmUso));
         return;
     }
-    // The siblings are named by the same rule as New and Open, so exactly this project's files go.
-    const auto names = projectFileNames(*name);
-    for (std::size_t i = 1; i < names.size(); ++i)
-        QFile::remove(names[i]);
+    for (qsizetype i = 1; i < doomed.size(); ++i)
+        QFile::remove(doomed[i]);
 }
 
 void ProjectFiles::closeProject() {

@@ -8,7 +8,9 @@
 #include "projecttables.h"
 #include "userdialogs.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -61,8 +63,19 @@ public:
     // for the temporary files of the stores, or one that the file-name encoding cannot represent.
     static void checkProjectName(const QString& mainFile);
 
+    // The other main files that lead to the factor tables of `mainFile` ("fazenda.bak" beside
+    // "fazenda.jrv", "safra.2024" beside "safra.2023"): files in its folder, not one of its nine factor
+    // tables nor the main file under another name, that read as a project's main table. Full paths,
+    // sorted.
+    static QStringList sharingMainFiles(const QString& mainFile);
+
     // The three commands. Each starts with its dialog and ends silently when it is cancelled; a refusal or
     // failure is told to the user. New and Open return true when a project was created or opened.
+    //
+    // Factor tables shared with another project (sharingMainFiles) are never emptied or deleted: New
+    // refuses the name, naming the other project; Delete asks listing every file it will delete, and keeps
+    // the factor tables, saying why; Open opens and says that the tables are shared, once per run for the
+    // project and the projects it shares them with.
     bool newProject();
     bool openProject();
     void deleteProject();
@@ -73,8 +86,9 @@ public:
     // Opens the project of `mainFile` without dialogs (what Open does after its dialog), holding it against
     // other copies of the program. Throws ProjectNameError, ProjectInUseError, ProjectLockError,
     // StorageError (the values typed into the project being left cannot be stored; it stays open as it
-    // was) or another DatabaseError (TableOpenError for an unusable table file); on a failure opening a
-    // table the tables opened so far stay open.
+    // was) or another DatabaseError (TableOpenError for an unusable table file). A refusal before the
+    // project being left is closed (in use, a bad name, a lock that cannot be taken) keeps it open; a table
+    // that fails to open leaves no project open and nothing held.
     void openProjectFile(const QString& mainFile);
     // Stores any record still being edited or inserted, closes the ten tables and releases the project.
     // Throws StorageError when a pending record cannot be stored (the tables then stay open, as they were).
@@ -104,6 +118,9 @@ private:
     void createTables();
     // Every current record goes into editing, as the windows expect.
     void editTables();
+    // After a New or Open that failed once the project left was closed: closes the ten tables and lets go
+    // of the lock, so that no half-made project stays open or held.
+    void abandonProject();
     // Takes the lock of `mainFile`, sharing what lock_ holds of the same files, and removes what killed
     // stores left of its files. Null where no lock is needed (read-only media). Throws ProjectInUseError or
     // ProjectLockError.
@@ -114,6 +131,7 @@ private:
     // Drops every pending edit and insert.
     void discardPendingRecords();
     bool confirmDiscard(const StorageError& e);
+    void warnOfSharedTables(const QString& mainFile);
     bool open(const QString& mainFile, bool ask);
 
     ProjectTables& c_;
@@ -123,6 +141,8 @@ private:
     bool opened_ = false;
     QString mainFile_;
     std::unique_ptr<ProjectLock> lock_;
+    // The projects whose shared factor tables Open has already spoken of (real main file and the others).
+    QSet<QString> warnedShared_;
 };
 
 } // namespace jaravel

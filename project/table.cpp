@@ -112,6 +112,16 @@ void Table::open() {
             throw TableOpenError(Cause::IncompatibleColumn, shownName, c.name);
         map.push_back(static_cast<int>(it - loaded.fields.begin()));
     }
+    // This program never stores NaN or infinity; a file from elsewhere that holds one is refused here,
+    // naming the column, rather than failing wherever the value would be read.
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        for (const QByteArray& record : loaded.records) {
+            try {
+                paradox::readNumber(loaded.fields, record, map[i]);
+            } catch (const DatabaseError&) {
+                throw TableOpenError(Cause::NonFiniteValue, shownName, columns_[i].name);
+            }
+        }
     data_ = std::move(loaded);
     image_ = std::move(image);
     columnField_ = std::move(map);

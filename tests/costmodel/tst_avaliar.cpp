@@ -1,7 +1,9 @@
 // The batch command run as a separate process on projects written to disk.
 #include "openfailure.h"
+#include "plantedfiles.h"
 #include "projectfixture.h"
 #include "projectlock.h"
+#include "rawnumber.h"
 #include "sweeps.h"
 
 #include <QDir>
@@ -607,22 +609,35 @@ TEST_P(AvaliarOpenFailures, NameTheFileAndTheCause) {
     EXPECT_EQ(r.err, QString::fromUtf8(GetParam().err));
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_FALSE(ProjectLock::isHeld(main));
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(main)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarOpenFailures,
-    ::testing::Values(OpenFailure{"MissingSibling",
-                                  [](const QString& main) {
-                                      ASSERT_TRUE(QFile::remove(ProjectFiles::siblingFileName(main, 5)));
-                                  },
-                                  "Tabela inapropriada!\nfazenda.jv5: não existe\n"},
-                      OpenFailure{"DamagedSibling",
-                                  [](const QString& main) {
-                                      QFile f(ProjectFiles::siblingFileName(main, 7));
-                                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                                      f.write(QByteArray(3000, 'x'));
-                                  },
-                                  "Tabela inapropriada!\nfazenda.jv7: está danificado\n"}),
+    ::testing::Values(
+        OpenFailure{
+            "MissingSibling",
+            [](const QString& main) { ASSERT_TRUE(QFile::remove(ProjectFiles::siblingFileName(main, 5))); },
+            "Tabela inapropriada!\nfazenda.jv5: não existe\n"},
+        OpenFailure{"DamagedSibling",
+                    [](const QString& main) {
+                        QFile f(ProjectFiles::siblingFileName(main, 7));
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                        f.write(QByteArray(3000, 'x'));
+                    },
+                    "Tabela inapropriada!\nfazenda.jv7: está danificado\n"},
+        OpenFailure{"FifoSibling",
+                    [](const QString& main) {
+                        const QString sibling = ProjectFiles::siblingFileName(main, 5);
+                        ASSERT_TRUE(QFile::remove(sibling));
+                        ASSERT_EQ(::mkfifo(QFile::encodeName(sibling).constData(), 0644), 0);
+                    },
+                    "Tabela inapropriada!\nfazenda.jv5: não é um arquivo comum\n"},
+        // Named as the window program's Open names it.
+        OpenFailure{"NotANumber",
+                    [](const QString& main) { ASSERT_TRUE(storeRawNumber(main, "TDEMANDAA", storedNaN())); },
+                    "Tabela inapropriada!\nfazenda.jrv: coluna TDEMANDAA com valor que não é um "
+                    "número finito\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The message for each kind of opening failure, including a name the system cannot take.
@@ -913,9 +928,24 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarRawNames,
                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Under a file-size limit smaller than a table the store fails with the disk message instead of the
-// system ending the command, and every file of the project stays as it was.
-TEST_F(Avaliar, FileSizeLimitGivesTheDiskMessage) {
+// The command takes the project as Open does: what killed stores of its ten files left goes, the user's
+// copies and everything else beside it stay.
+TEST_F(Avaliar, RemovesOnlyWhatKilledStoresLeft) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = dir.filePath(QStringLiteral("faz.jrv"));
+    writeProject(main, layout);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("fora")));
+    const PlantedFiles planted(main, dir.filePath(QStringLiteral("fora")));
+    const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    planted.expectOnlyLeftoversRemoved();
+}
+
+// Under a file-size limit smaller than a table the store fails with a message that names the limit (the
+// disk may have room) instead of the system ending the command, and every file of the project stays as it
+// was.
+TEST_F(Avaliar, FileSizeLimitIsSaidAsSuch) {
     ProjectLayout layout;
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     const QString main = write(layout);
@@ -931,7 +961,10 @@ TEST_F(Avaliar, FileSizeLimitGivesTheDiskMessage) {
     };
     const CommandRun r = run({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico"}, how);
     EXPECT_EQ(r.exitCode, 1) << "ended by a signal when -1";
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8("não há espaço livre no disco"))) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(QString::fromUtf8("o arquivo passaria do tamanho máximo permitido para um arquivo")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8("não há espaço livre no disco"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("Nenhum nível gravado."))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(projectBytes(main), before);

@@ -2,9 +2,11 @@
 // system, table files deleted or replaced behind the program's back, and values no table column can hold.
 // Whatever happens, nothing the user typed is lost, the files on disk stay whole and no NaN or infinity
 // reaches a file.
+#include "filestore.h"
 #include "paradoxfixtures.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
+#include "withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,17 +23,16 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
-#include <linux/capability.h>
 #include <linux/fs.h>
 #include <map>
 #include <memory>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace jaravel;
+using jaravel::testing::WithoutPermissionOverride;
 
 namespace {
 
@@ -94,9 +95,9 @@ public:
     virtual ~FaultGuard() = default;
 };
 
-// A disk that fills up: writes past `bytes` into any file fail with EFBIG. The signal that would kill the
-// process is ignored, so the writer sees the error as it would see ENOSPC. Only the soft limit is lowered,
-// so it can always be raised back.
+// A file-size limit (ulimit -f): writes past `bytes` into any file fail with EFBIG. The signal that would
+// kill the process is ignored, so the writer sees the error. Only the soft limit is lowered, so it can
+// always be raised back.
 class FileSizeLimit : public FaultGuard {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
@@ -119,30 +120,20 @@ private:
     bool active_ = false;
 };
 
-// Lowers the calling thread's power to write past file permissions (root has it), so that a directory
-// without write permission stops this process as it stops an ordinary user. Raised back afterwards.
-class WithoutPermissionOverride {
+// A full disk: the data of every store fails to reach the disk with ENOSPC, as a file system that
+// allocates blocks only on write-out reports it.
+class FullDisk : public FaultGuard {
 public:
-    WithoutPermissionOverride() {
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        if (!(saved_[0].effective & (1u << CAP_DAC_OVERRIDE)))
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    FullDisk() : real_(storeFlushCalls) {
+        storeFlushCalls.writeOutData = [](int) {
+            errno = ENOSPC;
+            return -1;
+        };
     }
-    ~WithoutPermissionOverride() {
-        if (lowered_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+    ~FullDisk() override { storeFlushCalls = real_; }
 
 private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
+    StoreFlushCalls real_;
 };
 
 // A directory nobody may write into (read-only media, a share mounted read-only).
@@ -205,12 +196,14 @@ private:
     bool active_ = false;
 };
 
-enum class Fault { DiskFull, ReadOnlyDirectory, ImmutableMainFile };
+enum class Fault { DiskFull, FileSizeLimit, ReadOnlyDirectory, ImmutableMainFile };
 
 const char* faultName(Fault f) {
     switch (f) {
     case Fault::DiskFull:
         return "DiskFull";
+    case Fault::FileSizeLimit:
+        return "FileSizeLimit";
     case Fault::ReadOnlyDirectory:
         return "ReadOnlyDirectory";
     case Fault::ImmutableMainFile:
@@ -223,7 +216,9 @@ const char* faultName(Fault f) {
 // produce it.
 std::unique_ptr<FaultGuard> applyFault(Fault fault, const QString& dir, const QString& mainFile) {
     switch (fault) {
-    case Fault::DiskFull: {
+    case Fault::DiskFull:
+        return std::make_unique<FullDisk>();
+    case Fault::FileSizeLimit: {
         // Smaller than any table file (a header alone takes 2 KiB).
         auto g = std::make_unique<FileSizeLimit>(1024);
         return g->active() ? std::move(g) : nullptr;
@@ -388,7 +383,8 @@ TEST_P(FaultStore, FailsWithAClearMessageKeepingTheFileAndWhatWasTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultStore,
-                         ::testing::Combine(::testing::Values(Fault::DiskFull, Fault::ReadOnlyDirectory),
+                         ::testing::Combine(::testing::Values(Fault::DiskFull, Fault::FileSizeLimit,
+                                                              Fault::ReadOnlyDirectory),
                                             ::testing::ValuesIn(storeCases)),
                          [](const auto& info) {
                              return std::string(faultName(std::get<0>(info.param))) + "_" +
@@ -399,6 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultStore,
 struct CauseCase {
     Fault fault;
     const char* word;
+    const char* wrongWord; // the message of a cause this one is mistaken for
 };
 
 void PrintTo(const CauseCase& c, std::ostream* os) {
@@ -418,12 +415,18 @@ TEST_P(FaultCause, IsNamedInPortuguese) {
     }
     EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().word), Qt::CaseInsensitive))
         << error.toStdString();
+    EXPECT_FALSE(error.contains(QString::fromUtf8(GetParam().wrongWord), Qt::CaseInsensitive))
+        << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultCause,
-                         ::testing::Values(CauseCase{Fault::DiskFull, "espaço"},
-                                           CauseCase{Fault::ReadOnlyDirectory, "permissão"}),
-                         [](const auto& info) { return std::string(faultName(info.param.fault)); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultCause,
+    ::testing::Values(CauseCase{Fault::DiskFull, "não há espaço livre no disco", "tamanho"},
+                      // The disk may have room: the limit is said, not a full disk.
+                      CauseCase{Fault::FileSizeLimit, "o arquivo passaria do tamanho máximo permitido",
+                                "espaço livre"},
+                      CauseCase{Fault::ReadOnlyDirectory, "permissão", "espaço livre"}),
+    [](const auto& info) { return std::string(faultName(info.param.fault)); });
 
 // ---- New and Delete in a read-only directory, Delete of a file the system holds ----
 

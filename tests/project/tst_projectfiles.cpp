@@ -2,6 +2,7 @@
 #include "filestore.h"
 #include "paradox.h"
 #include "projectfiles.h"
+#include "rawnumber.h"
 #include "scriptedui.h"
 
 #include <QDir>
@@ -16,11 +17,13 @@
 #include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace jaravel;
+using namespace jaravel::testing;
 
 namespace {
 
@@ -141,19 +144,30 @@ TEST_F(ProjectFilesTest, NewOverAnExistingProjectReplacesItsTables) {
     EXPECT_EQ(c.mainTable().asInteger("MOTOR"), 100);
 }
 
-TEST_F(ProjectFilesTest, OpenWithAMissingSiblingLeavesTheFirstTablesOpen) {
+// A failed Open leaves no half-opened project: not the tables opened before the failing one, nor the lock,
+// which would keep every other copy of the program out of a project nobody shows. The project left before
+// is closed (its values stored) and let go as well.
+TEST_F(ProjectFilesTest, OpenWithAMissingSiblingLeavesNoProjectOpenNorHeld) {
     newProject("fazenda.jrv");
     files.closeProject();
     ASSERT_TRUE(QFile::remove(path("fazenda.jv5")));
+    newProject("antes.jrv");
+    c.mainTable().setFloat("PPAL", 4);
     openProject("fazenda.jrv");
     EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Tabela inapropriada!\nfazenda.jv5: não existe")});
     EXPECT_EQ(ui.opened, 0);
-    for (int t = 1; t <= 4; ++t)
-        EXPECT_TRUE(c.table(t).isOpen()) << t;
-    for (int t = 5; t <= 10; ++t)
+    for (int t = 1; t <= 10; ++t)
         EXPECT_FALSE(c.table(t).isOpen()) << t;
-    EXPECT_EQ(c.table(5).fileName(), path("fazenda.jv5"));
-    EXPECT_TRUE(files.openedFlag());
+    EXPECT_FALSE(files.openedFlag());
+    EXPECT_TRUE(files.heldProject().isEmpty());
+    for (const char* project : {"fazenda.jrv", "antes.jrv"}) {
+        EXPECT_FALSE(ProjectLock::isHeld(path(project))) << project;
+        EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(path(project)))) << project;
+    }
+    ui.forget();
+    openProject("antes.jrv");
+    EXPECT_EQ(ui.opened, 1);
+    EXPECT_EQ(c.mainTable().asFloat("PPAL"), 4.0);
 }
 
 TEST_F(ProjectFilesTest, OpenOfAForeignFileIsRefused) {
@@ -172,7 +186,10 @@ TEST_F(ProjectFilesTest, DeleteRemovesExactlyTheTenFilesOfTheProject) {
     newProject("outro.jrv"); // campo is no longer held
     ui.files.push_back(path("campo.jrv"));
     files.deleteProject();
-    EXPECT_EQ(ui.questions, QStringList{"Deseja apagar o arquivo?\n" + path("campo.jrv")});
+    QString listed = "Deseja apagar o arquivo?";
+    for (const QString& file : ProjectFiles::projectFileNames(path("campo.jrv")))
+        listed += "\n" + QDir::toNativeSeparators(file);
+    EXPECT_EQ(ui.questions, QStringList{listed});
     EXPECT_TRUE(ui.messages.isEmpty());
     for (const QString& f : filesOnDisk())
         EXPECT_TRUE(f.startsWith("outro.")) << f.toStdString();
@@ -283,6 +300,7 @@ void PrintTo(const OpenMessageCase& c, std::ostream* os) {
 
 class OpenMessage : public ProjectFilesTest, public ::testing::WithParamInterface<OpenMessageCase> {};
 
+// The cause is said, and nothing of the project stays open or held: no table, no lock, no lock file.
 TEST_P(OpenMessage, IsShownBelowTabelaInapropriada) {
     newProject("fazenda.jrv");
     files.closeProject();
@@ -292,6 +310,11 @@ TEST_P(OpenMessage, IsShownBelowTabelaInapropriada) {
                                        QString::fromUtf8(GetParam().causeLine)});
     EXPECT_TRUE(ui.errors.isEmpty());
     EXPECT_EQ(ui.opened, 0);
+    for (int t = 1; t <= 10; ++t)
+        EXPECT_FALSE(c.table(t).isOpen()) << t;
+    EXPECT_TRUE(files.heldProject().isEmpty());
+    EXPECT_FALSE(ProjectLock::isHeld(path("fazenda.jrv")));
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(path("fazenda.jrv"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -336,8 +359,320 @@ INSTANTIATE_TEST_SUITE_P(
                                                            f = paradox::Field{"MOTOR", paradox::Number, 8};
                                                }));
                         },
-                        "fazenda.jrv: coluna MOTOR com tipo incompatível"}),
+                        "fazenda.jrv: coluna MOTOR com tipo incompatível"},
+        // A value that is no number is named by its column, before any window reads it.
+        OpenMessageCase{
+            "NotANumberInTheMainTable",
+            [](const QString& d) { return storeRawNumber(d + "/fazenda.jrv", "TDEMANDAA", storedNaN()); },
+            "fazenda.jrv: coluna TDEMANDAA com valor que não é um número finito"},
+        OpenMessageCase{
+            "InfinityInALevelRow",
+            [](const QString& d) { return storeRawNumber(d + "/fazenda.jv6", "CTOTAL", storedInfinity()); },
+            "fazenda.jv6: coluna CTOTAL com valor que não é um número finito"},
+        OpenMessageCase{"MinusInfinity",
+                        [](const QString& d) {
+                            return storeRawNumber(d + "/fazenda.jrv", "PPAL", storedMinusInfinity());
+                        },
+                        "fazenda.jrv: coluna PPAL com valor que não é um número finito"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Factor tables that two main files lead to ----
+
+// What a folder beside the project "fazenda.jrv" (a level stored in its first factor table) may hold.
+enum class Beside {
+    MainCopy,       // a copy of fazenda.jrv: a project of its own, on the same factor tables
+    Text,           // a text file: no project
+    FactorCopy,     // a copy of fazenda.jv2: a factor table, no main table
+    LinkToMain,     // a symbolic link to fazenda.jrv: the same project under another name
+    HardLinkToMain, // the same file under another name
+    LinkOutside,    // a symbolic link to a project's main table in another folder
+    Folder,
+    Fifo,
+};
+
+struct BesideFile {
+    const char* name;
+    Beside kind;
+};
+
+void plantBeside(const QString& dir, const BesideFile& f) {
+    const QString at = dir + "/" + f.name;
+    const QByteArray native = QFile::encodeName(at);
+    switch (f.kind) {
+    case Beside::MainCopy:
+        ASSERT_TRUE(QFile::copy(dir + "/fazenda.jrv", at));
+        break;
+    case Beside::Text: {
+        QFile t(at);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("anotações da fazenda\n");
+        break;
+    }
+    case Beside::FactorCopy:
+        ASSERT_TRUE(QFile::copy(dir + "/fazenda.jv2", at));
+        break;
+    case Beside::LinkToMain:
+        ASSERT_TRUE(QFile::link("fazenda.jrv", at));
+        break;
+    case Beside::HardLinkToMain:
+        ASSERT_EQ(::link(QFile::encodeName(dir + "/fazenda.jrv").constData(), native.constData()), 0);
+        break;
+    case Beside::LinkOutside:
+        ASSERT_TRUE(QDir(dir).mkpath("../fora"));
+        ASSERT_TRUE(QFile::copy(dir + "/fazenda.jrv", dir + "/../fora/outra.jrv"));
+        ASSERT_TRUE(QFile::link(dir + "/../fora/outra.jrv", at));
+        break;
+    case Beside::Folder:
+        ASSERT_TRUE(QDir(dir).mkdir(f.name));
+        break;
+    case Beside::Fifo:
+        ASSERT_EQ(::mkfifo(native.constData(), 0644), 0);
+        break;
+    }
+}
+
+struct SharingCase {
+    const char* name;
+    std::vector<BesideFile> beside;
+    QStringList sharing; // the main files sharing fazenda.jrv's factor tables
+};
+
+void PrintTo(const SharingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SharedTablesTest : public ProjectFilesTest {
+protected:
+    // The project fazenda.jrv in the folder "p", closed, a level stored in fazenda.jv2, and `beside`.
+    void makeProject(const std::vector<BesideFile>& beside) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir("p"));
+        newProject("p/fazenda.jrv");
+        c.table(2).setFloat("FATOR", 1);
+        c.table(2).setFloat("ETC", 4);
+        c.table(2).post();
+        files.closeProject();
+        for (const BesideFile& f : beside)
+            plantBeside(path("p"), f);
+        ui.forget();
+    }
+    std::map<QString, QByteArray> factorTables() const {
+        std::map<QString, QByteArray> bytes;
+        const auto names = ProjectFiles::projectFileNames(path("p/fazenda.jrv"));
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            QFile f(names[i]);
+            bytes[names[i]] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+        }
+        return bytes;
+    }
+    QStringList inP(const QStringList& names) const {
+        QStringList paths;
+        for (const QString& n : names)
+            paths << path("p/" + n);
+        return paths;
+    }
+};
+
+class SharedTables : public SharedTablesTest, public ::testing::WithParamInterface<SharingCase> {};
+
+// Only another file that reads as a project's main table counts; the main file under another name does
+// not, nor a factor table, a text, a folder or a FIFO (which is never read).
+TEST_P(SharedTables, AreThoseOfTheOtherMainFilesBeside) {
+    makeProject(GetParam().beside);
+    EXPECT_EQ(ProjectFiles::sharingMainFiles(path("p/fazenda.jrv")), inP(GetParam().sharing));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shared, SharedTables,
+    ::testing::Values(
+        SharingCase{"Nothing", {}, {}},
+        SharingCase{"CopyOfTheMainFile", {{"fazenda.bak", Beside::MainCopy}}, {"fazenda.bak"}},
+        SharingCase{"TwoCopies",
+                    {{"fazenda.old", Beside::MainCopy}, {"fazenda.bak", Beside::MainCopy}},
+                    {"fazenda.bak", "fazenda.old"}},
+        SharingCase{"TextUnderASharingName", {{"fazenda.bak", Beside::Text}}, {}},
+        SharingCase{"CopyOfAFactorTable", {{"fazenda.old", Beside::FactorCopy}}, {}},
+        SharingCase{"LinkToTheMainFile", {{"fazenda.xyz", Beside::LinkToMain}}, {}},
+        SharingCase{"HardLinkToTheMainFile", {{"fazenda.xyz", Beside::HardLinkToMain}}, {}},
+        SharingCase{"LinkToAMainTableElsewhere", {{"fazenda.lnk", Beside::LinkOutside}}, {"fazenda.lnk"}},
+        SharingCase{"Folder", {{"fazenda.dir", Beside::Folder}}, {}},
+        SharingCase{"Fifo", {{"fazenda.fif", Beside::Fifo}}, {}},
+        // A copy whose name leads elsewhere ("fazenda.jrv.bak" to "fazenda.jrv.jv2").
+        SharingCase{"CopyUnderALongerName", {{"fazenda.jrv.bak", Beside::MainCopy}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SharedNewCase {
+    const char* name;
+    const char* newName; // in "p"
+    std::vector<BesideFile> beside;
+    const char* message; // nullptr: created
+};
+
+void PrintTo(const SharedNewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SharedTablesNew : public SharedTablesTest, public ::testing::WithParamInterface<SharedNewCase> {};
+
+// New empties the nine factor tables: it refuses a name whose factor tables another project's main file
+// leads to, and changes nothing.
+TEST_P(SharedTablesNew, RefusesToEmptyAnotherProjectsTables) {
+    const SharedNewCase& k = GetParam();
+    makeProject(k.beside);
+    const auto before = factorTables();
+    newProject(QString("p/") + k.newName);
+    if (!k.message) {
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+        EXPECT_EQ(ui.created, 1);
+        return;
+    }
+    EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(k.message)});
+    EXPECT_EQ(ui.created, 0);
+    EXPECT_FALSE(c.mainTable().isOpen());
+    EXPECT_EQ(factorTables(), before);
+    EXPECT_FALSE(ProjectLock::isHeld(path("p/fazenda.jrv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shared, SharedTablesNew,
+    ::testing::Values(
+        SharedNewCase{
+            "OverTheProjectWithACopyBeside",
+            "fazenda.jrv",
+            {{"fazenda.bak", Beside::MainCopy}},
+            "Não é possível criar o projeto fazenda.jrv: as tabelas fazenda.jv2 a fazenda.jv0 pertencem "
+            "também ao projeto fazenda.bak, que perderia os valores delas. Escolha outro nome."},
+        SharedNewCase{
+            "AnotherNameOfTheSameTables",
+            "fazenda.new",
+            {{"fazenda.bak", Beside::MainCopy}},
+            "Não é possível criar o projeto fazenda.new: as tabelas fazenda.jv2 a fazenda.jv0 pertencem "
+            "também aos projetos fazenda.bak e fazenda.jrv, que perderiam os valores delas. Escolha "
+            "outro nome."},
+        SharedNewCase{"OverTheProjectItself", "fazenda.jrv", {{"fazenda.xyz", Beside::LinkToMain}}, nullptr},
+        SharedNewCase{"BesideAText", "fazenda.jrv", {{"fazenda.txt", Beside::Text}}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "safra.2023" and "safra.2024" both name their factor tables "safra.2jv2" .. "safra.2jv0".
+TEST_F(ProjectFilesTest, NewOfASecondYearBesideTheFirstIsRefused) {
+    newProject("safra.2023");
+    c.mainTable().setFloat("PRODMI", 1000);
+    files.closeProject();
+    ui.forget();
+    newProject("safra.2024");
+    EXPECT_EQ(ui.messages,
+              QStringList{QString::fromUtf8(
+                  "Não é possível criar o projeto safra.2024: as tabelas safra.2jv2 a safra.2jv0 pertencem "
+                  "também ao projeto safra.2023, que perderia os valores delas. Escolha outro nome.")});
+    EXPECT_FALSE(QFileInfo::exists(path("safra.2024")));
+    openProject("safra.2023");
+    EXPECT_EQ(c.mainTable().asFloat("PRODMI"), 1000.0);
+}
+
+struct SharedDeleteCase {
+    const char* name;
+    const char* deleted; // in "p"
+    std::vector<BesideFile> beside;
+    bool tablesKept;
+    const char* keptLine; // the question's last paragraph when the tables stay
+};
+
+void PrintTo(const SharedDeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SharedTablesDelete : public SharedTablesTest, public ::testing::WithParamInterface<SharedDeleteCase> {};
+
+// Delete asks listing every file it will delete, and deletes the factor tables only when no other project
+// uses them, saying which stay and why.
+TEST_P(SharedTablesDelete, ListsWhatGoesAndKeepsWhatAnotherProjectUses) {
+    const SharedDeleteCase& k = GetParam();
+    makeProject(k.beside);
+    const auto before = factorTables();
+    const QString deleted = path(QString("p/") + k.deleted);
+    ui.files.push_back(deleted);
+    files.deleteProject();
+
+    QString question = QString::fromUtf8("Deseja apagar o arquivo?\n") + QDir::toNativeSeparators(deleted);
+    if (k.tablesKept) {
+        question += "\n\n" + QString::fromUtf8(k.keptLine);
+    } else {
+        const auto names = ProjectFiles::projectFileNames(deleted);
+        for (std::size_t i = 1; i < names.size(); ++i)
+            question += "\n" + QDir::toNativeSeparators(names[i]);
+    }
+    EXPECT_EQ(ui.questions, QStringList{question});
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(deleted));
+    if (k.tablesKept) {
+        EXPECT_EQ(factorTables(), before);
+    } else {
+        for (const auto& [file, bytes] : factorTables())
+            EXPECT_EQ(bytes, "missing") << file.toStdString();
+    }
+    for (const BesideFile& f : k.beside) {
+        if (QString(f.name) != k.deleted) {
+            EXPECT_TRUE(QFileInfo::exists(path(QString("p/") + f.name)) ||
+                        QFileInfo(path(QString("p/") + f.name)).isSymLink())
+                << f.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shared, SharedTablesDelete,
+    ::testing::Values(
+        SharedDeleteCase{
+            "TheCopy",
+            "fazenda.bak",
+            {{"fazenda.bak", Beside::MainCopy}},
+            true,
+            "As tabelas fazenda.jv2 a fazenda.jv0 ficam: pertencem também ao projeto fazenda.jrv."},
+        SharedDeleteCase{"TheProjectWithTwoCopiesBeside",
+                         "fazenda.jrv",
+                         {{"fazenda.bak", Beside::MainCopy}, {"fazenda.old", Beside::MainCopy}},
+                         true,
+                         "As tabelas fazenda.jv2 a fazenda.jv0 ficam: pertencem também aos projetos "
+                         "fazenda.bak e fazenda.old."},
+        SharedDeleteCase{"TheProjectBesideAText", "fazenda.jrv", {{"fazenda.bak", Beside::Text}}, false, ""},
+        SharedDeleteCase{
+            "TheProjectBesideALinkToIt", "fazenda.jrv", {{"fazenda.xyz", Beside::LinkToMain}}, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Open says that the factor tables are shared, once per run for a project and the projects it shares them
+// with: again when another appears, never for a project that shares nothing.
+TEST_F(SharedTablesTest, OpenSaysOnceThatTheTablesAreShared) {
+    makeProject({{"fazenda.bak", Beside::MainCopy}});
+    const QString sharedWithBak =
+        QString::fromUtf8("As tabelas fazenda.jv2 a fazenda.jv0 deste projeto pertencem também ao projeto "
+                          "fazenda.bak: o que for gravado nelas muda também esse outro projeto.");
+    openProject("p/fazenda.jrv");
+    EXPECT_EQ(ui.messages, QStringList{sharedWithBak});
+    EXPECT_EQ(ui.opened, 1);
+    openProject("p/fazenda.jrv");
+    EXPECT_EQ(ui.messages, QStringList{sharedWithBak}) << "said twice";
+    EXPECT_EQ(ui.opened, 2);
+
+    ui.forget();
+    openProject("p/fazenda.bak");
+    EXPECT_EQ(ui.messages,
+              QStringList{QString::fromUtf8(
+                  "As tabelas fazenda.jv2 a fazenda.jv0 deste projeto pertencem também ao "
+                  "projeto fazenda.jrv: o que for gravado nelas muda também esse outro projeto.")});
+
+    ui.forget();
+    plantBeside(path("p"), {"fazenda.old", Beside::MainCopy});
+    openProject("p/fazenda.jrv");
+    EXPECT_EQ(ui.messages,
+              QStringList{QString::fromUtf8(
+                  "As tabelas fazenda.jv2 a fazenda.jv0 deste projeto pertencem também aos "
+                  "projetos fazenda.bak e fazenda.old: o que for gravado nelas muda também esses "
+                  "outros projetos.")});
+
+    ui.forget();
+    newProject("outra.jrv");
+    openProject("outra.jrv");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+}
 
 // ---- Names the system cannot take ----
 
@@ -365,8 +700,8 @@ std::string commandName(Command c) {
 class NameLength : public ProjectFilesTest,
                    public ::testing::WithParamInterface<std::tuple<LengthCase, Command>> {};
 
-// Each store writes "<file>.XXXXXX" beside the file, so a name fits when it leaves room for those seven
-// characters; a longer one is refused up front with a message that says so.
+// Each store names its temporary file ".<file>.jaravel-tmp-XXXXXX" beside the file, so a name fits when it
+// leaves room for those extra characters; a longer one is refused up front with a message that says so.
 TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
     const auto& [length, command] = GetParam();
     const long max = nameMax(dir.path());
@@ -412,8 +747,8 @@ TEST_P(NameLength, IsRefusedUpFrontWhenTheStoresCouldNotWriteIt) {
         }
         return;
     }
-    QString expected =
-        QString::fromUtf8("O nome do arquivo é longo demais: use no máximo %1 caracteres").arg(max - storeTemporaryExtraLength);
+    QString expected = QString::fromUtf8("O nome do arquivo é longo demais: use no máximo %1 caracteres")
+                           .arg(max - storeTemporaryExtraLength);
     if (QFile::encodeName(name).size() != name.size())
         expected += QString::fromUtf8(" (cada letra acentuada conta como duas)");
     EXPECT_EQ(ui.messages, QStringList{expected + "."});
@@ -427,10 +762,18 @@ INSTANTIATE_TEST_SUITE_P(
     Names, NameLength,
     ::testing::Combine(
         ::testing::Values(
-            LengthCase{"Longest", [](long max) { return QString(static_cast<int>(max - 11), 'a') + ".jrv"; },
+            LengthCase{"Longest",
+                       [](long max) {
+                           return QString(static_cast<int>(max - storeTemporaryExtraLength - 4), 'a') +
+                                  ".jrv";
+                       },
                        true},
             LengthCase{"OneTooMany",
-                       [](long max) { return QString(static_cast<int>(max - 10), 'a') + ".jrv"; }, false},
+                       [](long max) {
+                           return QString(static_cast<int>(max - storeTemporaryExtraLength - 3), 'a') +
+                                  ".jrv";
+                       },
+                       false},
             LengthCase{"AsLongAsTheSystemAllows",
                        [](long max) { return QString(static_cast<int>(max - 4), 'a') + ".jrv"; }, false},
             LengthCase{"NoExtension", [](long max) { return QString(static_cast<int>(max - 6), 'b'); },
@@ -440,10 +783,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "Accented",
                 [](long max) { return QString(static_cast<int>((max - 8) / 2), QChar(0xE7)) + ".jrv"; },
                 false},
-            LengthCase{
-                "AccentedFits",
-                [](long max) { return QString(static_cast<int>((max - 11) / 2), QChar(0xE7)) + ".jrv"; },
-                true}),
+            LengthCase{"AccentedFits",
+                       [](long max) {
+                           return QString(static_cast<int>((max - storeTemporaryExtraLength - 4) / 2),
+                                          QChar(0xE7)) +
+                                  ".jrv";
+                       },
+                       true}),
         ::testing::Values(Command::Open, Command::New, Command::Delete)),
     [](const auto& info) {
         return std::get<0>(info.param).name + ("_" + commandName(std::get<1>(info.param)));

@@ -3,6 +3,7 @@
 // never a reason to go on without a lock. A second running copy of the program is a forked child process.
 #include "projectfiles.h"
 #include "scriptedui.h"
+#include "withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,17 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <linux/capability.h>
 #include <map>
+#include <new>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace jaravel;
+using jaravel::testing::WithoutPermissionOverride;
 
 namespace {
 
@@ -48,44 +53,6 @@ std::map<QString, QByteArray> snapshot(const QString& dir) {
             files[e.filePath()] = fileBytes(e.filePath());
     }
     return files;
-}
-
-// Drops, for the calling thread, root's power to write past file permissions, so that a file or folder
-// without write permission stops this process as it stops an ordinary user. Raised back afterwards.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride() {
-        if (::syscall(SYS_capget, &header_, saved_) != 0 || !(saved_[0].effective & (1u << CAP_DAC_OVERRIDE)))
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~WithoutPermissionOverride() {
-        if (lowered_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
-};
-
-// True when this process can write into a file that only grants reading (root, or a user that owns it).
-bool writesPastPermissions() {
-    QTemporaryDir dir;
-    const QByteArray probe = QFile::encodeName(dir.filePath("sonda"));
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0444);
-    if (fd >= 0)
-        ::close(fd);
-    ::chown(probe.constData(), 65534, 65534);
-    const int again = ::open(probe.constData(), O_WRONLY);
-    if (again >= 0)
-        ::close(again);
-    return again >= 0;
 }
 
 // A second running copy of the program: a child process that runs `take` (opening a project with a data
@@ -127,7 +94,7 @@ private:
 };
 
 // In the child: opens `mainFile` as the program does and keeps it (the objects live until the child is
-// killed). True once the project is held; a table that fails to open leaves it held as well.
+// killed). True once the project is held.
 bool openAndKeep(const QString& mainFile) {
     auto* c = new ProjectTables;
     auto* ui = new ScriptedUi;
@@ -216,7 +183,8 @@ void PrintTo(const NameCase& n, std::ostream* os) {
 }
 
 // Other names of faz.jrv: a link beside it, copies of the main table beside it (the nine factor tables are
-// the same files), the folder through a link, and a link from another folder.
+// the same files), the folder through a link, and a link from another folder (a project of its own there,
+// whose main table is faz.jrv).
 class LockAliases : public LockTest {
 protected:
     void SetUp() override {
@@ -226,6 +194,8 @@ protected:
         ASSERT_TRUE(QFile::copy(inside("faz.jrv"), inside("faz.bak")));
         ASSERT_TRUE(QFile::link("p", scratch("ligada")));
         ASSERT_TRUE(QFile::link("../p/faz.jrv", scratch("fora/x.jrv")));
+        for (int digit : {2, 3, 4, 5, 6, 7, 8, 9, 0})
+            ASSERT_TRUE(QFile::copy(inside("faz.jv%1").arg(digit), scratch("fora/x.jv%1").arg(digit)));
     }
 };
 
@@ -296,6 +266,56 @@ TEST_F(LockTest, ReopeningUnderAnotherNameKeepsTheLock) {
     EXPECT_FALSE(ProjectLock::isHeld(inside("faz.jrv")));
 }
 
+// Copies that take the lock and let go of it, over and over. A holder removes the lock file as it lets go;
+// a copy that opened the file just before must not count the removed file as the lock while another copy
+// locks the new one, or two copies would write one project. Each copy marks itself inside while it holds
+// the lock and counts the times it found another copy inside.
+TEST_F(LockTest, CopiesTakingAndLettingGoNeverHoldItAtOnce) {
+    struct Shared {
+        std::atomic<int> inside;
+        std::atomic<int> overlaps;
+        std::atomic<int> taken;
+    };
+    void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) Shared{};
+    const QString main = inside("faz.jrv");
+    constexpr int copies = 3;
+    constexpr int timesEach = 500;
+    constexpr int attemptsEach = 500000; // a bound, so that a lock never let go cannot hang the test
+    std::vector<pid_t> children;
+    for (int i = 0; i < copies; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int mine = 0;
+            for (int attempts = 0; mine < timesEach && attempts < attemptsEach; ++attempts) {
+                ProjectLock::Attempt attempt = ProjectLock::acquire(main);
+                if (attempt.outcome != ProjectLock::Outcome::Locked)
+                    continue;
+                ++mine;
+                if (shared->inside.fetch_add(1) != 0)
+                    shared->overlaps.fetch_add(1);
+                shared->taken.fetch_add(1);
+                ::sched_yield();
+                shared->inside.fetch_sub(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(shared->overlaps.load(), 0) << "of " << shared->taken.load() << " times the lock was taken";
+    EXPECT_EQ(shared->taken.load(), copies * timesEach) << "a copy could not take the lock";
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(main)));
+    shared->~Shared();
+    ::munmap(memory, sizeof(Shared));
+}
+
 TEST(LockFileName, IsKeyedOnTheRealFolderAndTheStem) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("p"));
@@ -360,20 +380,24 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A lock file left by a run as another user, which this process may not write, is locked through a
-// read-only descriptor: it still keeps a second copy out, both ways.
+// read-only descriptor: it still keeps a second copy out, both ways. A lock file without write permission
+// stands for it: no ordinary user may write it, and root may not once it lets go of its power to write past
+// permissions, so the tests run for any user.
 class LockFileOfAnotherUser : public LockTest {
 protected:
     void SetUp() override {
         LockTest::SetUp();
-        if (!writesPastPermissions())
-            GTEST_SKIP() << "needs a user that may write past permissions (root) to stand for two users";
         lock = ProjectLock::lockFileName(inside("faz.jrv"));
         const QByteArray native = QFile::encodeName(lock);
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0444);
         ASSERT_GE(fd, 0);
         ::close(fd);
-        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
         ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+        const WithoutPermissionOverride asAnotherUser;
+        const int writable = ::open(native.constData(), O_WRONLY);
+        if (writable >= 0)
+            ::close(writable);
+        ASSERT_LT(writable, 0) << "the lock file can still be written";
     }
 
     // The access mode of the child's descriptor of the lock file (O_RDONLY, O_RDWR), -1 when it has none.

@@ -3,8 +3,10 @@
 #include "filestore.h"
 #include "paradox.h"
 #include "paradoxfixtures.h"
+#include "plantedfiles.h"
 #include "projectfiles.h"
 #include "scriptedui.h"
+#include "withoutpermissionoverride.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <QRegularExpression>
-
-#include <functional>
-#include <map>
+#include <algorithm>
 #include <random>
 
 #include <sys/stat.h>
@@ -107,11 +106,13 @@ TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = GetParam().prepare(dir.path());
-    if (path.isEmpty())
-        GTEST_SKIP() << "permissions do not stop this user from writing";
     const QStringList before = entries(dir.path());
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList beforeInFolder = entries(folder);
     const QByteArray old = fileBytes(path);
     try {
+        // Root writes past permissions; without that power it meets them as any user does.
+        const jaravel::testing::WithoutPermissionOverride asOrdinaryUser;
         storeFileAtomically(path, imageB());
         FAIL() << "stored to " << path.toStdString();
     } catch (const StorageError& e) {
@@ -126,6 +127,7 @@ TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
     QFile::setPermissions(QFileInfo(path).absolutePath(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(entries(dir.path()), before) << "a file was left behind";
+    EXPECT_EQ(entries(folder), beforeInFolder) << "a file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,8 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    }},
                       StoreFailure{"ReadOnlyDirectory",
                                    [](const QString& dir) {
-                                       if (::geteuid() == 0)
-                                           return QString();
                                        QDir(dir).mkdir("protegido");
                                        const QString path = dir + "/protegido/campo.jrv";
                                        QFile f(path);
@@ -198,7 +198,8 @@ TEST(StoreFile, SurvivesTheWriterBeingKilledMidStore) {
         for (const QString& name : entries(store)) {
             if (name == "campo.jrv")
                 continue;
-            ASSERT_TRUE(name.startsWith("campo.jrv.")) << "unexpected file " << name.toStdString();
+            ASSERT_TRUE(isStoreTemporaryOf(QFile::encodeName(name), "campo.jrv"))
+                << "unexpected file " << name.toStdString();
             ++leftovers;
             QFile::remove(store + "/" + name);
         }
@@ -213,16 +214,14 @@ TEST(StoreFile, SurvivesTheWriterBeingKilledMidStore) {
 
 // ---- Temporary files stranded by killed stores ----
 
-// A store's temporary file as Qt names it: the table's name, a dot and six letters or digits.
-const QRegularExpression temporaryName(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
-
+// The temporary files of stores of `tables` in `dir`.
 QStringList temporaryFilesIn(const QString& dir, const QStringList& tables) {
     QStringList found;
-    for (const QString& name : entries(dir)) {
-        const QRegularExpressionMatch m = temporaryName.match(name);
-        if (m.hasMatch() && tables.contains(m.captured(1)))
+    for (const QString& name : entries(dir))
+        if (std::any_of(tables.begin(), tables.end(), [&](const QString& table) {
+                return isStoreTemporaryOf(QFile::encodeName(name), QFile::encodeName(table));
+            }))
             found << name;
-    }
     return found;
 }
 
@@ -235,8 +234,9 @@ QStringList tableNames(const QString& mainFile) {
 
 // A writer stores a small and a large image of the main table over a project's main file (the large one
 // slows each store down) and is killed at random moments; every third writer dies right before renaming its
-// temporary file, where a kill on a slow disk strands it. Open then takes the project's lock and no
-// temporary file of its tables is left.
+// temporary file. A store's temporary file has no name until then, so a kill strands one only there, and
+// each of those ten writers leaves one. Open then takes the project's lock and no temporary file of its
+// tables is left.
 TEST(StoreLeftovers, KilledStoresLeaveNoTemporaryFileAfterTheNextOpen) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
@@ -288,6 +288,7 @@ TEST(StoreLeftovers, KilledStoresLeaveNoTemporaryFileAfterTheNextOpen) {
     }
     const QStringList stranded = temporaryFilesIn(store, tableNames(target));
     ASSERT_GE(stranded.size(), 10) << "the writers that died before renaming left nothing";
+    EXPECT_EQ(entries(store).size(), stranded.size() + 10) << entries(store).join(' ').toStdString();
     RecordProperty("stranded_temporary_files", static_cast<int>(stranded.size()));
 
     ProjectTables c;
@@ -303,49 +304,7 @@ TEST(StoreLeftovers, KilledStoresLeaveNoTemporaryFileAfterTheNextOpen) {
     EXPECT_EQ(entries(store), expected);
 }
 
-struct Stray {
-    const char* name;
-    std::function<bool(const QString& path, const QString& outside)> make;
-};
-
-bool writePrefix(const QString& path, qsizetype bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(imageA().left(bytes)) == std::min(bytes, imageA().size());
-}
-
-// What a killed store leaves: the whole new table, a part of it, or nothing written yet.
-const Stray leftovers[] = {
-    {"faz.jrv.QxTrzA", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
-    {"faz.jv5.AbCdEf", [](const QString& p, const QString&) { return writePrefix(p, 0); }},
-    {"faz.jv0.aBc123", [](const QString& p, const QString&) { return writePrefix(p, 100); }},
-    {"faz.jv9.ZZZZZZ", [](const QString& p, const QString&) { return writePrefix(p, 3); }},
-};
-
-// Look-alikes that are not this program's leftovers, or not of these ten files.
-const Stray userFiles[] = {
-    {"faz.jrv.backup",
-     [](const QString& p, const QString&) {
-         QFile f(p);
-         return f.open(QIODevice::WriteOnly) && f.write("minhas anotações sobre a fazenda\n") > 0;
-     }},
-    {"faz.jv6.Imagem",
-     [](const QString& p, const QString&) {
-         QFile f(p);
-         return f.open(QIODevice::WriteOnly) &&
-                f.write(QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(56, '\0')) > 0;
-     }},
-    {"faz.jv2.abcdefg", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
-    {"faz.jv2.abc-ef", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
-    {"faz.jrv.AbCdE", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
-    {"faz.jv1.AbCdEf", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
-    {"outro.jrv.AbCdEf", [](const QString& p, const QString&) { return writePrefix(p, 1 << 20); }},
-    {"faz.jv4.PastaX", [](const QString& p, const QString&) { return QDir().mkdir(p); }},
-    {"faz.jv3.LinkEd",
-     [](const QString& p, const QString& outside) {
-         return writePrefix(outside + "/tabela.db", 1 << 20) && QFile::link(outside + "/tabela.db", p);
-     }},
-};
-
+// The user's copies and every look-alike stay; only what killed stores of the ten files left goes.
 class StoreLeftoversAt : public ::testing::TestWithParam<bool> {};
 
 TEST_P(StoreLeftoversAt, TakingTheProjectRemovesThemAndNothingElse) {
@@ -365,34 +324,57 @@ TEST_P(StoreLeftoversAt, TakingTheProjectRemovesThemAndNothingElse) {
     files.closeProject();
     ui.forget();
 
-    for (const Stray& s : leftovers)
-        ASSERT_TRUE(s.make(folder + "/" + s.name, outside)) << s.name;
-    std::map<QString, QByteArray> kept;
-    for (const Stray& s : userFiles) {
-        ASSERT_TRUE(s.make(folder + "/" + s.name, outside)) << s.name;
-        kept[s.name] = fileBytes(folder + "/" + s.name);
-    }
-    const QByteArray outsideTable = fileBytes(outside + "/tabela.db");
-
+    const jaravel::testing::PlantedFiles planted(folder + "/faz.jrv", outside);
     ui.files.push_back(folder + "/faz.jrv");
     if (viaNew)
         runNew(files, ui);
     else
         runOpen(files, ui);
     EXPECT_EQ(ui.created + ui.opened, 1) << ui.messages.join("; ").toStdString();
-
-    for (const Stray& s : leftovers)
-        EXPECT_FALSE(QFileInfo::exists(folder + "/" + s.name)) << s.name << " is still there";
-    for (const Stray& s : userFiles) {
-        const QFileInfo info(folder + "/" + s.name);
-        EXPECT_TRUE(info.exists() || info.isSymLink()) << s.name << " was removed";
-        EXPECT_EQ(fileBytes(folder + "/" + s.name), kept[s.name]) << s.name;
-    }
-    EXPECT_TRUE(QFileInfo(folder + "/faz.jv3.LinkEd").isSymLink());
-    EXPECT_EQ(fileBytes(outside + "/tabela.db"), outsideTable);
+    planted.expectOnlyLeftoversRemoved();
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreLeftoversAt, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "New" : "Open"; });
+
+// A main file that links to a table in another folder is stored there, under the name it points to; the
+// project holds that folder's lock as well, so what killed stores of that file left beside it goes too.
+// The factor tables there belong to the other project, and the user's copy stays.
+TEST(StoreLeftoversBesideALinkedMainFile, GoWhenTheProjectIsOpened) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString folder = work.filePath("p");
+    const QString elsewhere = work.filePath("fora");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ProjectTables c;
+    ScriptedUi ui;
+    ProjectFiles files(c, ui);
+    ui.files.push_back(elsewhere + "/real.jrv");
+    runNew(files, ui);
+    ui.files.push_back(folder + "/faz.jrv");
+    runNew(files, ui);
+    ASSERT_EQ(ui.created, 2) << ui.errors.join("; ").toStdString();
+    files.closeProject();
+    ASSERT_TRUE(QFile::remove(folder + "/faz.jrv"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/real.jrv", folder + "/faz.jrv"));
+    ui.forget();
+
+    // A store through the link, killed before its rename, leaves its temporary file beside the target.
+    const QStringList stranded{".real.jrv.jaravel-tmp-Ab12Cd", ".real.jv5.jaravel-tmp-QxTrzA",
+                               ".faz.jv3.jaravel-tmp-000000"};
+    for (const QString& name : stranded) {
+        const QString dir = name.startsWith(".real") ? elsewhere : folder;
+        writeBytes(dir + "/" + name, imageA());
+    }
+    ASSERT_TRUE(QFile::copy(elsewhere + "/real.jrv", elsewhere + "/real.jrv.backup"));
+
+    ui.files.push_back(folder + "/faz.jrv");
+    runOpen(files, ui);
+    EXPECT_EQ(ui.opened, 1) << ui.messages.join("; ").toStdString();
+    EXPECT_EQ(entries(elsewhere).filter("jaravel-tmp"), QStringList{".real.jv5.jaravel-tmp-QxTrzA"});
+    EXPECT_EQ(entries(folder).filter("jaravel-tmp"), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/real.jrv.backup"));
+}
 
 } // namespace

@@ -884,9 +884,11 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
     dialogs->confirmAnswer = true;
     STEP(activate(m));
     STEP(chooseFileThenClick(otherFile, "deleteToolButton"));
-    QCOMPARE(dialogs->questions.size(), 1);
-    QVERIFY(dialogs->questions.first().startsWith(QStringLiteral("Deseja apagar o arquivo?")));
-    QVERIFY(dialogs->questions.first().endsWith(otherFile));
+    // The question lists every file that goes.
+    QString question = QStringLiteral("Deseja apagar o arquivo?");
+    for (const QString& f : otherFiles)
+        question += QLatin1Char('\n') + QDir::toNativeSeparators(f);
+    QCOMPARE(dialogs->questions, QStringList{question});
     QVERIFY(dialogs->messages.isEmpty());
 
     QStringList expectedLeft = listed;
