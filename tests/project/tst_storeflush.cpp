@@ -62,8 +62,7 @@ public:
 
     explicit FlushSpy(QString target) : target_(std::move(target)), real_(storeFlushCalls) {
         active = this;
-        storeFlushCalls = {&FlushSpy::onWriteOutData, &FlushSpy::onSyncData,
-                                    &FlushSpy::onSyncDirectory};
+        storeFlushCalls = {&FlushSpy::onWriteOutData, &FlushSpy::onSyncData, &FlushSpy::onSyncDirectory};
     }
     ~FlushSpy() {
         storeFlushCalls = real_;
@@ -178,13 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, StoreFlushOrder,
     ::testing::Values(StoreCase{"StoreFile",
                                 [](StoreFlushTest& t, FlushSpy&) {
-                                    storeFileAtomically(
-                                        t.path, paradox::encode(fixtureTable(mainTableFields(), 4)));
+                                    storeFileAtomically(t.path,
+                                                        paradox::encode(fixtureTable(mainTableFields(), 4)));
                                 }},
                       StoreCase{"StoreFileWhereThereWasNone",
                                 [](StoreFlushTest& t, FlushSpy&) {
-                                    storeFileAtomically(
-                                        t.path, paradox::encode(fixtureTable(mainTableFields(), 1)));
+                                    storeFileAtomically(t.path,
+                                                        paradox::encode(fixtureTable(mainTableFields(), 1)));
                                 },
                                 [](StoreFlushTest& t) {
                                     t.table.close();
@@ -396,8 +395,7 @@ TEST(StoreCause, AFolderInPlaceOfTheFile) {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir("t.db"));
     try {
-        storeFileAtomically(dir.filePath("t.db"),
-                                     paradox::encode(fixtureTable(mainTableFields(), 1)));
+        storeFileAtomically(dir.filePath("t.db"), paradox::encode(fixtureTable(mainTableFields(), 1)));
         FAIL() << "stored";
     } catch (const StorageError& e) {
         EXPECT_EQ(std::string(e.what()), storeMessage(dir.filePath("t.db"), "há uma pasta com esse nome"));
