@@ -263,6 +263,37 @@ std::optional<double> parseNumber(const QString& text, QChar decimalSeparator) {
     return v;
 }
 
+double roundedAsShown(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    const Decimal d = roundTo(toDecimal(std::fabs(value)), decimals);
+    if (d.digits.find_first_not_of('0') == std::string::npos)
+        return 0.0;
+    // The decimal shown, 0.DIGITS times ten to the point's place: from_chars gives the nearest double.
+    const std::string text = (value < 0 ? "-0." : "0.") + d.digits + "e" + std::to_string(d.pointPos);
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+QString formatMoney(double value, QChar mark, LeadingZero zero) {
+    // The total cost's picture "######.#0" writes what "#####.#0" writes: the integer part shows every
+    // digit it has.
+    return formatPicture(value, zero == LeadingZero::Left ? pictureCost : "0.00", mark);
+}
+
+QString formatPercentage(double value, QChar mark, LeadingZero zero) {
+    return formatPicture(value, zero == LeadingZero::Left ? picturePercentage : "0.00", mark);
+}
+
+QString formatProductivity(double value, QChar mark, LeadingZero zero) {
+    return formatPicture(value, zero == LeadingZero::Left ? pictureProductivity : "0.0", mark);
+}
+
+QString formatFactor(double value, QChar mark) {
+    return formatPicture(value, "0.0000#", mark);
+}
+
 TypedNumber readTypedNumber(const QString& text) {
     constexpr qsizetype maxLength = 400;
     const QString t = text.trimmed();
