@@ -35,7 +35,8 @@ constexpr qsizetype updateTimeSize = 4;
 
 QString goldenFile() {
     const QByteArray env = qgetenv("JARAVEL_TEST_DATA");
-    return QString::fromLocal8Bit(env) + QStringLiteral("/evaluations.golden");
+    return (env.isEmpty() ? QStringLiteral(JARAVEL_TEST_DATA_DEFAULT) : QString::fromLocal8Bit(env)) +
+           QStringLiteral("/evaluations.golden");
 }
 
 // A number drawn from [low, high] with `decimals` decimals, from the generator's raw output, so that the
