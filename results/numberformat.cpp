@@ -217,52 +217,6 @@ QString formatGeneral(double value, QChar decimalSeparator) {
     return out + digits.left(d.pointPos) + decimalSeparator + digits.mid(d.pointPos);
 }
 
-std::optional<double> parseNumber(const QString& text, QChar decimalSeparator) {
-    const QString t = text.trimmed();
-    std::string ascii;
-    int i = 0;
-    const int n = static_cast<int>(t.size());
-    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        if (t[i] == QLatin1Char('-'))
-            ascii += '-';
-        ++i;
-    }
-    int mantissaDigits = 0;
-    bool separatorSeen = false;
-    for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ascii += static_cast<char>(c.unicode());
-            ++mantissaDigits;
-        } else if (c == decimalSeparator && !separatorSeen) {
-            ascii += '.';
-            separatorSeen = true;
-        } else {
-            break;
-        }
-    }
-    if (mantissaDigits == 0)
-        return std::nullopt;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        ascii += 'e';
-        ++i;
-        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-            ascii += static_cast<char>(t[i++].unicode());
-        int exponentDigits = 0;
-        for (; i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i, ++exponentDigits)
-            ascii += static_cast<char>(t[i].unicode());
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    double v = 0;
-    const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
-    if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 double roundedAsShown(double value, int decimals) {
     if (!std::isfinite(value))
         return value;

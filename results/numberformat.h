@@ -23,8 +23,6 @@ inline constexpr std::string_view pictureTotalCost = "######.#0";
 QString formatPicture(double value, std::string_view picture, QChar decimalSeparator);
 // General notation: shortest form with at most 15 significant digits, no trailing zeros.
 QString formatGeneral(double value, QChar decimalSeparator);
-// Reads a number typed by a person or written by formatPicture/formatGeneral; nullopt if not a number.
-std::optional<double> parseNumber(const QString& text, QChar decimalSeparator);
 
 // The number a picture with `decimals` decimals shows for `value`: rounded as formatPicture rounds (through
 // 15 significant digits, halves away from zero), the double nearest to the decimal shown; 0 when every

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace jaravel;
 
@@ -208,53 +210,21 @@ INSTANTIATE_TEST_SUITE_P(NumberFormat, General,
                                            GeneralCase{"VeryLarge", 1e20, "1E20"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ParseCase {
-    const char* name;
-    const char* text;
-    char separator;
-    std::optional<double> expected;
-};
-
-void PrintTo(const ParseCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Parse : public ::testing::TestWithParam<ParseCase> {};
-
-TEST_P(Parse, Reads) {
-    const auto& c = GetParam();
-    EXPECT_EQ(parseNumber(QString::fromUtf8(c.text), QLatin1Char(c.separator)), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    NumberFormat, Parse,
-    ::testing::Values(
-        ParseCase{"Comma", "1234,57", ',', 1234.57}, ParseCase{"LeadingSeparator", ",46", ',', 0.46},
-        ParseCase{"NegativeLeadingSeparator", "-,46", ',', -0.46}, ParseCase{"Dot", "1234.57", '.', 1234.57},
-        ParseCase{"Whole", "6", ',', 6.0}, ParseCase{"Blanks", " 12,5 ", ',', 12.5},
-        ParseCase{"Plus", "+3", ',', 3.0}, ParseCase{"TrailingSeparator", "5,", ',', 5.0},
-        ParseCase{"Exponent", "1,5E-7", ',', 1.5e-7}, ParseCase{"OtherSeparator", "1.5", ',', std::nullopt},
-        ParseCase{"TwoSeparators", "1,2,3", ',', std::nullopt}, ParseCase{"Empty", "", ',', std::nullopt},
-        ParseCase{"SignOnly", "-", ',', std::nullopt}, ParseCase{"SeparatorOnly", ",", ',', std::nullopt},
-        ParseCase{"Letters", "12a", ',', std::nullopt},
-        ParseCase{"ExponentWithoutDigits", "1E", ',', std::nullopt},
-        ParseCase{"Overflow", "1E400", ',', std::nullopt},
-        ParseCase{"ThousandsSeparator", "1.234,5", ',', std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(NumberFormat, PictureTextsReadBackAsTheRoundedNumber) {
+// A picture's text shows the number roundedAsShown gives: formatted again it writes the same text.
+TEST(NumberFormat, PictureTextsShowTheRoundedNumber) {
+    const std::vector<std::pair<std::string_view, int>> pictures = {
+        {pictureProductivity, 1}, {pictureCost, 2}, {picturePercentage, 2}};
     for (double v : {1234.567, 0.125, -7.005, 5000.0, 99.995, 0.0})
-        for (std::string_view picture : {pictureProductivity, pictureCost, picturePercentage}) {
+        for (const auto& [picture, decimals] : pictures) {
             const QString text = formatPicture(v, picture, QLatin1Char(','));
-            const std::optional<double> back = parseNumber(text, QLatin1Char(','));
-            ASSERT_TRUE(back.has_value()) << text.toStdString();
-            EXPECT_EQ(formatPicture(*back, picture, QLatin1Char(',')), text);
+            EXPECT_EQ(formatPicture(roundedAsShown(v, decimals), picture, QLatin1Char(',')), text);
         }
 }
 
+// General notation keeps fifteen significant digits: these values read back exactly.
 TEST(NumberFormat, GeneralTextsReadBackExactly) {
     for (double v : {4.5, 0.05, 1.0 / 3.0 * 3, 123456.789, -0.001, 1.5e-7})
-        EXPECT_EQ(parseNumber(formatGeneral(v, QLatin1Char('.')), QLatin1Char('.')), v);
+        EXPECT_EQ(std::strtod(formatGeneral(v, QLatin1Char('.')).toLatin1().constData(), nullptr), v);
 }
 
 // What a person types into a number field, read the Brazilian way first.

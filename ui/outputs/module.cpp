@@ -13,15 +13,15 @@ public:
     std::unique_ptr<QWidget> newChartWindow(WindowDialogs& dialogs) override {
         return std::make_unique<ChartWindow>(dialogs);
     }
-    void showResults(QWidget* chartWindow, const ProductionIncreaseTable& table) override {
+    void showResults(QWidget* chartWindow, const EvaluationRecord& record, QChar mark) override {
         if (auto* chart = qobject_cast<ChartWindow*>(chartWindow))
-            chart->showResults(table);
+            chart->showResults(record, mark);
     }
     bool printWindow(QWidget* window, const QList<QWidget*>& hidden, WindowDialogs& dialogs) override {
         return jaravel::printWindow(window, hidden, dialogs);
     }
-    QByteArray evaluationReportPdf(const EvaluationReport& report) override {
-        return jaravel::evaluationReportPdf(report);
+    QByteArray evaluationReportPdf(const EvaluationRecord& record) override {
+        return jaravel::evaluationReportPdf(record);
     }
 };
 
