@@ -1,12 +1,12 @@
 // The time a user waits after "Calcular" in the electric motor window: the sweep over eight levels with its
-// stores, the new chart window, the hand-over and the results window's activation, which builds the
-// production-increase table and fills the grid and the chart. The parts are measured on their own too, so
+// stores and the record of the evaluation, the new chart window, the hand-over, and the results window and
+// the chart filled from the record. The parts are measured on their own too, so
 // that a slow whole can be traced to its part. Runs on the offscreen platform with the real windows of a
 // Program over a project on disk.
 #include "chartwindow.h"
 #include "electricmotorwindow.h"
+#include "evaluationrecord.h"
 #include "mainwindow.h"
-#include "productionincrease.h"
 #include "program.h"
 #include "projectfiles.h"
 #include "projectfixture.h"
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -244,45 +245,38 @@ void BM_Part_RecreateChartWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_Part_RecreateChartWindow)->Unit(benchmark::kMillisecond);
 
-// The production-increase table over the stored results.
-void BM_Part_ProductionIncreaseTable(benchmark::State& state) {
+// The record of the evaluation from the terms the sweep returned.
+void BM_Part_EvaluationRecord(benchmark::State& state) {
     Session s;
-    if (runElectricSweep(s.program->tables(), AreaFactor, Levels, true).status != SweepStatus::Completed)
+    const SweepResult r = runElectricSweep(s.program->tables(), AreaFactor, Levels, true);
+    if (r.status != SweepStatus::Completed)
         state.SkipWithError("sweep failed");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            buildProductionIncreaseTable(s.program->tables(), AreaChoice, QLatin1Char(',')));
+            makeEvaluationRecord(s.program->tables(), Motor::Electric, AreaChoice, r.levels));
 }
-BENCHMARK(BM_Part_ProductionIncreaseTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Part_EvaluationRecord)->Unit(benchmark::kMillisecond);
 
-// The activation alone: table build, grid and chart fill, into a fresh chart window as after a sweep. A
-// results window and its chart are wired here as the Program wires them, so that each activation gets a
-// new chart.
-void BM_Part_ResultsActivation(benchmark::State& state) {
+// The results window and a fresh chart window, as after a sweep, filled from the record.
+void BM_Part_ShowRecord(benchmark::State& state) {
     Session s;
-    if (runElectricSweep(s.program->tables(), AreaFactor, Levels, true).status != SweepStatus::Completed)
+    const Evaluation e = runRecordedEvaluation(s.program->tables(), {Motor::Electric, AreaChoice, true});
+    if (e.sweep.status != SweepStatus::Completed || !e.record)
         state.SkipWithError("sweep failed");
     ResultsWindow results(s.program->tables(), s.dialogs);
-    results.setChoice(AreaChoice);
     std::unique_ptr<ChartWindow> chart;
-    int built = 0;
-    QObject::connect(&results, &ResultsWindow::resultsBuilt, &results,
-                     [&](const ProductionIncreaseTable& table) {
-                         chart->showResults(table);
-                         ++built;
-                     });
     for (auto _ : state) {
         state.PauseTiming();
         chart.reset();
         chart = std::make_unique<ChartWindow>(s.program->tables(), s.dialogs);
         state.ResumeTiming();
-        QEvent activation(QEvent::WindowActivate);
-        QApplication::sendEvent(&results, &activation);
+        results.showEvaluation(*e.record);
+        chart->showResults(*e.record, QLatin1Char(','));
     }
-    if (s.failed() || built != static_cast<int>(state.iterations()) || results.cell(Levels, 1).isEmpty())
-        state.SkipWithError("the activation did not fill the window");
+    if (s.failed() || results.cell(Levels, 1).isEmpty() || chart->series(1)->count() == 0)
+        state.SkipWithError("the record did not fill the windows");
 }
-BENCHMARK(BM_Part_ResultsActivation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Part_ShowRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,8 @@
-// Speed of one evaluation: the pure cost model, the production-increase table over an open project, and
-// a full evaluation as "Calcular" runs it (electric sweep with eight levels over files on disk, then the
-// table).
+// Speed of one evaluation: the pure cost model, the record of an evaluation over an open project, and a
+// full evaluation as "Calcular" runs it (electric sweep with eight levels over files on disk, then the
+// record).
 #include "costmodel.h"
-#include "productionincrease.h"
+#include "evaluationrecord.h"
 #include "projectfiles.h"
 #include "projectfixture.h"
 #include "projecttables.h"
@@ -56,26 +56,27 @@ struct BenchProject : testing::OpenProject {
     }
 };
 
-// The production-increase table over an open project whose results are already stored.
-void BM_BuildProductionIncreaseTable(benchmark::State& state) {
+// The record of an evaluation (inputs, every term of every level, the production-increase table) from the
+// terms a sweep returned, over an open project.
+void BM_MakeEvaluationRecord(benchmark::State& state) {
     BenchProject p;
-    if (runElectricSweep(p.container, Factor::Area, 8, true).status != SweepStatus::Completed)
+    const SweepResult r = runElectricSweep(p.container, Factor::Area, 8, true);
+    if (r.status != SweepStatus::Completed)
         state.SkipWithError("sweep failed");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            buildProductionIncreaseTable(p.container, eightAreasChoice, QLatin1Char(',')));
+            makeEvaluationRecord(p.container, Motor::Electric, eightAreasChoice, r.levels));
 }
-BENCHMARK(BM_BuildProductionIncreaseTable);
+BENCHMARK(BM_MakeEvaluationRecord);
 
-// "Calcular" as the user triggers it: the electric sweep over eight levels stored on disk, then the table.
+// "Calcular" as the user triggers it: the electric sweep over eight levels stored on disk, then the record.
 void BM_FullEvaluationWithFiles(benchmark::State& state) {
     BenchProject p;
     for (auto _ : state) {
-        const SweepResult r = runElectricSweep(p.container, Factor::Area, 8, true);
-        if (r.status != SweepStatus::Completed)
+        const Evaluation e = runRecordedEvaluation(p.container, {Motor::Electric, eightAreasChoice, true});
+        if (e.sweep.status != SweepStatus::Completed)
             state.SkipWithError("sweep failed");
-        benchmark::DoNotOptimize(
-            buildProductionIncreaseTable(p.container, eightAreasChoice, QLatin1Char(',')));
+        benchmark::DoNotOptimize(e.record);
     }
 }
 BENCHMARK(BM_FullEvaluationWithFiles)->Unit(benchmark::kMillisecond);

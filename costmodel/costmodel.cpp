@@ -1,6 +1,8 @@
 #include "costmodel.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace jaravel {
 
@@ -117,8 +119,8 @@ void evaluateTerm(Term term, const CostInputs& in, CostTerms& t) {
 CostTerms evaluateCosts(const CostInputs& in) {
     CostTerms t;
     for (Term term : {Term::TCONSUMO, Term::MOBRA, Term::MESESDEM, Term::DANUAL, Term::HEQUIV, Term::CANUAL,
-                      Term::CENERGIA, Term::CMANUT, Term::CUSTOAGUA, Term::CVARIAVEL, Term::FRC,
-                      Term::FRCREDE, Term::CREDEELETRICA, Term::CFIXO, Term::CTOTAL})
+                      Term::CENERGIA, Term::CMANUT, Term::CUSTOAGUA, Term::CVARIAVEL, Term::FRCREDE,
+                      Term::CREDEELETRICA, Term::FRC, Term::CFIXO, Term::CTOTAL})
         evaluateTerm(term, in, t);
     return t;
 }
@@ -167,6 +169,30 @@ double termValue(const CostTerms& t, Term term) {
         return t.CTOTAL;
     }
     return 0;
+}
+
+std::optional<Term> termNamed(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, Term>, 15> names = {{
+        {"TCONSUMO", Term::TCONSUMO},
+        {"MOBRA", Term::MOBRA},
+        {"MESESDEM", Term::MESESDEM},
+        {"DANUAL", Term::DANUAL},
+        {"HEQUIV", Term::HEQUIV},
+        {"CANUAL", Term::CANUAL},
+        {"CENERGIA", Term::CENERGIA},
+        {"CMANUT", Term::CMANUT},
+        {"CUSTOAGUA", Term::CUSTOAGUA},
+        {"CVARIAVEL", Term::CVARIAVEL},
+        {"FRC", Term::FRC},
+        {"FRCREDE", Term::FRCREDE},
+        {"CREDEELETRICA", Term::CREDEELETRICA},
+        {"CFIXO", Term::CFIXO},
+        {"CTOTAL", Term::CTOTAL},
+    }};
+    for (const auto& [n, term] : names)
+        if (n == name)
+            return term;
+    return std::nullopt;
 }
 
 } // namespace jaravel

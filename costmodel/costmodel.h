@@ -6,8 +6,10 @@
 // an ArithmeticError and no infinite or not-a-number value ever leaves this module.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace jaravel {
 
@@ -65,7 +67,8 @@ double FRC(double ratePercent, double lifeYears);
 // Evaluates one term from the inputs and the terms it builds on (already in `terms`) and stores it there.
 void evaluateTerm(Term term, const CostInputs& in, CostTerms& terms);
 
-// All terms of the electric model, in dependency order.
+// All terms of the electric model, in dependency order (the network's recovery factor and cost before the
+// system's recovery factor).
 CostTerms evaluateCosts(const CostInputs& in);
 // All terms of the diesel model (TCONSUMO, MESESDEM, DANUAL, HEQUIV, CANUAL, FRCREDE and CREDEELETRICA stay
 // 0).
@@ -73,5 +76,9 @@ CostTerms evaluateDieselCosts(const CostInputs& in);
 
 // The value of a term held in `terms` (the diesel terms read CENERGIA and CFIXO).
 double termValue(const CostTerms& terms, Term term);
+
+// The term of the electric model named `name` (the name of its field in CostTerms, `MOBRA` ... `CTOTAL`),
+// or nullopt. Its value in `terms` is also the diesel model's term of that name.
+std::optional<Term> termNamed(std::string_view name);
 
 } // namespace jaravel

@@ -13,139 +13,60 @@ namespace jaravel {
 
 namespace {
 
-struct Write {
-    std::string_view target; // the column written
-    Term term;
-};
-
-// One sweep case: the terms that do not depend on the level (evaluated once before the walk, in this order),
-// the terms evaluated for every level (in this order), and the columns written per level (in this order).
-struct SweepCase {
-    std::vector<Term> once;
-    std::vector<Term> perLevel;
-    std::vector<Write> writes;
-};
-
 using T = Term;
 
-// MESESDEM, HEQUIV and FRCREDE are intermediate terms: each sits just before the first term that needs it.
-const std::array<SweepCase, factorCount>& electricCases() {
-    static const std::array<SweepCase, factorCount> cases = {{
+// The terms that do not depend on the level, evaluated once before the walk in this order: one of them that
+// fails stops the sweep before anything is written. Each level is then evaluated whole (evaluateCosts,
+// evaluateDieselCosts); the model is pure, so these terms come out the same at every level. MESESDEM,
+// HEQUIV and FRCREDE are intermediate terms: each sits just before the first term that needs it.
+const std::array<std::vector<Term>, factorCount>& electricLevelIndependent() {
+    static const std::array<std::vector<Term>, factorCount> cases = {{
         // 0 ETC
-        {{T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::FRCREDE, T::CREDEELETRICA,
-          T::FRC, T::CFIXO},
-         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
-         {{column::CUSTOAGUA, T::CUSTOAGUA}, {column::CVARIAVEL, T::CVARIAVEL}, {column::CTOTAL, T::CTOTAL}}},
-        // 1 MESESOP: the months table names the water cost CAGUA
-        {{T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CFIXO, T::HEQUIV},
-         {T::MESESDEM, T::DANUAL, T::CANUAL, T::CENERGIA, T::CMANUT, T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
-         {{column::DANUAL, T::DANUAL},
-          {column::CANUAL, T::CANUAL},
-          {column::CENERGIA, T::CENERGIA},
-          {column::CMANUT, T::CMANUT},
-          {column::CAGUA, T::CUSTOAGUA},
-          {column::CVARIAVEL, T::CVARIAVEL},
-          {column::CTOTAL, T::CTOTAL}}},
-        // 2 VUTIL: the network cost does not depend on the level but is written in every row
-        {{T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL},
-         {T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CFIXO, T::CTOTAL},
-         {{column::CREDEELETRICA, T::CREDEELETRICA},
-          {column::FRC, T::FRC},
-          {column::CFIXO, T::CFIXO},
-          {column::CTOTAL, T::CTOTAL}}},
+        {T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::FRCREDE, T::CREDEELETRICA,
+         T::FRC, T::CFIXO},
+        // 1 MESESOP
+        {T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CFIXO, T::HEQUIV},
+        // 2 VUTIL: the network cost does not depend on the level either; it fails at the first level
+        {T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL},
         // 3 POTENCIA
-        {{T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CUSTOAGUA, T::CFIXO, T::MESESDEM, T::HEQUIV},
-         {T::DANUAL, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
-         {{column::DANUAL, T::DANUAL},
-          {column::CANUAL, T::CANUAL},
-          {column::CENERGIA, T::CENERGIA},
-          {column::CMANUT, T::CMANUT},
-          {column::CVARIAVEL, T::CVARIAVEL},
-          {column::CTOTAL, T::CTOTAL}}},
+        {T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CUSTOAGUA, T::CFIXO, T::MESESDEM, T::HEQUIV},
         // 4 PSISTEMA
-        {{T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL,
-          T::CENERGIA, T::CMANUT, T::CVARIAVEL},
-         {T::CFIXO, T::CTOTAL},
-         {{column::CFIXO, T::CFIXO}, {column::CTOTAL, T::CTOTAL}}},
+        {T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL,
+         T::CENERGIA, T::CMANUT, T::CVARIAVEL},
         // 5 JUROS
-        {{T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL},
-         {T::FRCREDE, T::CREDEELETRICA, T::FRC, T::CFIXO, T::CTOTAL},
-         {{column::FRC, T::FRC},
-          {column::CFIXO, T::CFIXO},
-          {column::CREDEELETRICA, T::CREDEELETRICA},
-          {column::CTOTAL, T::CTOTAL}}},
+        {T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL},
         // 6 PAGUA
-        {{T::FRCREDE, T::CREDEELETRICA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT,
-          T::FRC, T::CFIXO},
-         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
-         {{column::CUSTOAGUA, T::CUSTOAGUA}, {column::CVARIAVEL, T::CVARIAVEL}, {column::CTOTAL, T::CTOTAL}}},
-        // 7 AREA: the table's MOBRA column is never written
-        {{T::FRC, T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT,
-          T::CVARIAVEL},
-         {T::FRCREDE, T::CREDEELETRICA, T::CFIXO, T::CTOTAL},
-         {{column::CREDEELETRICA, T::CREDEELETRICA}, {column::CFIXO, T::CFIXO}, {column::CTOTAL, T::CTOTAL}}},
+        {T::FRCREDE, T::CREDEELETRICA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT,
+         T::FRC, T::CFIXO},
+        // 7 AREA
+        {T::FRC, T::CUSTOAGUA, T::MESESDEM, T::DANUAL, T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT,
+         T::CVARIAVEL},
         // 8 HDIA
-        {{T::FRCREDE, T::CREDEELETRICA, T::MESESDEM, T::DANUAL, T::FRC, T::CUSTOAGUA, T::CFIXO},
-         {T::HEQUIV, T::CANUAL, T::CENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
-         {{column::CANUAL, T::CANUAL},
-          {column::CENERGIA, T::CENERGIA},
-          {column::CMANUT, T::CMANUT},
-          {column::CVARIAVEL, T::CVARIAVEL},
-          {column::CTOTAL, T::CTOTAL}}},
+        {T::FRCREDE, T::CREDEELETRICA, T::MESESDEM, T::DANUAL, T::FRC, T::CUSTOAGUA, T::CFIXO},
     }};
     return cases;
 }
 
-// The diesel model has no demand, consumption or network terms: DANUAL, CANUAL and CREDEELETRICA are never
-// written.
-const std::array<SweepCase, factorCount>& dieselCases() {
-    static const std::array<SweepCase, factorCount> cases = {{
+const std::array<std::vector<Term>, factorCount>& dieselLevelIndependent() {
+    static const std::array<std::vector<Term>, factorCount> cases = {{
         // 0 ETC
-        {{T::DieselCENERGIA, T::CMANUT, T::FRC, T::DieselCFIXO},
-         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
-         {{column::CUSTOAGUA, T::CUSTOAGUA}, {column::CVARIAVEL, T::CVARIAVEL}, {column::CTOTAL, T::CTOTAL}}},
+        {T::DieselCENERGIA, T::CMANUT, T::FRC, T::DieselCFIXO},
         // 1 MESESOP: the level enters both the fuel and the water cost
-        {{T::FRC, T::DieselCFIXO},
-         {T::DieselCENERGIA, T::CMANUT, T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
-         {{column::CENERGIA, T::DieselCENERGIA},
-          {column::CMANUT, T::CMANUT},
-          {column::CAGUA, T::CUSTOAGUA},
-          {column::CVARIAVEL, T::CVARIAVEL},
-          {column::CTOTAL, T::CTOTAL}}},
+        {T::FRC, T::DieselCFIXO},
         // 2 VUTIL
-        {{T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
-         {T::FRC, T::DieselCFIXO, T::CTOTAL},
-         {{column::FRC, T::FRC}, {column::CFIXO, T::DieselCFIXO}, {column::CTOTAL, T::CTOTAL}}},
+        {T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
         // 3 POTENCIA
-        {{T::FRC, T::CUSTOAGUA, T::DieselCFIXO},
-         {T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
-         {{column::CENERGIA, T::DieselCENERGIA},
-          {column::CMANUT, T::CMANUT},
-          {column::CVARIAVEL, T::CVARIAVEL},
-          {column::CTOTAL, T::CTOTAL}}},
+        {T::FRC, T::CUSTOAGUA, T::DieselCFIXO},
         // 4 PSISTEMA
-        {{T::FRC, T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
-         {T::DieselCFIXO, T::CTOTAL},
-         {{column::CFIXO, T::DieselCFIXO}, {column::CTOTAL, T::CTOTAL}}},
+        {T::FRC, T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
         // 5 JUROS
-        {{T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
-         {T::FRC, T::DieselCFIXO, T::CTOTAL},
-         {{column::FRC, T::FRC}, {column::CFIXO, T::DieselCFIXO}, {column::CTOTAL, T::CTOTAL}}},
+        {T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
         // 6 PAGUA
-        {{T::DieselCENERGIA, T::CMANUT, T::FRC, T::DieselCFIXO},
-         {T::CUSTOAGUA, T::CVARIAVEL, T::CTOTAL},
-         {{column::CUSTOAGUA, T::CUSTOAGUA}, {column::CVARIAVEL, T::CVARIAVEL}, {column::CTOTAL, T::CTOTAL}}},
+        {T::DieselCENERGIA, T::CMANUT, T::FRC, T::DieselCFIXO},
         // 7 AREA: nothing depends on the level, every row gets the same fixed and total cost
-        {{T::FRC, T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
-         {T::DieselCFIXO, T::CTOTAL},
-         {{column::CFIXO, T::DieselCFIXO}, {column::CTOTAL, T::CTOTAL}}},
+        {T::FRC, T::CUSTOAGUA, T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL},
         // 8 HDIA
-        {{T::FRC, T::CUSTOAGUA, T::DieselCFIXO},
-         {T::DieselCENERGIA, T::CMANUT, T::CVARIAVEL, T::CTOTAL},
-         {{column::CENERGIA, T::DieselCENERGIA},
-          {column::CMANUT, T::CMANUT},
-          {column::CVARIAVEL, T::CVARIAVEL},
-          {column::CTOTAL, T::CTOTAL}}},
+        {T::FRC, T::CUSTOAGUA, T::DieselCFIXO},
     }};
     return cases;
 }
@@ -157,13 +78,15 @@ constexpr std::array<double CostInputs::*, factorCount> factorField = {
     &CostInputs::PAGUA,    &CostInputs::AREA,     &CostInputs::HDIA,
 };
 
-// The level-dependent terms of one level, from the terms evaluated once.
-CostTerms evaluateLevel(const SweepCase& c, Factor k, CostInputs& in, double level, const CostTerms& once) {
+// The whole model of `motor`, all of its terms.
+CostTerms wholeModel(Motor motor, const CostInputs& in) {
+    return motor == Motor::Electric ? evaluateCosts(in) : evaluateDieselCosts(in);
+}
+
+// Every term of one level: the model evaluated with the level's value in factor k's place.
+CostTerms evaluateLevel(Motor motor, Factor k, CostInputs& in, double level) {
     in.*factorField[static_cast<std::size_t>(factorIndex(k))] = level;
-    CostTerms row = once;
-    for (Term t : c.perLevel)
-        evaluateTerm(t, in, row);
-    return row;
+    return wholeModel(motor, in);
 }
 
 std::string_view valueColumn(Factor k) {
@@ -187,19 +110,40 @@ std::optional<int> firstBlankLevel(const Table& table, Factor k, int levelCount)
     return std::nullopt;
 }
 
-// `done` counts the level rows stored so far (in memory while the batch lasts).
-void walkRows(Table& table, int levelCount, const SweepCase& sweepCase, Factor k, CostInputs& in,
-              const CostTerms& terms, int& done) {
+// The columns of factor k's table the sweep of `motor` writes, and the terms they hold.
+struct Write {
+    std::string_view column;
+    Term term;
+};
+
+std::vector<Write> writes(Motor motor, Factor k) {
+    std::vector<Write> out;
+    for (const ResultColumn& c : resultColumns(k))
+        if (motor == Motor::Electric ? c.electric : c.diesel)
+            out.push_back(Write{c.column, *termNamed(c.term)});
+    return out;
+}
+
+// `done` counts the level rows stored so far (in memory while the batch lasts); `levels` gets the terms of
+// each row as it is computed.
+void walkRows(Table& table, int levelCount, Motor motor, Factor k, CostInputs& in, int& done,
+              std::vector<LevelTerms>& levels) {
     table.first();
     // The rows were checked before the walk; a table without rows has no level to compute.
     if (table.recordCount() == 0)
         return;
+    const std::vector<Write> columns = writes(motor, k);
     for (int level = 0; level < levelCount; ++level) {
         table.edit();
-        const CostTerms row = evaluateLevel(sweepCase, k, in, table.asFloat(valueColumn(k)), terms);
-        for (const Write& w : sweepCase.writes)
-            table.setFloat(w.target, termValue(row, w.term));
+        const double value = table.asFloat(valueColumn(k));
+        const CostTerms row = evaluateLevel(motor, k, in, value);
+        for (const Write& w : columns)
+            table.setFloat(w.column, termValue(row, w.term));
         // When the table has fewer rows than levels, the remaining levels compute the last row again.
+        const auto index = static_cast<std::size_t>(table.currentIndex());
+        if (index >= levels.size())
+            levels.resize(index + 1);
+        levels[index] = LevelTerms{value, row};
         if (!table.eof()) {
             table.next();
             done = std::min(level + 1, table.recordCount());
@@ -207,13 +151,30 @@ void walkRows(Table& table, int levelCount, const SweepCase& sweepCase, Factor k
     }
 }
 
+// The terms every sweep evaluates before its factor is looked at: a fault in one of them stops the sweep
+// before the levels are checked.
+CostTerms commonTerms(Motor motor, const CostInputs& in) {
+    CostTerms terms;
+    evaluateTerm(Term::MOBRA, in, terms);
+    if (motor == Motor::Electric)
+        evaluateTerm(Term::TCONSUMO, in, terms);
+    return terms;
+}
+
+// Then the terms of factor k that do not depend on the level, in the case's order: a fault in one of them
+// stops the sweep before anything is written, and names the same term whichever level would meet it first.
+void checkLevelIndependentTerms(Motor motor, Factor k, const CostInputs& in) {
+    CostTerms terms = commonTerms(motor, in);
+    const auto& cases = motor == Motor::Electric ? electricLevelIndependent() : dieselLevelIndependent();
+    for (Term t : cases[static_cast<std::size_t>(factorIndex(k))])
+        evaluateTerm(t, in, terms);
+}
+
 // The walk shared by both motors. A level's terms are all evaluated before any of its columns is set, so a
 // level that fails leaves its row as it was; the levels before it keep their new results (each was stored
 // by the move to the next row).
-SweepResult walk(ProjectTables& project, Factor k, int levelCount, const SweepCase& sweepCase, CostInputs in,
-                 CostTerms terms) {
-    for (Term t : sweepCase.once)
-        evaluateTerm(t, in, terms);
+SweepResult walk(ProjectTables& project, Motor motor, Factor k, int levelCount, CostInputs in) {
+    checkLevelIndependentTerms(motor, k, in);
 
     Table& table = project.factorTable(k);
     // The rows are stored as the walk moves on, and the file is written once at the end: what the levels
@@ -221,9 +182,10 @@ SweepResult walk(ProjectTables& project, Factor k, int levelCount, const SweepCa
     // leaves here and nothing was written.
     table.beginBatch();
     int done = 0;
+    std::vector<LevelTerms> levels;
     std::optional<QString> failure;
     try {
-        walkRows(table, levelCount, sweepCase, k, in, terms, done);
+        walkRows(table, levelCount, motor, k, in, done, levels);
     } catch (const ArithmeticError& e) {
         failure = QString::fromUtf8(e.what());
     } catch (const DatabaseError& e) {
@@ -234,8 +196,9 @@ SweepResult walk(ProjectTables& project, Factor k, int levelCount, const SweepCa
     }
     table.endBatch();
     if (failure)
-        return {SweepStatus::Failed, *failure, done};
-    return {SweepStatus::Completed, {}, done};
+        return {SweepStatus::Failed, *failure, done, {}};
+    levels.resize(static_cast<std::size_t>(done));
+    return {SweepStatus::Completed, {}, done, std::move(levels)};
 }
 
 template <typename Body> SweepResult guarded(Body body) {
@@ -248,29 +211,15 @@ template <typename Body> SweepResult guarded(Body body) {
     }
 }
 
-const SweepCase& sweepCase(Motor motor, Factor k) {
-    return (motor == Motor::Electric ? electricCases()
-                                     : dieselCases())[static_cast<std::size_t>(factorIndex(k))];
-}
-
 // The checks both motors make after their own, then the walk.
 SweepResult walkChecked(ProjectTables& project, Motor motor, std::optional<Factor> factor, int levelCount,
-                        const CostInputs& in, const CostTerms& terms) {
+                        const CostInputs& in) {
     if (!factor)
         return {SweepStatus::NoFactor, {}};
     const Factor k = *factor;
     if (const std::optional<int> level = firstBlankLevel(project.factorTable(k), k, levelCount))
         return {SweepStatus::Refused, blankLevelMessage(k, *level)};
-    return walk(project, k, levelCount, sweepCase(motor, k), in, terms);
-}
-
-// The terms every case evaluates before the case is chosen.
-CostTerms commonTerms(Motor motor, const CostInputs& in) {
-    CostTerms terms;
-    evaluateTerm(Term::MOBRA, in, terms);
-    if (motor == Motor::Electric)
-        evaluateTerm(Term::TCONSUMO, in, terms);
-    return terms;
+    return walk(project, motor, k, levelCount, in);
 }
 
 } // namespace
@@ -282,15 +231,21 @@ QString blankLevelMessage(Factor k, int level) {
 
 std::vector<CostTerms> evaluateLevels(Motor motor, Factor k, const CostInputs& base,
                                       const std::vector<double>& levels) {
-    const SweepCase& c = sweepCase(motor, k);
     CostInputs in = base;
-    CostTerms terms = commonTerms(motor, in);
-    for (Term t : c.once)
-        evaluateTerm(t, in, terms);
+    checkLevelIndependentTerms(motor, k, in);
     std::vector<CostTerms> out;
     out.reserve(levels.size());
     for (double level : levels)
-        out.push_back(evaluateLevel(c, k, in, level, terms));
+        out.push_back(evaluateLevel(motor, k, in, level));
+    return out;
+}
+
+std::vector<double> levelValues(const Table& table, Factor k, int levelCount) {
+    if (const std::optional<int> level = firstBlankLevel(table, k, levelCount))
+        throw DatabaseError(blankLevelMessage(k, *level).toStdString());
+    std::vector<double> out;
+    for (int row = 0; row < usedRows(table, levelCount); ++row)
+        out.push_back(table.shownRowValue(row, valueColumn(k)).value_or(0.0));
     return out;
 }
 
@@ -335,16 +290,18 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
             m.asFloat(column::ICMS) == 0)
             return {SweepStatus::Refused, QString::fromUtf8(msgValoresIncompletos)};
         const CostInputs in = readCostInputs(project);
-        const CostTerms terms = commonTerms(Motor::Electric, in);
-        return walkChecked(project, Motor::Electric, k, levelCount, in, terms);
+        // A fault in the labour cost or the consumption tariff is said before the levels are looked at.
+        commonTerms(Motor::Electric, in);
+        return walkChecked(project, Motor::Electric, k, levelCount, in);
     });
 }
 
 SweepResult runDieselSweep(ProjectTables& project, std::optional<Factor> k, int levelCount) {
     return guarded([&]() -> SweepResult {
         const CostInputs in = readCostInputs(project);
-        const CostTerms terms = commonTerms(Motor::Diesel, in);
-        return walkChecked(project, Motor::Diesel, k, levelCount, in, terms);
+        // A fault in the labour cost is said before the levels are looked at.
+        commonTerms(Motor::Diesel, in);
+        return walkChecked(project, Motor::Diesel, k, levelCount, in);
     });
 }
 

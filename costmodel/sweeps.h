@@ -14,6 +14,12 @@ namespace jaravel {
 
 enum class SweepStatus { Refused, Completed, NoFactor, Failed };
 
+// One level row as a sweep computed it: the factor's value and every term of the model at that value.
+struct LevelTerms {
+    double value = 0;
+    CostTerms terms;
+};
+
 struct SweepResult {
     SweepStatus status;
     QString message; // the refusal text, or the error text of a failure
@@ -21,11 +27,19 @@ struct SweepResult {
     // Completed, the rows before the failing level when Failed (0 when the file could not be written), 0
     // when Refused or NoFactor.
     int levelsDone = 0;
+    // Completed: the rows used, 1..levelsDone, each with every term of the model (the record of the
+    // evaluation is made from them, without reading the table again).
+    std::vector<LevelTerms> levels{};
 };
 
 inline constexpr const char* msgEscolhaTarifa = "Escolha um tipo de Tarifa";
 inline constexpr const char* msgValoresIncompletos = "Valores Incompletos";
 
+// Each level is the whole model (evaluateCosts, evaluateDieselCosts) with the level's value in the factor's
+// place; the columns written are those resultColumns() (projecttables.h) gives the motor. The terms that do
+// not depend on the level are checked first, so that a fault in one of them stops the sweep before
+// anything is written.
+//
 // The level rows a sweep of `levelCount` levels uses are rows 1..min(levelCount, rows): with fewer rows than
 // levels the last row is computed again. A sweep refuses, before it writes anything, a factor table without
 // rows or with any of those rows blank in the factor's column ("O nível 2 de ... está vazio."); the rows are
@@ -48,6 +62,10 @@ enum class Motor { Electric, Diesel };
 // `in` holds the single values, `levels` the chosen factor's level values. Throws ArithmeticError.
 std::vector<CostTerms> evaluateLevels(Motor motor, Factor k, const CostInputs& in,
                                       const std::vector<double>& levels);
+
+// The values of the level rows a sweep of `levelCount` levels uses, as the user sees them; throws
+// DatabaseError with blankLevelMessage when one is blank (or the table has no rows).
+std::vector<double> levelValues(const Table& table, Factor k, int levelCount);
 
 // The values the cost model reads: the main record and the current row of every factor table.
 CostInputs readCostInputs(const ProjectTables& project);

@@ -57,6 +57,9 @@ struct FactorInfo {
     std::string_view levelCaption; // title of the value column in the levels and level-cost grids
     std::string_view unitSuffix;   // ends each series title
     std::string_view chartTitle;
+    std::string_view caption; // what the factor is, without its unit, as the record and the outputs name it
+    std::string_view unit;    // its unit ("mm/dia"); the entry window's label shows it in parentheses, but
+                              // for the months and the hours per day
 };
 
 const FactorInfo& factorInfo(Factor k);

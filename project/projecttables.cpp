@@ -24,31 +24,47 @@ std::vector<ColumnDef> makeMainColumns() {
     return cols;
 }
 
+// Indexed by the factor's place in the list.
+const std::array<std::vector<ResultColumn>, factorCount>& allResultColumns() {
+    using namespace column;
+    // Written by both motors, by the electric one only, by none.
+    const auto b = [](std::string_view c, std::string_view term = {}) {
+        return ResultColumn{c, term.empty() ? c : term, true, true};
+    };
+    const auto e = [](std::string_view c) { return ResultColumn{c, c, true, false}; };
+    static const std::array<std::vector<ResultColumn>, factorCount> columns = {{
+        {b(CUSTOAGUA), b(CVARIAVEL), b(CTOTAL)},
+        {e(DANUAL), e(CANUAL), b(CENERGIA), b(CMANUT), b(CAGUA, CUSTOAGUA), b(CVARIAVEL), b(CTOTAL)},
+        {e(CREDEELETRICA), b(FRC), b(CFIXO), b(CTOTAL)},
+        {e(DANUAL), e(CANUAL), b(CENERGIA), b(CMANUT), b(CVARIAVEL), b(CTOTAL)},
+        {b(CFIXO), b(CTOTAL)},
+        {b(FRC), b(CFIXO), e(CREDEELETRICA), b(CTOTAL)},
+        {b(CUSTOAGUA), b(CVARIAVEL), b(CTOTAL)},
+        {ResultColumn{MOBRA, MOBRA, false, false}, e(CREDEELETRICA), b(CFIXO), b(CTOTAL)},
+        {e(CANUAL), b(CENERGIA), b(CMANUT), b(CVARIAVEL), b(CTOTAL)},
+    }};
+    return columns;
+}
+
 // FATOR, the value column, then the result columns.
-std::vector<ColumnDef> makeFactorColumns(std::string_view value,
-                                         std::initializer_list<std::string_view> results) {
+std::vector<ColumnDef> makeFactorColumns(Factor k) {
     // Level numbers are whole numbers: stored as Number, and tables that store them as Short or Long
     // Integer are read as well.
     std::vector<ColumnDef> cols{
-        ColumnDef{std::string(column::FATOR), FieldClass::Float, paradox::Number, true}, floatColumn(value)};
-    for (std::string_view r : results)
-        cols.push_back(floatColumn(r));
+        ColumnDef{std::string(column::FATOR), FieldClass::Float, paradox::Number, true},
+        floatColumn(factorInfo(k).valueColumn)};
+    for (const ResultColumn& r : resultColumns(k))
+        cols.push_back(floatColumn(r.column));
     return cols;
 }
 
 const std::array<std::vector<ColumnDef>, factorCount>& allFactorColumns() {
-    using namespace column;
-    static const std::array<std::vector<ColumnDef>, factorCount> cols = {
-        makeFactorColumns(ETC, {CUSTOAGUA, CVARIAVEL, CTOTAL}),
-        makeFactorColumns(MESESOP, {DANUAL, CANUAL, CENERGIA, CMANUT, CAGUA, CVARIAVEL, CTOTAL}),
-        makeFactorColumns(VUTIL, {CREDEELETRICA, FRC, CFIXO, CTOTAL}),
-        makeFactorColumns(POTENCIA, {DANUAL, CANUAL, CENERGIA, CMANUT, CVARIAVEL, CTOTAL}),
-        makeFactorColumns(PSISTEMA, {CFIXO, CTOTAL}),
-        makeFactorColumns(JUROS, {FRC, CFIXO, CREDEELETRICA, CTOTAL}),
-        makeFactorColumns(PAGUA, {CUSTOAGUA, CVARIAVEL, CTOTAL}),
-        makeFactorColumns(AREA, {MOBRA, CREDEELETRICA, CFIXO, CTOTAL}),
-        makeFactorColumns(HDIA, {CANUAL, CENERGIA, CMANUT, CVARIAVEL, CTOTAL}),
-    };
+    static const std::array<std::vector<ColumnDef>, factorCount> cols = [] {
+        std::array<std::vector<ColumnDef>, factorCount> out;
+        for (Factor k : allFactors)
+            out[static_cast<std::size_t>(factorIndex(k))] = makeFactorColumns(k);
+        return out;
+    }();
     return cols;
 }
 
@@ -57,6 +73,10 @@ const std::array<std::vector<ColumnDef>, factorCount>& allFactorColumns() {
 const std::vector<ColumnDef>& mainTableColumns() {
     static const std::vector<ColumnDef> cols = makeMainColumns();
     return cols;
+}
+
+const std::vector<ResultColumn>& resultColumns(Factor k) {
+    return allResultColumns()[static_cast<std::size_t>(factorIndex(k))];
 }
 
 const std::vector<ColumnDef>& factorTableColumns(Factor k) {

@@ -8,12 +8,28 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace jaravel {
 
 // Column lists, in creation order.
 const std::vector<ColumnDef>& mainTableColumns();
 const std::vector<ColumnDef>& factorTableColumns(Factor k);
+
+// A result column of a factor table: the term of the cost model it holds, and whether the sweep of each
+// motor writes it.
+struct ResultColumn {
+    std::string_view column; // as stored
+    std::string_view term;   // the term's name (the months' table keeps the water cost CUSTOAGUA as CAGUA)
+    bool electric = false;   // written by the electric motor's sweep
+    bool diesel = false;     // written by the diesel motor's sweep
+};
+
+// Factor k's result columns in their stored order, after FATOR and the factor's own column: the one
+// statement of what each factor's table holds and what each motor's sweep writes there. The area's table
+// has a labour column that no sweep writes; the diesel model has no demand, consumption or network terms.
+const std::vector<ResultColumn>& resultColumns(Factor k);
 
 class ProjectTables {
 public:

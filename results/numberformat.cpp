@@ -217,50 +217,35 @@ QString formatGeneral(double value, QChar decimalSeparator) {
     return out + digits.left(d.pointPos) + decimalSeparator + digits.mid(d.pointPos);
 }
 
-std::optional<double> parseNumber(const QString& text, QChar decimalSeparator) {
-    const QString t = text.trimmed();
-    std::string ascii;
-    int i = 0;
-    const int n = static_cast<int>(t.size());
-    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        if (t[i] == QLatin1Char('-'))
-            ascii += '-';
-        ++i;
-    }
-    int mantissaDigits = 0;
-    bool separatorSeen = false;
-    for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ascii += static_cast<char>(c.unicode());
-            ++mantissaDigits;
-        } else if (c == decimalSeparator && !separatorSeen) {
-            ascii += '.';
-            separatorSeen = true;
-        } else {
-            break;
-        }
-    }
-    if (mantissaDigits == 0)
-        return std::nullopt;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        ascii += 'e';
-        ++i;
-        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-            ascii += static_cast<char>(t[i++].unicode());
-        int exponentDigits = 0;
-        for (; i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i, ++exponentDigits)
-            ascii += static_cast<char>(t[i].unicode());
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
+double roundedAsShown(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    const Decimal d = roundTo(toDecimal(std::fabs(value)), decimals);
+    if (d.digits.find_first_not_of('0') == std::string::npos)
+        return 0.0;
+    // The decimal shown, 0.DIGITS times ten to the point's place: from_chars gives the nearest double.
+    const std::string text = (value < 0 ? "-0." : "0.") + d.digits + "e" + std::to_string(d.pointPos);
     double v = 0;
-    const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
-    if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size() || !std::isfinite(v))
-        return std::nullopt;
+    std::from_chars(text.data(), text.data() + text.size(), v);
     return v;
+}
+
+QString formatMoney(double value, QChar mark, LeadingZero zero) {
+    // The total cost's picture "######.#0" writes what "#####.#0" writes: the integer part shows every
+    // digit it has.
+    return formatPicture(value, zero == LeadingZero::Left ? pictureCost : "0.00", mark);
+}
+
+QString formatPercentage(double value, QChar mark, LeadingZero zero) {
+    return formatPicture(value, zero == LeadingZero::Left ? picturePercentage : "0.00", mark);
+}
+
+QString formatProductivity(double value, QChar mark, LeadingZero zero) {
+    return formatPicture(value, zero == LeadingZero::Left ? pictureProductivity : "0.0", mark);
+}
+
+QString formatFactor(double value, QChar mark) {
+    return formatPicture(value, "0.0000#", mark);
 }
 
 TypedNumber readTypedNumber(const QString& text) {

@@ -1,4 +1,6 @@
-// Number texts of the results: picture formats, general notation, and reading such texts back.
+// Number texts of the results: picture formats, the one formatter of each kind of number (money,
+// percentages, productivities, factors), the rounding they show, general notation, and reading what a person
+// types.
 #pragma once
 
 #include <QChar>
@@ -21,8 +23,34 @@ inline constexpr std::string_view pictureTotalCost = "######.#0";
 QString formatPicture(double value, std::string_view picture, QChar decimalSeparator);
 // General notation: shortest form with at most 15 significant digits, no trailing zeros.
 QString formatGeneral(double value, QChar decimalSeparator);
-// Reads a number typed by a person or written by formatPicture/formatGeneral; nullopt if not a number.
-std::optional<double> parseNumber(const QString& text, QChar decimalSeparator);
+
+// The number a picture with `decimals` decimals shows for `value`: rounded as formatPicture rounds (through
+// 15 significant digits, halves away from zero), the double nearest to the decimal shown; 0 when every
+// digit shown is 0. A value that is not finite is returned as it is.
+double roundedAsShown(double value, int decimals);
+inline double roundedMoney(double value) {
+    return roundedAsShown(value, 2);
+}
+inline double roundedPercentage(double value) {
+    return roundedAsShown(value, 2);
+}
+inline double roundedProductivity(double value) {
+    return roundedAsShown(value, 1);
+}
+
+// Whether a number is written with a zero before the decimal mark: the files and the report write "0,08";
+// the windows' grid pictures ("#####.#0", "######.#0", "##.#0", "#####.0") leave it out (",08").
+enum class LeadingZero { Written, Left };
+
+// The one formatter of each kind of number, used by every output: the windows' picture rule (decimal
+// rounding, halves away from zero, the mark given, no thousands separator). Money and percentages take
+// two decimals, productivities one; the value shown is the rounded one above.
+QString formatMoney(double value, QChar mark, LeadingZero zero = LeadingZero::Written);
+QString formatPercentage(double value, QChar mark, LeadingZero zero = LeadingZero::Written);
+QString formatProductivity(double value, QChar mark, LeadingZero zero = LeadingZero::Written);
+// A factor without unit (the capital recovery factors): four decimals, a fifth when it is not 0
+// ("0,0993", "0,17698").
+QString formatFactor(double value, QChar mark);
 
 // What a person typed into a number field: nothing, a number, or a text that is not a number.
 struct TypedNumber {

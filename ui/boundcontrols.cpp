@@ -229,6 +229,8 @@ Table* BoundGridModel::table() const {
 
 void BoundGridModel::setDataSource(DataSource* source) {
     beginResetModel();
+    ownRows_.reset();
+    ownCurrent_ = -1;
     if (Table* t = table(); t && listenerId_)
         t->removeListener(listenerId_);
     listenerId_ = 0;
@@ -238,6 +240,19 @@ void BoundGridModel::setDataSource(DataSource* source) {
     rows_ = rowCount();
     endResetModel();
     emit currentRecordChanged(table() ? table()->currentIndex() : -1);
+}
+
+void BoundGridModel::setRows(GridValues rows, int current) {
+    beginResetModel();
+    if (Table* t = table(); t && listenerId_)
+        t->removeListener(listenerId_);
+    listenerId_ = 0;
+    source_ = nullptr;
+    ownRows_ = std::move(rows);
+    ownCurrent_ = current;
+    rows_ = rowCount();
+    endResetModel();
+    emit currentRecordChanged(current);
 }
 
 void BoundGridModel::setColumns(std::vector<BoundGridColumn> columns) {
@@ -265,6 +280,8 @@ void BoundGridModel::setColumn(int index, BoundGridColumn column) {
 }
 
 int BoundGridModel::rowCount(const QModelIndex& parent) const {
+    if (ownRows_)
+        return parent.isValid() ? 0 : static_cast<int>(ownRows_->size());
     const Table* t = table();
     if (parent.isValid() || !t || !t->isOpen())
         return 0;
@@ -275,7 +292,16 @@ int BoundGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-std::optional<double> BoundGridModel::cell(int row, const std::string& field) const {
+std::optional<double> BoundGridModel::cell(int row, int column) const {
+    if (ownRows_) {
+        if (row < 0 || row >= static_cast<int>(ownRows_->size()))
+            return std::nullopt;
+        const auto& values = (*ownRows_)[static_cast<std::size_t>(row)];
+        return column >= 0 && column < static_cast<int>(values.size())
+                   ? values[static_cast<std::size_t>(column)]
+                   : std::nullopt;
+    }
+    const std::string& field = columns_[static_cast<std::size_t>(column)].field;
     const Table* t = table();
     if (!t || !t->isOpen() || field.empty() || !t->hasColumn(field))
         return std::nullopt;
@@ -288,9 +314,9 @@ QVariant BoundGridModel::data(const QModelIndex& index, int role) const {
     const BoundGridColumn& column = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return displayNumber(cell(index.row(), column.field), column.picture);
+        return displayNumber(cell(index.row(), index.column()), column.picture);
     case Qt::EditRole:
-        return displayNumber(cell(index.row(), column.field));
+        return displayNumber(cell(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     default:
@@ -370,6 +396,8 @@ QVariant BoundGridModel::headerData(int section, Qt::Orientation orientation, in
     }
     if (role != Qt::DisplayRole)
         return {};
+    if (ownRows_)
+        return section == ownCurrent_ ? QStringLiteral("\u25B6") : QString();
     const Table* t = table();
     if (!t || !t->isOpen() || section != t->currentIndex())
         return QString();
@@ -381,7 +409,7 @@ Qt::ItemFlags BoundGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (!readOnly_)
+    if (!readOnly_ && !ownRows_)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -396,6 +424,8 @@ void BoundGridModel::tableChanged(Table::Change) {
 
 void BoundGridModel::refresh() {
     pending_ = false;
+    if (ownRows_)
+        return;
     Table* t = table();
     if (!t || !t->isOpen()) {
         if (rows_ != 0) {
@@ -457,6 +487,9 @@ void BoundGrid::setDataSource(DataSource* source) {
 }
 DataSource* BoundGrid::dataSource() const {
     return model_->dataSource();
+}
+void BoundGrid::setRows(GridValues rows, int current) {
+    model_->setRows(std::move(rows), current);
 }
 void BoundGrid::setColumns(std::vector<BoundGridColumn> columns) {
     model_->setColumns(std::move(columns));

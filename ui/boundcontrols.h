@@ -82,7 +82,12 @@ struct BoundGridColumn {
     QString picture; // empty: general notation
 };
 
-// The grid's model: every stored row of the table plus the row being inserted.
+// The rows of a grid that shows values of its own instead of a table's: one value per column (nullopt for
+// an empty cell).
+using GridValues = std::vector<std::vector<std::optional<double>>>;
+
+// The grid's model: every stored row of the table plus the row being inserted; or, unbound, the rows it was
+// given.
 class BoundGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -90,6 +95,8 @@ public:
     ~BoundGridModel() override;
 
     void setDataSource(DataSource* source);
+    // Unbinds the model and shows `rows`, the record indicator on row `current` (none when -1). Read only.
+    void setRows(GridValues rows, int current);
     DataSource* dataSource() const { return source_; }
     Table* table() const;
     void setColumns(std::vector<BoundGridColumn> columns);
@@ -118,10 +125,12 @@ signals:
     void currentRecordChanged(int row);
 
 private:
-    std::optional<double> cell(int row, const std::string& field) const;
+    std::optional<double> cell(int row, int column) const;
     void tableChanged(Table::Change change);
 
     DataSource* source_ = nullptr;
+    std::optional<GridValues> ownRows_; // shown instead of a table's
+    int ownCurrent_ = -1;
     int listenerId_ = 0;
     std::vector<BoundGridColumn> columns_;
     bool readOnly_ = false;
@@ -141,6 +150,8 @@ public:
 
     void setDataSource(DataSource* source);
     DataSource* dataSource() const;
+    // Shows `rows` instead of a table's (see BoundGridModel::setRows).
+    void setRows(GridValues rows, int current);
     void setColumns(std::vector<BoundGridColumn> columns);
     void setColumn(int index, BoundGridColumn column);
     void setReadOnly(bool readOnly);

@@ -1,6 +1,7 @@
 #include "dieselmotorwindow.h"
 
 #include "boundcontrols.h"
+#include "captions.h"
 #include "columns.h"
 #include "uistyle.h"
 #include "widgets.h"
@@ -21,10 +22,11 @@ DieselMotorWindow::DieselMotorWindow(ProjectTables& project, WindowDialogs& dial
 
     fuelPriceFrame_ = makeBevel(this, QStringLiteral("fuelPriceFrame"));
     consumptionFrame_ = makeBevel(this, QStringLiteral("consumptionFrame"));
+    // The captions of the boxes are those the record of an evaluation gives them (captions.h).
     fuelPriceLabel_ = makeLabel(this, QStringLiteral("fuelPriceLabel"),
-                                QStringLiteral("Preço do Óleo Diesel na Propriedade (US$/litro) :"));
-    consumptionLabel_ =
-        makeLabel(this, QStringLiteral("consumptionLabel"), QStringLiteral("Consumo Específico (g/cv.h) :"));
+                                uiText(inputCaption(InputGroup::DieselMotor, column::POLEO).label));
+    consumptionLabel_ = makeLabel(this, QStringLiteral("consumptionLabel"),
+                                  uiText(inputCaption(InputGroup::DieselMotor, column::CONSESPEC).label));
     fuelPriceEdit_ = mainRecordBox(this, column::POLEO, QStringLiteral("fuelPriceEdit"));
     consumptionEdit_ = mainRecordBox(this, column::CONSESPEC, QStringLiteral("consumptionEdit"));
     fuelPriceLabel_->setBuddy(fuelPriceEdit_);

@@ -1,6 +1,8 @@
 #include "electricmotorwindow.h"
 
 #include "boundcontrols.h"
+#include "captions.h"
+#include "columns.h"
 #include "projecttables.h"
 #include "uistyle.h"
 #include "widgets.h"
@@ -31,15 +33,19 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
         return labelledBox(this, column, QString::fromLatin1(name), caption, QRect(16, top, 212, 21),
                            QRect(234, top, 70, 21));
     };
-    powerFactorEdit_ = leftBox(column::FPOTENCIA, "powerFactor",
-                               QStringLiteral("Fator de potência medido (mínimo 0,92)"), 52);
+    // The captions of the boxes are those the record of an evaluation gives them (captions.h).
+    const auto boxLabel = [](InputGroup group, std::string_view column) {
+        return uiText(inputCaption(group, column).label);
+    };
+    using G = InputGroup;
+    powerFactorEdit_ =
+        leftBox(column::FPOTENCIA, "powerFactor", boxLabel(G::ElectricMotor, column::FPOTENCIA), 52);
     networkDistanceEdit_ = leftBox(column::DISRELETRICA, "networkDistance",
-                                   QStringLiteral("Distância da Rede Elétrica (km) a instalar"), 102);
+                                   boxLabel(G::ElectricMotor, column::DISRELETRICA), 102);
     networkCostEdit_ =
-        leftBox(column::PREDEELET, "networkCost", QStringLiteral("custo da Rede Elétrica (R$/km)"), 152);
-    icmsEdit_ = leftBox(column::ICMS, "icms", QStringLiteral("ICMS (%)"), 202);
-    networkLifeEdit_ =
-        leftBox(column::VURED, "networkLife", QStringLiteral("Vida Útil da Rede Elétrica (anos)"), 252);
+        leftBox(column::PREDEELET, "networkCost", boxLabel(G::ElectricMotor, column::PREDEELET), 152);
+    icmsEdit_ = leftBox(column::ICMS, "icms", boxLabel(G::ElectricMotor, column::ICMS), 202);
+    networkLifeEdit_ = leftBox(column::VURED, "networkLife", boxLabel(G::ElectricMotor, column::VURED), 252);
 
     helpButton_ = makeButton(this, QStringLiteral("helpButton"), QStringLiteral("Ajuda"));
     calculateButton_ = makeButton(this, QStringLiteral("calculateButton"), QStringLiteral("Calcular"));
@@ -47,10 +53,9 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
     // Right half: the tariff buttons, and below them the entry panel of the tariff being chosen.
     tariffButtonsPanel_ = makePanel(this, QStringLiteral("tariffButtonsPanel"), QFrame::Sunken, true);
     greenTariffButton_ = makeToggleButton(tariffButtonsPanel_, QStringLiteral("greenTariffButton"),
-                                          QStringLiteral("Tarifa Verde"));
-    conventionalTariffButton_ =
-        makeToggleButton(tariffButtonsPanel_, QStringLiteral("conventionalTariffButton"),
-                         QStringLiteral("Tarifa Convencional A"));
+                                          groupHeading(G::GreenTariff));
+    conventionalTariffButton_ = makeToggleButton(
+        tariffButtonsPanel_, QStringLiteral("conventionalTariffButton"), groupHeading(G::ConventionalTariff));
     // A pressed tariff button must read as pressed also while both are disabled under an open panel.
     tariffButtonsPanel_->setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid #808080; border-radius: 2px; background: #f0f0f0; }"
@@ -65,22 +70,22 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
     conventionalTariffPanel_ = makePanel(this, QStringLiteral("conventionalTariffPanel"), QFrame::Raised);
     conventionalConsumptionEdit_ =
         panelBox(conventionalTariffPanel_, column::TCONSUMOA, "conventionalConsumption",
-                 QStringLiteral("Tarifa de consumo (R$/kWh)"), 24);
+                 boxLabel(G::ConventionalTariff, column::TCONSUMOA), 24);
     conventionalDemandEdit_ = panelBox(conventionalTariffPanel_, column::TDEMANDAA, "conventionalDemand",
-                                       QStringLiteral("Tarifa de demanda (R$/kW)"), 64);
+                                       boxLabel(G::ConventionalTariff, column::TDEMANDAA), 64);
     conventionalTariffOkButton_ = makeButton(
         conventionalTariffPanel_, QStringLiteral("conventionalTariffOkButton"), QStringLiteral("OK"));
     conventionalTariffPanel_->hide();
 
     greenTariffPanel_ = makePanel(this, QStringLiteral("greenTariffPanel"), QFrame::Raised);
     greenConsumptionEdit_ = panelBox(greenTariffPanel_, column::TCONSUMOV, "greenConsumption",
-                                     QStringLiteral("Tarifa de Consumo (R$/kWh)"), 24);
-    discountEdit_ = panelBox(greenTariffPanel_, column::DESC, "discount",
-                             QStringLiteral("Desconto da Portaria 105 (%)"), 64);
+                                     boxLabel(G::GreenTariff, column::TCONSUMOV), 24);
+    discountEdit_ =
+        panelBox(greenTariffPanel_, column::DESC, "discount", boxLabel(G::GreenTariff, column::DESC), 64);
     greenDemandEdit_ = panelBox(greenTariffPanel_, column::TDEMANDAA, "greenDemand",
-                                QStringLiteral("Tarifa de Demanda (R$/kW)"), 104);
+                                boxLabel(G::GreenTariff, column::TDEMANDAA), 104);
     discountHoursEdit_ = panelBox(greenTariffPanel_, column::HDESC, "discountHours",
-                                  QStringLiteral("horas com desconto"), 144);
+                                  boxLabel(G::GreenTariff, column::HDESC), 144);
     greenTariffOkButton_ =
         makeButton(greenTariffPanel_, QStringLiteral("greenTariffOkButton"), QStringLiteral("OK"));
     greenTariffPanel_->hide();

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "boundcontrols.h"
+#include "captions.h"
 #include "columns.h"
 #include "coverpictures.h"
 #include "evaluation.h"
@@ -449,12 +450,20 @@ void MainWindow::buildInputs() {
         label("productivityHeadingLabel2", u8("primeira de sequeiro"), heading->x() + heading->width(), 56);
     if (heading2->x() + heading2->width() > 620)
         heading2->move(320, 70);
-    label("minProductivityLabel", u8("Mínimo"), 320, 94);
+    // The captions and units of the boxes are those the record of an evaluation gives them (captions.h).
+    const auto boxLabel = [](InputGroup group, std::string_view column) {
+        return uiText(inputCaption(group, column).label);
+    };
+    const auto unitLabel = [](InputGroup group, std::string_view column) {
+        return uiText(inputCaption(group, column).unit);
+    };
+    using G = InputGroup;
+    label("minProductivityLabel", boxLabel(G::Production, column::PRODMI), 320, 94);
     minProductivityEdit_ = box("minProductivityEdit", column::PRODMI, 362, 90, 57);
-    label("minProductivityUnitLabel", u8("kg/ha"), 423, 94);
-    label("maxProductivityLabel", u8("Máximo"), 470, 94);
+    label("minProductivityUnitLabel", unitLabel(G::Production, column::PRODMI), 423, 94);
+    label("maxProductivityLabel", boxLabel(G::Production, column::PRODMA), 470, 94);
     maxProductivityEdit_ = box("maxProductivityEdit", column::PRODMA, 514, 90, 57);
-    label("maxProductivityUnitLabel", u8("kg/ha"), 575, 94);
+    label("maxProductivityUnitLabel", unitLabel(G::Production, column::PRODMA), 575, 94);
 
     // A row in a frame of its own: the caption, then the box at 480.
     const auto framedRow = [&](const char* frame, QFrame*& frameMember, const QRect& frameRect,
@@ -466,31 +475,32 @@ void MainWindow::buildInputs() {
         return box((std::string(name) + "Edit").c_str(), column, 480, top, 65);
     };
     profitabilityEdit_ = framedRow("profitabilityFrame", profitabilityFrame_, {311, 136, 313, 33},
-                                   "profitability", u8("Lucratividade (1 a 100%)"), column::LUC);
+                                   "profitability", boxLabel(G::Profitability, column::LUC), column::LUC);
     priceEdit_ = framedRow("priceFrame", priceFrame_, {312, 176, 313, 33}, "price",
-                           u8("Preço do palmito de primeira"), column::PPAL);
-    label("priceUnitLabel", u8("R$/kg"), 552, 186);
+                           boxLabel(G::Production, column::PPAL), column::PPAL);
+    label("priceUnitLabel", unitLabel(G::Production, column::PPAL), 552, 186);
 
     labourButtonFrame_ = makeBevel(client_, QStringLiteral("labourButtonFrame"));
     labourButtonFrame_->setGeometry(312, 216, 313, 41);
-    labourButton_ = makeButton(client_, QStringLiteral("labourButton"), u8("Custo da Mão de Obra"));
+    labourButton_ = makeButton(client_, QStringLiteral("labourButton"), groupHeading(G::Labour));
     labourButton_->setGeometry(328, 224, 289, 25);
 
     maintenanceFrame_ = makeBevel(client_, QStringLiteral("maintenanceFrame"));
     maintenanceFrame_->setGeometry(312, 272, 313, 33);
-    QLabel* maintenance = label("maintenanceLabel", u8("Custo de Manutenção ="), 320, 282);
+    QLabel* maintenance = label("maintenanceLabel", boxLabel(G::Maintenance, column::MANUT), 320, 282);
     maintenanceEdit_ =
         box("maintenanceEdit", column::MANUT, maintenance->x() + maintenance->width() + 4, 278, 49);
-    label("maintenanceUnitLabel", u8("% do Custo de Energia"),
+    label("maintenanceUnitLabel", unitLabel(G::Maintenance, column::MANUT),
           maintenanceEdit_->x() + maintenanceEdit_->width() + 4, 282);
 
-    operatingDaysEdit_ = framedRow("operatingDaysFrame", operatingDaysFrame_, {312, 312, 313, 33},
-                                   "operatingDays", u8("dias de operação/mês"), column::DIASMES);
+    operatingDaysEdit_ =
+        framedRow("operatingDaysFrame", operatingDaysFrame_, {312, 312, 313, 33}, "operatingDays",
+                  boxLabel(G::Maintenance, column::DIASMES), column::DIASMES);
 
     motorButtonsFrame_ = makeBevel(client_, QStringLiteral("motorButtonsFrame"));
     motorButtonsFrame_->setGeometry(311, 352, 313, 41);
-    dieselButton_ = makeButton(client_, QStringLiteral("dieselButton"), u8("Motor Diesel"));
-    electricButton_ = makeButton(client_, QStringLiteral("electricButton"), u8("Motor elétrico"));
+    dieselButton_ = makeButton(client_, QStringLiteral("dieselButton"), groupHeading(G::DieselMotor));
+    electricButton_ = makeButton(client_, QStringLiteral("electricButton"), groupHeading(G::ElectricMotor));
     place({{dieselButton_, {344, 360, 81, 25}}, {electricButton_, {496, 360, 81, 25}}});
 
     connect(labourButton_, &QPushButton::clicked, this, &MainWindow::openLabourPanel);
@@ -514,20 +524,25 @@ void MainWindow::buildLabourPanel() {
         return e;
     };
     const QFont bold = sansFont(8, true);
+    // The captions and units of the boxes are those the record of an evaluation gives them (captions.h);
+    // the two about the thirteenth salary are drawn in pieces, with a raised "o".
+    const auto boxLabel = [](std::string_view column) {
+        return uiText(inputCaption(InputGroup::Labour, column).label);
+    };
 
     makeBevel(labourPanel_, QStringLiteral("labourCostFrame"))->setGeometry(8, 8, 305, 89);
-    label("labourCostLabel", u8("Custo da Mão de Obra"), 16, 14, bold);
-    label("salaryLabel", u8("salário/funcionário"), 24, 40);
+    label("labourCostLabel", groupHeading(InputGroup::Labour), 16, 14, bold);
+    label("salaryLabel", boxLabel(column::SALARIO), 24, 40);
     salaryEdit_ = box("salaryEdit", column::SALARIO, 36);
-    label("salaryUnitLabel", u8("R$/mês"), 256, 40);
-    label("employeesLabel", u8("número de funcionários/ha"), 24, 68);
+    label("salaryUnitLabel", uiText(inputCaption(InputGroup::Labour, column::SALARIO).unit), 256, 40);
+    label("employeesLabel", boxLabel(column::NFUN), 24, 68);
     employeesEdit_ = box("employeesEdit", column::NFUN, 64);
 
     makeBevel(labourPanel_, QStringLiteral("chargesFrame"))->setGeometry(8, 104, 305, 169);
     label("chargesLabel", u8("Encargos (em porcentagem do salário):"), 16, 110, bold);
-    label("socialSecurityLabel", u8("INSS / FGTS"), 24, 138);
+    label("socialSecurityLabel", boxLabel(column::INSS), 24, 138);
     socialSecurityEdit_ = box("socialSecurityEdit", column::INSS, 134);
-    label("holidayLabel", u8("1/3 férias"), 24, 170);
+    label("holidayLabel", boxLabel(column::FERIAS), 24, 170);
     holidayEdit_ = box("holidayEdit", column::FERIAS, 166);
     QLabel* thirteen = label("thirteenthLabel", u8("13"), 24, 202);
     QLabel* o = raisedO(labourPanel_, QStringLiteral("thirteenthOrdinalLabel"), thirteen, thirteen->width());

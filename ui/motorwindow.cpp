@@ -47,12 +47,13 @@ void MotorWindow::storeMainRecord() {
 }
 
 void MotorWindow::calculate(Motor motor, bool tariffChosen) {
-    SweepResult result{SweepStatus::Failed, QString()};
+    Evaluation evaluation{SweepResult{SweepStatus::Failed, QString()}, std::nullopt};
     try {
-        result = runEvaluation(project_, EvaluationRequest{motor, choice_, tariffChosen});
+        evaluation = runRecordedEvaluation(project_, EvaluationRequest{motor, choice_, tariffChosen});
     } catch (const std::exception& e) {
-        result = SweepResult{SweepStatus::Failed, QString::fromUtf8(e.what())};
+        evaluation = Evaluation{SweepResult{SweepStatus::Failed, QString::fromUtf8(e.what())}, std::nullopt};
     }
+    const SweepResult& result = evaluation.sweep;
     switch (result.status) {
     case SweepStatus::Refused:
         dialogs_.showMessage(result.message);
@@ -62,7 +63,8 @@ void MotorWindow::calculate(Motor motor, bool tariffChosen) {
         return;
     case SweepStatus::Completed:
     case SweepStatus::NoFactor:
-        emit evaluated();
+        if (evaluation.record)
+            emit evaluated(*evaluation.record);
         return;
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "evaluation.h"
+#include "evaluationrecord.h"
 #include "factors.h"
 
 #include <QRect>
@@ -24,8 +25,8 @@ public:
     const FactorChoice& choice() const { return choice_; }
 
 signals:
-    // The sweep completed (or no factor was chosen): the results take over.
-    void evaluated();
+    // The sweep completed (or no factor was chosen): the results take over, with the evaluation's record.
+    void evaluated(const jaravel::EvaluationRecord& record);
     // "Ajuda".
     void helpRequested();
 
@@ -37,7 +38,8 @@ protected:
     // The same with its caption right-aligned before it; the caption is also the box's accessible name.
     BoundEdit* labelledBox(QWidget* parent, std::string_view column, const QString& name,
                            const QString& caption, const QRect& labelRect, const QRect& boxRect);
-    // Runs the sweep; a refusal goes to a plain message, an error to the error box (the window stays open).
+    // Runs the sweep and makes the evaluation's record; a refusal goes to a plain message, an error to the
+    // error box (the window stays open).
     void calculate(Motor motor, bool tariffChosen);
     // Commit on leaving: the main record is stored and edited again.
     void storeMainRecord();

@@ -111,7 +111,8 @@ DieselMotorWindow& Program::dieselMotorWindow() {
 
 void Program::connectMotorWindow(MotorWindow& window) {
     help_.attachF1(&window);
-    connect(&window, &MotorWindow::evaluated, this, [this, &window] { handOverToResults(window); });
+    connect(&window, &MotorWindow::evaluated, this,
+            [this, &window](const EvaluationRecord& record) { handOverToResults(window, record); });
     connect(&window, &MotorWindow::helpRequested, this, [this, &window] { help_.showContents(&window); });
 }
 
@@ -120,8 +121,6 @@ ResultsWindow& Program::resultsWindow() {
         results_ = std::make_unique<ResultsWindow>(tables_, dialogs_);
         ResultsWindow* window = results_.get();
         help_.attachF1(window);
-        connect(window, &ResultsWindow::resultsBuilt, this,
-                [this](const ProductionIncreaseTable& table) { drawChart(table); });
         connect(window, &ResultsWindow::chartRequested, this, [this] {
             if (QWidget* window = chart())
                 bringUp(window);
@@ -150,16 +149,16 @@ FormulasWindow& Program::formulasWindow() {
     return *formulas_;
 }
 
-// The results go to the chart when it exists; otherwise they wait for it, and the chart is made and drawn
+// The record goes to the chart when it exists; otherwise it waits for it, and the chart is made and drawn
 // when it is first shown: the user waits for no drawing that is not on the screen.
-void Program::drawChart(const ProductionIncreaseTable& table) {
+void Program::drawChart(const EvaluationRecord& record) {
     chartDue_ = true;
     if (chart_) {
         if (ResultOutputs* outputs = resultOutputs())
-            outputs->showResults(chart_.get(), table);
-        chartResults_.reset();
+            outputs->showResults(chart_.get(), record, ResultsWindow::decimalSeparator());
+        chartRecord_.reset();
     } else {
-        chartResults_ = table;
+        chartRecord_ = record;
     }
 }
 
@@ -179,9 +178,9 @@ QWidget* Program::chart() {
         }
         chart_ = outputs->newChartWindow(tables_, dialogs_);
         help_.attachF1(chart_.get());
-        if (chartResults_)
-            outputs->showResults(chart_.get(), *chartResults_);
-        chartResults_.reset();
+        if (chartRecord_)
+            outputs->showResults(chart_.get(), *chartRecord_, ResultsWindow::decimalSeparator());
+        chartRecord_.reset();
     }
     return chart_.get();
 }
@@ -191,21 +190,24 @@ bool Program::isOwnWindow(const QWidget* window) const {
                       window == diesel_.get() || window == results_.get() || window == chart_.get());
 }
 
-// The hand-over after a sweep: a new chart window due (the old one goes), the motor window closed, the
-// results window shown; its activation gives the chart its results.
-void Program::handOverToResults(MotorWindow& motor) {
+// The hand-over after a sweep: a new chart window due (the old one goes) with the evaluation's record, the
+// results window showing that record, the motor window closed, the results window brought up.
+void Program::handOverToResults(MotorWindow& motor, const EvaluationRecord& record) {
     chart_.reset();
-    chartResults_.reset();
+    chartRecord_.reset();
     chartDue_ = true;
-    evaluatedWithDiesel_ = &motor == diesel_.get();
+    resultsWindow().showEvaluation(record);
+    // With no factor chosen there is nothing to draw: the new chart stays empty.
+    if (record.factor)
+        drawChart(record);
     motor.close();
     showResults();
 }
 
+// The results window comes up with the record it holds (also when the diesel motor window is closed
+// without a sweep).
 void Program::showResults() {
-    ResultsWindow& window = resultsWindow();
-    window.showEvaluation(mainWindow().choice(), evaluatedWithDiesel_);
-    bringUp(&window);
+    bringUp(&resultsWindow());
 }
 
 void Program::requestExit() {

@@ -3,8 +3,8 @@
 // main() makes one; tests make as many as they need, one after another.
 #pragma once
 
+#include "evaluationrecord.h"
 #include "helpviewer.h"
-#include "productionincrease.h"
 #include "projectfiles.h"
 #include "projecttables.h"
 
@@ -67,10 +67,10 @@ signals:
 private:
     void requestExit();
     void connectMotorWindow(MotorWindow& window);
-    void handOverToResults(MotorWindow& motor);
+    void handOverToResults(MotorWindow& motor, const EvaluationRecord& record);
     void showResults();
     QWidget* chart();
-    void drawChart(const ProductionIncreaseTable& table);
+    void drawChart(const EvaluationRecord& record);
     bool isOwnWindow(const QWidget* window) const;
     static void bringUp(QWidget* window);
 
@@ -86,11 +86,9 @@ private:
     std::unique_ptr<ResultsWindow> results_;
     std::unique_ptr<QWidget> chart_;
     // The chart is made only when the user (or a test) asks for it: until then, whether one is due and the
-    // results it is to show.
+    // record it is to show.
     bool chartDue_ = false;
-    // The last sweep handed over to the results was the diesel motor's.
-    bool evaluatedWithDiesel_ = false;
-    std::optional<ProductionIncreaseTable> chartResults_;
+    std::optional<EvaluationRecord> chartRecord_;
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<FormulasWindow> formulas_;
     bool exitRequested_ = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QChar>
 #include <QList>
 #include <QString>
 
@@ -14,8 +15,7 @@ class QWidget;
 
 namespace jaravel {
 
-struct EvaluationReport;
-struct ProductionIncreaseTable;
+struct EvaluationRecord;
 class ProjectTables;
 class WindowDialogs;
 
@@ -24,13 +24,13 @@ public:
     virtual ~ResultOutputs() = default;
     // A new, empty chart window (a ChartWindow) of the project `project`; the caller owns it.
     virtual std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs) = 0;
-    // Draws an evaluation's results in a chart window made by newChartWindow.
-    virtual void showResults(QWidget* chartWindow, const ProductionIncreaseTable& table) = 0;
+    // Draws an evaluation's record in a chart window made by newChartWindow, its axis labels with `mark`.
+    virtual void showResults(QWidget* chartWindow, const EvaluationRecord& record, QChar mark) = 0;
     // One page with the window's image, without `hidden` (printing.h); `project` is the project open.
     virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
                              WindowDialogs& dialogs) = 0;
     // The evaluation report as the bytes of a PDF file (evaluationpdf.h).
-    virtual QByteArray evaluationReportPdf(const EvaluationReport& report) = 0;
+    virtual QByteArray evaluationReportPdf(const EvaluationRecord& record) = 0;
 };
 
 // The outputs, loaded on first use: linked into the program already (tests), or the module beside the

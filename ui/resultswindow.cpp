@@ -3,6 +3,7 @@
 #include "boundcontrols.h"
 #include "columns.h"
 #include "gridcopy.h"
+#include "numberformat.h"
 #include "outputdestination.h"
 #include "projecttables.h"
 #include "resultoutputs.h"
@@ -113,14 +114,6 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWi
     connect(printButton_, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(reportButton_, &QPushButton::clicked, this, &ResultsWindow::saveReport);
     connect(exportButton_, &QPushButton::clicked, this, &ResultsWindow::exportCsv);
-
-    // Remember whether the window focused before this one was modal. The activation event and the focus
-    // signal come in either order, so only other windows are recorded.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (!window || window == windowHandle())
-            return;
-        currentFocusModal_ = window->modality() != Qt::NonModal;
-    });
 }
 
 ResultsWindow::~ResultsWindow() = default;
@@ -146,82 +139,66 @@ void ResultsWindow::setCell(int column, int row, const QString& text) {
 }
 
 bool ResultsWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
-        // Coming back from a message box or a dialog (the error box of an activation among them) is not an
-        // activation; coming back from another window of the program is.
-        const bool fromModal = currentFocusModal_;
-        currentFocusModal_ = false;
-        if (!fromModal)
-            rebuild();
+    // A production-increase table that could not be worked out is said when the window comes up, once.
+    if (event->type() == QEvent::WindowActivate && !errorDue_.isEmpty()) {
+        const QString error = errorDue_;
+        errorDue_.clear();
+        dialogs_.showError(error);
     }
     return QWidget::event(event);
 }
 
-void ResultsWindow::rebuild() {
-    const std::optional<Factor> factor = choice_.factor;
-    const int n = std::clamp(choice_.levels, 1, maxLevels);
-    const FactorChoice choice{factor, n};
-    const QChar separator = decimalSeparator();
+void ResultsWindow::showEvaluation(const EvaluationRecord& record) {
+    record_ = record;
+    errorDue_ = record.factor && record.increase.failed ? record.increase.error : QString();
+    fill();
+}
+
+// Both grids from the record; no number is worked out here.
+void ResultsWindow::fill() {
+    const EvaluationRecord& r = *record_;
+    const std::optional<Factor> factor = r.factor;
+    const int n = std::clamp(r.levelCount, 1, maxLevels);
 
     if (factor) {
         const FactorInfo& info = factorInfo(*factor);
-        levelCostGrid_->setDataSource(&project_.factorSource(*factor));
         levelCostGrid_->setColumns({
             BoundGridColumn{std::string(info.valueColumn), uiText(info.levelCaption), Qt::AlignLeft,
                             QString()},
-            BoundGridColumn{std::string(column::CTOTAL), QStringLiteral("Custo Total Anual"), Qt::AlignCenter,
-                            QStringLiteral("######.#0")},
+            BoundGridColumn{
+                std::string(column::CTOTAL), uiText(termCaption(column::CTOTAL).label), Qt::AlignCenter,
+                QString::fromUtf8(pictureTotalCost.data(), static_cast<qsizetype>(pictureTotalCost.size()))},
         });
+        GridValues rows;
+        for (const RecordLevel& level : r.levels)
+            rows.push_back({level.value, level.terms.CTOTAL});
+        const int marked = r.lastRow < static_cast<int>(rows.size()) ? r.lastRow : -1;
+        levelCostGrid_->setRows(std::move(rows), marked);
+        // The factor's table is left on the record the level grid marks, as a walk of its rows in step with
+        // the columns would leave it: that row's value is the factor's single value in a later evaluation.
+        try {
+            if (r.lastRow >= 0)
+                project_.factorTable(*factor).moveTo(r.lastRow);
+        } catch (const std::exception& e) {
+            dialogs_.showError(QString::fromUtf8(e.what()));
+        }
     } else {
-        levelCostGrid_->setDataSource(nullptr);
+        levelCostGrid_->setRows({}, -1);
     }
 
-    ProductionIncreaseTable table;
-    try {
-        table = buildProductionIncreaseTable(project_, choice, separator);
-        // The level grid's record marker ends on the last record the table was read from.
-        if (factor && table.lastRow >= 0)
-            project_.factorTable(*factor).moveTo(table.lastRow);
-    } catch (const std::exception& e) {
-        showErrorOnce(QString::fromUtf8(e.what()));
-        return;
-    }
-
-    // Every cell is written from this activation's build: a column it did not reach is left empty rather
-    // than showing an earlier evaluation's numbers.
+    // Every cell is written from this record: a column its table did not reach is left empty rather than
+    // showing an earlier evaluation's numbers.
+    const std::vector<std::vector<QString>> cells = increaseGridTexts(r, decimalSeparator());
     increaseGrid_->setColumnCount(n + 1);
     increaseGrid_->setRowCount(GridRows);
     for (int column = 0; column <= n; ++column) {
         for (int row = 0; row < GridRows; ++row) {
             QString text;
-            if (static_cast<std::size_t>(column) < table.cells.size() &&
-                static_cast<std::size_t>(row) < table.cells[static_cast<std::size_t>(column)].size())
-                text = table.cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+            if (static_cast<std::size_t>(column) < cells.size())
+                text = cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
             setCell(column, row, text);
         }
     }
-
-    // With no factor chosen the level columns stay empty and the chart is not touched.
-    if (!factor)
-        return;
-    emit resultsBuilt(table);
-    if (table.failed)
-        showErrorOnce(table.error);
-}
-
-void ResultsWindow::showEvaluation(const FactorChoice& choice, bool diesel) {
-    choice_ = choice;
-    diesel_ = diesel;
-    errorShown_ = false;
-}
-
-// Every activation rebuilds the results, also coming back from the chart; an evaluation that cannot be
-// built says so once, not at each of those returns.
-void ResultsWindow::showErrorOnce(const QString& text) {
-    if (errorShown_)
-        return;
-    errorShown_ = true;
-    dialogs_.showError(text);
 }
 
 void ResultsWindow::print() {
@@ -239,18 +216,12 @@ QChar ResultsWindow::decimalSeparator() {
     return point.isEmpty() ? QChar(',') : point.at(0);
 }
 
-std::optional<EvaluationReport> ResultsWindow::evaluationRecord(QChar decimalMark) {
-    if (!choice_.factor) {
+std::optional<EvaluationRecord> ResultsWindow::evaluationRecord() {
+    if (!record_ || !record_->factor) {
         dialogs_.showMessage(QStringLiteral("Não há avaliação: escolha um fator e calcule primeiro."));
         return std::nullopt;
     }
-    const FactorChoice choice{choice_.factor, std::clamp(choice_.levels, 1, maxLevels)};
-    try {
-        return collectEvaluationReport(project_, choice, diesel_, decimalMark);
-    } catch (const std::exception& e) {
-        dialogs_.showError(QString::fromUtf8(e.what()));
-        return std::nullopt;
-    }
+    return record_;
 }
 
 // The file is made whole in memory and then stored as the tables are: a crash leaves the old file or the
@@ -276,7 +247,7 @@ bool ResultsWindow::saveFile(const QString& title, const QString& filter, const 
 
 void ResultsWindow::saveReport() {
     // The report is Brazilian, as the batch command's: the comma whatever the system's language.
-    const std::optional<EvaluationReport> report = evaluationRecord(QLatin1Char(','));
+    const std::optional<EvaluationRecord> report = evaluationRecord();
     if (!report)
         return;
     QString error;
@@ -291,7 +262,7 @@ void ResultsWindow::saveReport() {
 }
 
 void ResultsWindow::exportCsv() {
-    const std::optional<EvaluationReport> report = evaluationRecord(decimalSeparator());
+    const std::optional<EvaluationRecord> report = evaluationRecord();
     if (!report)
         return;
     // Brazilian spreadsheets read a comma as the decimal mark; the separator of the fields is ';'.

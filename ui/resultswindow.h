@@ -1,10 +1,10 @@
-// The results window: the production-increase table, the grid of the chosen factor's levels against their
-// total annual cost, and the results handed to the chart. Everything is rebuilt on every activation.
+// The results window: the production-increase table and the grid of the chosen factor's levels against
+// their total annual cost, shown from the record of the evaluation the program hands it; it keeps showing
+// that record until the next evaluation.
 #pragma once
 
-#include "evaluationreport.h"
+#include "evaluationrecord.h"
 #include "factors.h"
-#include "productionincrease.h"
 
 #include <optional>
 
@@ -27,20 +27,20 @@ public:
     ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
-    // The factor and level count of the evaluation shown (the main window's choice when it ran).
-    void setChoice(const FactorChoice& choice) { choice_ = choice; }
-    // A new evaluation is shown, made with `choice`: when its results cannot be built, the next activation
-    // says why and the later ones do not.
-    // `diesel`: the evaluation was made with the diesel motor (the report and the exports say so).
-    void showEvaluation(const FactorChoice& choice, bool diesel = false);
-    const FactorChoice& choice() const { return choice_; }
+    // Shows the record of an evaluation: both grids are filled from it at once, and the chosen factor's
+    // table is left on the row a walk in step with the columns ends on. When its production-increase table
+    // could not be worked out, the next activation says why (once).
+    void showEvaluation(const EvaluationRecord& record);
+    // The record shown; null before the first evaluation.
+    const EvaluationRecord* record() const { return record_ ? &*record_ : nullptr; }
 
     // The text of the production-increase grid at [column, row] (empty for a cell without text).
     QString cell(int column, int row) const;
 
+    // The decimal mark of the numbers shown: the locale's.
+    static QChar decimalSeparator();
+
 signals:
-    // An activation built the results of the evaluation (a factor is chosen): the chart draws them.
-    void resultsBuilt(const ProductionIncreaseTable& table);
     // "Ver o Gráfico".
     void chartRequested();
     // The window was closed: the main window comes back.
@@ -53,26 +53,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild();
-    // The decimal mark of the numbers shown: the locale's.
-    static QChar decimalSeparator();
+    void fill();
     void print();
     // "Relatório…": the evaluation report as a PDF file; "Exportar…": the two grids as a CSV file.
     void saveReport();
     void exportCsv();
-    // The record of the evaluation shown, its percentages written with `decimalMark`, or nullopt after
-    // saying why there is none.
-    std::optional<EvaluationReport> evaluationRecord(QChar decimalMark);
+    // The record of the evaluation shown, or nullopt after saying why there is none.
+    std::optional<EvaluationRecord> evaluationRecord();
     // Writes `bytes` to a file the user names in a save dialog; false when cancelled or failed (said).
     bool saveFile(const QString& title, const QString& filter, const QString& suffix,
                   const QByteArray& bytes);
     void setCell(int column, int row, const QString& text);
-    void showErrorOnce(const QString& text);
 
     ProjectTables& project_;
     WindowDialogs& dialogs_;
-    FactorChoice choice_;
-    bool diesel_ = false;
+    std::optional<EvaluationRecord> record_;
     QLabel* increaseLabel_;
     QTableWidget* increaseGrid_; // row 0 and column 0 are the fixed header cells
     QLabel* levelCostLabel_;
@@ -84,11 +79,8 @@ private:
     QPushButton* reportButton_;
     QPushButton* exportButton_;
     bool placed_ = false;
-    // The error of this evaluation's build was shown: later activations of the same evaluation stay quiet.
-    bool errorShown_ = false;
-    // The other window focused last was a modal one (a message box or a dialog): coming back from it is
-    // not an activation.
-    bool currentFocusModal_ = false;
+    // The error of the record's production-increase table, to be said at the next activation.
+    QString errorDue_;
     // Column resizing by dragging a boundary in the fixed row.
     int resizingColumn_ = -1;
 };

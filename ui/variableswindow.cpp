@@ -1,6 +1,7 @@
 #include "variableswindow.h"
 
 #include "boundcontrols.h"
+#include "captions.h"
 #include "columns.h"
 #include "evaluation.h"
 #include "pictures.h"
@@ -35,8 +36,8 @@ VariablesWindow::VariablesWindow(ProjectTables& project, WindowDialogs& dialogs,
     setModal(true);
 
     singleValuesFrame_ = makeBevel(this, QStringLiteral("singleValuesFrame"));
-    singleValuesLabel_ = makeLabel(this, QStringLiteral("singleValuesLabel"),
-                                   QStringLiteral("Variáveis de 1 nível"), sansFont(10, true));
+    singleValuesLabel_ =
+        makeLabel(this, QStringLiteral("singleValuesLabel"), uiText(singleValuesHeading), sansFont(10, true));
     singleValuesFrame_->setGeometry(8, 8, 313, 385);
     singleValuesLabel_->setGeometry(96, 24, 150, 16);
 

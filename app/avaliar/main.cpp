@@ -4,11 +4,10 @@
 // the evaluation report as a PDF file.
 #include "evaluation.h"
 #include "evaluationpdf.h"
-#include "evaluationreport.h"
+#include "evaluationrecord.h"
 #include "numberformat.h"
 #include "openfailure.h"
 #include "outputdestination.h"
-#include "productionincrease.h"
 #include "projectfiles.h"
 #include "systemerror.h"
 
@@ -307,9 +306,8 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
 // The report of the evaluation into `file`: made whole in memory, then stored as the tables are, so that a
 // crash leaves the old file or the new one, and never over a file of the project `project` or of any other
 // (outputdestination.h). The Portuguese message of a failure, nullopt when it was stored.
-std::optional<QString> storeReport(const QString& file, const EvaluationReport& report,
-                                   const QString& project) {
-    const QByteArray pdf = evaluationReportPdf(report);
+std::optional<QString> storeReport(const QString& file, const EvaluationRecord& record, const QString& project) {
+    const QByteArray pdf = evaluationReportPdf(record);
     if (pdf.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
             .arg(QDir::toNativeSeparators(file));
@@ -451,75 +449,52 @@ int main(int argc, char* argv[]) {
         return fail(files, c, openFailureText(e));
     }
 
-    ProductionIncreaseTable grid;
-    QString levelLines;
-    std::optional<EvaluationReport> report;
-    std::optional<EvaluationReport> pdfReport;
+    // The one record of this evaluation: every output below is written from it.
+    std::optional<EvaluationRecord> record;
     try {
         // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
         const bool tariffChosen =
             tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
         const FactorChoice choice{a.factor, a.levels};
-        const SweepResult r = runEvaluation(
+        const Evaluation e = runRecordedEvaluation(
             c, EvaluationRequest{a.diesel ? Motor::Diesel : Motor::Electric, choice, tariffChosen});
+        const SweepResult& r = e.sweep;
         if (r.status == SweepStatus::Failed)
             return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
-        if (r.status != SweepStatus::Completed)
+        if (r.status != SweepStatus::Completed || !e.record)
             return fail(files, c, r.message);
-
-        grid = buildProductionIncreaseTable(c, choice, a.separator);
-        // Its rows are those the sweep computed, the same as the level lines.
-        if (a.format != Format::Text)
-            report = collectEvaluationReport(c, choice, a.diesel, a.separator);
-        // The report is a Brazilian document: its numbers take the comma whatever --separador says.
-        if (!a.reportFile.isEmpty())
-            pdfReport = collectEvaluationReport(c, choice, a.diesel, QLatin1Char(','));
-        // One line per level row the sweep computed; rows past them keep what an earlier run left.
-        const Table& table = c.factorTable(a.factor);
-        const std::string_view valueColumn = factorInfo(a.factor).valueColumn;
-        for (int row = 0; row < r.levelsDone; ++row)
-            levelLines += formatGeneral(table.rowValue(row, valueColumn).value_or(0.0), a.separator) +
-                          QLatin1Char('\t') +
-                          formatPicture(table.rowValue(row, column::CTOTAL).value_or(0.0), pictureTotalCost,
-                                        a.separator) +
-                          QLatin1Char('\n');
+        record = e.record;
         dropUnchangedEdits(c);
         files.closeProject();
     } catch (const std::exception& e) {
         return fail(files, c, QString::fromUtf8(e.what()));
     }
-    if (grid.failed) {
-        writeError(grid.error + QLatin1Char('\n'));
+    if (record->increase.failed) {
+        writeError(record->increase.error + QLatin1Char('\n'));
         return exitRefused;
     }
 
     // The report before the output: a report that cannot be stored leaves standard output empty, as every
     // other failure does.
-    if (pdfReport) {
-        if (const std::optional<QString> error = storeReport(a.reportFile, *pdfReport, a.project)) {
+    if (!a.reportFile.isEmpty()) {
+        if (const std::optional<QString> error = storeReport(a.reportFile, *record, a.project)) {
             writeError(*error + QStringLiteral("\nOs resultados foram gravados no projeto.\n"));
             return exitRefused;
         }
     }
 
-    if (report) {
-        const QByteArray bytes =
-            a.format == Format::Csv ? resultsCsv(*report, a.separator) : evaluationJson(*report);
-        if (const std::optional<int> error = writeOutput(bytes))
-            return outputFailed(*error, true, a.reportFile);
-        return exitOk;
+    QByteArray out;
+    switch (a.format) {
+    case Format::Text:
+        out = evaluationText(*record, a.separator).toUtf8();
+        break;
+    case Format::Csv:
+        out = resultsCsv(*record, a.separator);
+        break;
+    case Format::Json:
+        out = evaluationJson(*record);
+        break;
     }
-
-    QString out;
-    for (int row = 0; row <= productivityRows; ++row) {
-        for (std::size_t column = 0; column < grid.cells.size(); ++column) {
-            if (column > 0)
-                out += QLatin1Char('\t');
-            out += grid.cells[column][static_cast<std::size_t>(row)];
-        }
-        out += QLatin1Char('\n');
-    }
-    out += QLatin1Char('\n') + levelLines;
     if (const std::optional<int> error = writeOutput(out))
         return outputFailed(*error, true, a.reportFile);
     return exitOk;

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -170,6 +171,43 @@ TEST_P(SweepCases, EvaluateLevelsWithoutTablesGivesTheWholeModel) {
         for (const std::string& column : c.written)
             EXPECT_NEAR(termOf(terms[i], column), termOf(expected, column), 1e-9) << column << " level " << i;
     }
+}
+
+// The sweep hands back every term of every row it used, bit for bit the whole model at the row's value:
+// the record of the evaluation is made from them without reading the table again. Three levels over two
+// rows: the last row is computed again and listed once.
+TEST_P(SweepCases, ReturnEveryTermOfEveryRowUsed) {
+    const auto& c = GetParam();
+    const std::vector<double> levels = {workedFactorValues[static_cast<std::size_t>(c.k)],
+                                        secondLevel[static_cast<std::size_t>(c.k)]};
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, levels);
+    OpenProject p(layout);
+    const SweepResult r = runSweep(p, c.motor, c.k, 3);
+    ASSERT_EQ(r.status, SweepStatus::Completed) << r.message.toStdString();
+    ASSERT_EQ(r.levelsDone, 2);
+    ASSERT_EQ(r.levels.size(), 2u);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(r.levels[i].value, levels[i]);
+        CostInputs in = workedInputs();
+        setFactor(in, c.k, levels[i]);
+        const CostTerms expected = c.motor == Motor::Electric ? evaluateCosts(in) : evaluateDieselCosts(in);
+        EXPECT_EQ(std::memcmp(&r.levels[i].terms, &expected, sizeof expected), 0) << "level " << i + 1;
+        for (const std::string& column : c.written)
+            EXPECT_EQ(p.container.factorTable(c.k).rowValue(static_cast<int>(i), column),
+                      termOf(r.levels[i].terms, column))
+                << column << " row " << i;
+    }
+}
+
+// What the table layout says each motor's sweep writes is what it writes.
+TEST_P(SweepCases, ResultColumnsStateTheColumnsWritten) {
+    const auto& c = GetParam();
+    std::set<std::string> stated;
+    for (const ResultColumn& column : resultColumns(c.k))
+        if (c.motor == Motor::Electric ? column.electric : column.diesel)
+            stated.insert(std::string(column.column));
+    EXPECT_EQ(stated, c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, SweepCases, ::testing::ValuesIn(caseColumns), [](const auto& info) {

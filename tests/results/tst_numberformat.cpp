@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace jaravel;
 
@@ -56,6 +59,128 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"RequiredIntegerDigit", 0.5, "0.00", ',', "0,50"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The one formatter of each kind of number, with and without the leading zero the windows' grids leave out.
+enum class Kind { Money, Percentage, Productivity, Factor };
+
+struct FormatterCase {
+    const char* name;
+    Kind kind;
+    double value;
+    LeadingZero zero;
+    char mark;
+    const char* expected;
+};
+
+void PrintTo(const FormatterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Formatters : public ::testing::TestWithParam<FormatterCase> {};
+
+TEST_P(Formatters, WriteThePictureRule) {
+    const auto& c = GetParam();
+    const QChar mark = QLatin1Char(c.mark);
+    QString text;
+    switch (c.kind) {
+    case Kind::Money:
+        text = formatMoney(c.value, mark, c.zero);
+        break;
+    case Kind::Percentage:
+        text = formatPercentage(c.value, mark, c.zero);
+        break;
+    case Kind::Productivity:
+        text = formatProductivity(c.value, mark, c.zero);
+        break;
+    case Kind::Factor:
+        text = formatFactor(c.value, mark);
+        break;
+    }
+    EXPECT_EQ(text, QString::fromLatin1(c.expected));
+}
+
+constexpr LeadingZero written = LeadingZero::Written;
+constexpr LeadingZero left = LeadingZero::Left;
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberFormat, Formatters,
+    ::testing::Values(
+        // 0,075 is stored just below the half cent; the picture rule rounds the decimal a person reads.
+        FormatterCase{"MoneyHalfCent", Kind::Money, 0.075, written, ',', "0,08"},
+        FormatterCase{"MoneyHalfCentInAWindow", Kind::Money, 0.075, left, ',', ",08"},
+        FormatterCase{"MoneyTotal", Kind::Money, 1299.031, written, ',', "1299,03"},
+        FormatterCase{"MoneyTotalInAWindow", Kind::Money, 1299.031, left, ',', "1299,03"},
+        FormatterCase{"MoneyNegativeHalf", Kind::Money, -2.675, written, ',', "-2,68"},
+        FormatterCase{"MoneyNegativeRoundingToZero", Kind::Money, -0.004, written, ',', "0,00"},
+        FormatterCase{"MoneyPoint", Kind::Money, 0.5, written, '.', "0.50"},
+        FormatterCase{"MoneyLarge", Kind::Money, 123456789.125, written, ',', "123456789,13"},
+        FormatterCase{"Percentage", Kind::Percentage, 92.785, written, ',', "92,79"},
+        FormatterCase{"PercentageBelowOne", Kind::Percentage, 0.456, written, ',', "0,46"},
+        FormatterCase{"PercentageBelowOneInAWindow", Kind::Percentage, 0.456, left, ',', ",46"},
+        FormatterCase{"Productivity", Kind::Productivity, 1000, written, ',', "1000,0"},
+        FormatterCase{"ProductivityHalf", Kind::Productivity, 100.05, written, ',', "100,1"},
+        FormatterCase{"ProductivityBelowOneInAWindow", Kind::Productivity, 0.5, left, ',', ",5"},
+        FormatterCase{"ProductivityBelowOne", Kind::Productivity, 0.5, written, ',', "0,5"},
+        // Capital recovery factors: four decimals, a fifth when it is not 0.
+        FormatterCase{"FactorFiveDecimals", Kind::Factor, 0.17698416274529, written, ',', "0,17698"},
+        FormatterCase{"FactorFourDecimals", Kind::Factor, 0.0993, written, ',', "0,0993"},
+        FormatterCase{"FactorFifthDecimalRoundsAway", Kind::Factor, 0.099349, written, ',', "0,09935"},
+        FormatterCase{"FactorAboveOne", Kind::Factor, 1.12, written, ',', "1,1200"},
+        FormatterCase{"FactorPoint", Kind::Factor, 0.0993, written, '.', "0.0993"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The number a picture shows is the double nearest to the decimal it writes: read back from the text with
+// the C library, as a spreadsheet would read it, it is the same double.
+struct RoundedCase {
+    const char* name;
+    double value;
+    int decimals;
+};
+
+void PrintTo(const RoundedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Rounded : public ::testing::TestWithParam<RoundedCase> {};
+
+std::string_view pictureWith(int decimals) {
+    return decimals == 1 ? std::string_view("0.0") : std::string_view("0.00");
+}
+
+TEST_P(Rounded, IsTheDecimalShown) {
+    const auto& c = GetParam();
+    const double shown = roundedAsShown(c.value, c.decimals);
+    const QString text = formatPicture(c.value, pictureWith(c.decimals), QLatin1Char('.'));
+    EXPECT_EQ(shown, std::strtod(text.toLatin1().constData(), nullptr)) << text.toStdString();
+    EXPECT_FALSE(std::signbit(shown) && shown == 0) << "a zero shown has no sign";
+    // Shown again, it writes the same text.
+    EXPECT_EQ(formatPicture(shown, pictureWith(c.decimals), QLatin1Char('.')), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberFormat, Rounded,
+    ::testing::Values(RoundedCase{"HalfCent", 0.075, 2}, RoundedCase{"TypedHalf", 2.675, 2},
+                      RoundedCase{"NegativeHalf", -2.675, 2}, RoundedCase{"NegativeToZero", -0.004, 2},
+                      RoundedCase{"Carry", 99.995, 2}, RoundedCase{"Tiny", 1e-300, 2},
+                      RoundedCase{"Productivity", 100.04, 1}, RoundedCase{"ProductivityHalf", 100.05, 1},
+                      RoundedCase{"Huge", 1e20, 2}, RoundedCase{"PastFifteenDigits", 123456789012345678.0, 2},
+                      RoundedCase{"HugePercentage", 9.87654321e22, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NumberFormat, RoundedValuesAreWholeCentsOverAHundred) {
+    // Over a spread of costs: the rounded value is the count of cents the text shows, divided by 100.
+    for (int i = -2000; i <= 2000; ++i) {
+        const double value = i * 1.0037 + i * i * 0.000371;
+        const QString text = formatMoney(value, QLatin1Char('.')).remove(QLatin1Char('.'));
+        EXPECT_EQ(roundedMoney(value), static_cast<double>(text.toLongLong()) / 100.0) << value;
+    }
+}
+
+TEST(NumberFormat, RoundingLeavesNumbersThatAreNotFinite) {
+    EXPECT_TRUE(std::isnan(roundedAsShown(std::numeric_limits<double>::quiet_NaN(), 2)));
+    EXPECT_EQ(roundedAsShown(std::numeric_limits<double>::infinity(), 1),
+              std::numeric_limits<double>::infinity());
+}
+
 struct GeneralCase {
     const char* name;
     double value;
@@ -85,53 +210,21 @@ INSTANTIATE_TEST_SUITE_P(NumberFormat, General,
                                            GeneralCase{"VeryLarge", 1e20, "1E20"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ParseCase {
-    const char* name;
-    const char* text;
-    char separator;
-    std::optional<double> expected;
-};
-
-void PrintTo(const ParseCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Parse : public ::testing::TestWithParam<ParseCase> {};
-
-TEST_P(Parse, Reads) {
-    const auto& c = GetParam();
-    EXPECT_EQ(parseNumber(QString::fromUtf8(c.text), QLatin1Char(c.separator)), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    NumberFormat, Parse,
-    ::testing::Values(
-        ParseCase{"Comma", "1234,57", ',', 1234.57}, ParseCase{"LeadingSeparator", ",46", ',', 0.46},
-        ParseCase{"NegativeLeadingSeparator", "-,46", ',', -0.46}, ParseCase{"Dot", "1234.57", '.', 1234.57},
-        ParseCase{"Whole", "6", ',', 6.0}, ParseCase{"Blanks", " 12,5 ", ',', 12.5},
-        ParseCase{"Plus", "+3", ',', 3.0}, ParseCase{"TrailingSeparator", "5,", ',', 5.0},
-        ParseCase{"Exponent", "1,5E-7", ',', 1.5e-7}, ParseCase{"OtherSeparator", "1.5", ',', std::nullopt},
-        ParseCase{"TwoSeparators", "1,2,3", ',', std::nullopt}, ParseCase{"Empty", "", ',', std::nullopt},
-        ParseCase{"SignOnly", "-", ',', std::nullopt}, ParseCase{"SeparatorOnly", ",", ',', std::nullopt},
-        ParseCase{"Letters", "12a", ',', std::nullopt},
-        ParseCase{"ExponentWithoutDigits", "1E", ',', std::nullopt},
-        ParseCase{"Overflow", "1E400", ',', std::nullopt},
-        ParseCase{"ThousandsSeparator", "1.234,5", ',', std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(NumberFormat, PictureTextsReadBackAsTheRoundedNumber) {
+// A picture's text shows the number roundedAsShown gives: formatted again it writes the same text.
+TEST(NumberFormat, PictureTextsShowTheRoundedNumber) {
+    const std::vector<std::pair<std::string_view, int>> pictures = {
+        {pictureProductivity, 1}, {pictureCost, 2}, {picturePercentage, 2}};
     for (double v : {1234.567, 0.125, -7.005, 5000.0, 99.995, 0.0})
-        for (std::string_view picture : {pictureProductivity, pictureCost, picturePercentage}) {
+        for (const auto& [picture, decimals] : pictures) {
             const QString text = formatPicture(v, picture, QLatin1Char(','));
-            const std::optional<double> back = parseNumber(text, QLatin1Char(','));
-            ASSERT_TRUE(back.has_value()) << text.toStdString();
-            EXPECT_EQ(formatPicture(*back, picture, QLatin1Char(',')), text);
+            EXPECT_EQ(formatPicture(roundedAsShown(v, decimals), picture, QLatin1Char(',')), text);
         }
 }
 
+// General notation keeps fifteen significant digits: these values read back exactly.
 TEST(NumberFormat, GeneralTextsReadBackExactly) {
     for (double v : {4.5, 0.05, 1.0 / 3.0 * 3, 123456.789, -0.001, 1.5e-7})
-        EXPECT_EQ(parseNumber(formatGeneral(v, QLatin1Char('.')), QLatin1Char('.')), v);
+        EXPECT_EQ(std::strtod(formatGeneral(v, QLatin1Char('.')).toLatin1().constData(), nullptr), v);
 }
 
 // What a person types into a number field, read the Brazilian way first.

@@ -164,36 +164,35 @@ void TestChartWindow::newChartIsEmpty() {
 
 namespace {
 
-// The results of `levels` levels of evapotranspiration, built completely.
-ProductionIncreaseTable drawnResults(int levels) {
-    ProductionIncreaseTable table;
-    table.levels = levels;
-    table.columnsDone = levels;
-    table.chartTitle = QStringLiteral("Evapotranspiração");
+// The record of `levels` levels of evapotranspiration (4, 5, 6 ... mm), its table worked out completely.
+EvaluationRecord drawnResults(int levels) {
+    EvaluationRecord record;
+    record.factor = Factor::Evapotranspiration;
+    record.levelCount = levels;
+    record.chartTitle = QStringLiteral("Evapotranspiração");
+    for (int i = 0; i < 6; ++i)
+        record.increase.productivities[static_cast<std::size_t>(i)] = 1000 + 200 * i;
     for (int j = 1; j <= levels; ++j) {
-        LevelSeries series{QStringLiteral(" %1 mm").arg(j + 3), {}};
-        for (int i = 0; i < 6; ++i) {
-            const double x = 1000 + 200 * i;
-            series.points.push_back(SeriesPoint{x, 120.0 + 6 * j - 12 * i, QStringLiteral("%1,0").arg(x)});
-        }
-        table.series.push_back(series);
+        record.levels.push_back(RecordLevel{j, 3.0 + j, CostTerms{}});
+        IncreaseColumn column;
+        for (int i = 0; i < 6; ++i)
+            column.percentages.push_back(120.0 + 6 * j - 12 * i);
+        record.increase.columns.push_back(column);
     }
-    return table;
+    record.increase.columnsDone = levels;
+    return record;
 }
 
-// The same build stopped by a division error at level `done` + 1: the levels before it titled, no points.
-ProductionIncreaseTable failedResults(int levels, int done) {
-    ProductionIncreaseTable table = drawnResults(levels);
-    table.columnsDone = done;
-    table.failed = true;
-    table.error = QStringLiteral("Erro de ponto flutuante");
-    table.chartTitle.clear();
-    for (std::size_t j = 0; j < table.series.size(); ++j) {
-        table.series[j].points.clear();
-        if (static_cast<int>(j) >= done)
-            table.series[j].title.clear();
-    }
-    return table;
+// The same table stopped by a division error at level `done` + 1: the levels before it done, no title.
+EvaluationRecord failedResults(int levels, int done) {
+    EvaluationRecord record = drawnResults(levels);
+    record.increase.columns.resize(static_cast<std::size_t>(done) + 1);
+    record.increase.columns.back().percentages.clear();
+    record.increase.columnsDone = done;
+    record.increase.failed = true;
+    record.increase.error = QStringLiteral("Erro de ponto flutuante");
+    record.chartTitle.clear();
+    return record;
 }
 
 } // namespace
@@ -215,16 +214,16 @@ void TestChartWindow::emptyChartKeepsLayout() {
     QFETCH(bool, drawnFirst);
     QFETCH(int, failedAfter);
     ChartWindow drawn(*tables, *dialogs);
-    drawn.showResults(drawnResults(3));
+    drawn.showResults(drawnResults(3), QLatin1Char(','));
     drawn.show();
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     const ChartParts expected = chartParts(&drawn);
     QVERIFY(!expected.bottomTitle.isEmpty() && !expected.leftTitle.isEmpty());
 
     if (drawnFirst)
-        chart->showResults(drawnResults(3));
+        chart->showResults(drawnResults(3), QLatin1Char(','));
     if (failedAfter >= 0)
-        chart->showResults(failedResults(3, failedAfter));
+        chart->showResults(failedResults(3, failedAfter), QLatin1Char(','));
     const ChartParts got = chartParts(chart.get());
 
     // Empty: no title, no point, only the levels reached listed.
@@ -452,7 +451,7 @@ void TestChartWindow::saveImageNamesAndFormats() {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QFETCH(bool, svg);
-    chart->showResults(drawnResults(3));
+    chart->showResults(drawnResults(3), QLatin1Char(','));
     QTemporaryDir dir;
     dialogs->saveAnswers = {dir.filePath(chosen)};
     find<QMenu>("contextMenu")->findChild<QAction*>(QStringLiteral("saveImageAction"))->trigger();
@@ -472,7 +471,7 @@ void TestChartWindow::saveImageNamesAndFormats() {
 
 // The PNG picture is the chart as the window shows it, pixel for pixel, at the screen's pixel ratio.
 void TestChartWindow::savedPngIsTheChartShown() {
-    chart->showResults(drawnResults(3));
+    chart->showResults(drawnResults(3), QLatin1Char(','));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grafico.png"));
     dialogs->saveAnswers = {path};
@@ -494,7 +493,7 @@ void TestChartWindow::savedPngIsTheChartShown() {
 // The SVG document draws the chart as lines and text: the series as paths, the titles as text that a
 // reader can search.
 void TestChartWindow::savedSvgIsDrawnAsLines() {
-    chart->showResults(drawnResults(3));
+    chart->showResults(drawnResults(3), QLatin1Char(','));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grafico.svg"));
     dialogs->saveAnswers = {path};
@@ -515,7 +514,7 @@ void TestChartWindow::savedSvgIsDrawnAsLines() {
 }
 
 void TestChartWindow::saveImageCancelledWritesNothing() {
-    chart->showResults(drawnResults(3));
+    chart->showResults(drawnResults(3), QLatin1Char(','));
     QTemporaryDir dir;
     dialogs->saveAnswers = {std::nullopt};
     chart->saveChartImage();
@@ -543,7 +542,7 @@ void TestChartWindow::saveImageFailure_data() {
 void TestChartWindow::saveImageFailure() {
     QFETCH(QString, chosen);
     QFETCH(QString, cause);
-    chart->showResults(drawnResults(3));
+    chart->showResults(drawnResults(3), QLatin1Char(','));
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta.png")));
     QFile plain(dir.filePath(QStringLiteral("arquivo")));
@@ -584,7 +583,7 @@ void TestChartWindow::saveImageAddedSuffixAsksBeforeReplacing_data() {
 // existing one of that name is replaced only when the user says so.
 void TestChartWindow::saveImageAddedSuffixAsksBeforeReplacing() {
     QFETCH(bool, replace);
-    chart->showResults(drawnResults(3));
+    chart->showResults(drawnResults(3), QLatin1Char(','));
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("grafico.jpg.png"));
     QFile old(existing);
@@ -653,7 +652,7 @@ void TestChartWindow::saveOrPrintRefusesProtectedFiles() {
     QFETCH(QString, made);
     QFETCH(QString, reason);
     EvaluationProject project(*tables);
-    chart->showResults(drawnResults(3));
+    chart->showResults(drawnResults(3), QLatin1Char(','));
     const QDir folder(project.dir.path());
     const QString file = folder.filePath(chosen);
     QVERIFY(makeProtected(made, file, project.mainFile));

@@ -2,7 +2,7 @@
 #include "evaluation.h"
 #include "evaluationfixture.h"
 #include "evaluationpdf.h"
-#include "evaluationreport.h"
+#include "evaluationrecord.h"
 #include "numberformat.h"
 
 #include <QFile>
@@ -32,35 +32,67 @@ QString simplified(const QString& text) {
     return text.simplified();
 }
 
+// The lines of the report as pdftotext lays them out, each simplified: a row of a table is one line.
+QStringList rows(const QString& layoutText) {
+    QStringList out;
+    for (const QString& line : layoutText.split(QLatin1Char('\n')))
+        out << line.simplified();
+    return out;
+}
+
+// The row that starts with `heading` (the first such row), or an empty text.
+QString rowStartingWith(const QStringList& rows, const QString& heading) {
+    for (const QString& row : rows)
+        if (row.startsWith(heading.simplified() + QLatin1Char(' ')))
+            return row;
+    return {};
+}
+
+// Whether `row` holds `texts` in that order, each a whole cell (between blanks or the row's ends).
+bool holdsInOrder(const QString& row, const QStringList& texts) {
+    const QString padded = QLatin1Char(' ') + row + QLatin1Char(' ');
+    qsizetype from = 0;
+    for (const QString& text : texts) {
+        const qsizetype at = padded.indexOf(QLatin1Char(' ') + text.simplified() + QLatin1Char(' '), from);
+        if (at < 0)
+            return false;
+        from = at + text.simplified().size() + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 class EvaluationPdfTest : public QObject {
     Q_OBJECT
 
 private:
-    // The worked example, evaluated with `motor` for the evapotranspiration levels 4, 5 and 6.
+    // The worked example, evaluated with `motor` for `factor`'s levels (evapotranspiration 4, 5 and 6 unless
+    // other levels are given).
     struct Evaluated {
         ProjectTables tables;
         EvaluationProject project{tables};
-        EvaluationReport report;
+        EvaluationRecord record;
         QString pdfFile;
         QString text; // pdftotext of the report
     };
-    std::unique_ptr<Evaluated> evaluate(Motor motor, std::optional<double> profitability = std::nullopt) {
+    std::unique_ptr<Evaluated> evaluate(Motor motor, std::optional<double> profitability = std::nullopt,
+                                        Factor factor = Factor::Evapotranspiration,
+                                        const std::vector<double>& levels = {4, 5, 6}) {
         auto e = std::make_unique<Evaluated>();
         e->project.setMain(workedBaseInputs(), 0);
         if (profitability)
             e->project.setMainValue("LUC", *profitability);
-        e->project.setFactors(Factor::Evapotranspiration, {4, 5, 6});
-        const FactorChoice choice{Factor::Evapotranspiration, 3};
-        const SweepResult result = runEvaluation(e->tables, {motor, choice, true});
-        if (result.status != SweepStatus::Completed)
-            qWarning() << "sweep:" << result.message;
-        e->report = collectEvaluationReport(e->tables, choice, motor == Motor::Diesel, QLatin1Char(','));
+        e->project.setFactors(factor, levels);
+        const FactorChoice choice{factor, static_cast<int>(levels.size())};
+        const Evaluation evaluation = runRecordedEvaluation(e->tables, {motor, choice, true});
+        if (evaluation.sweep.status != SweepStatus::Completed || !evaluation.record)
+            qWarning() << "sweep:" << evaluation.sweep.message;
+        e->record = evaluation.record.value_or(EvaluationRecord{});
         e->pdfFile = e->project.dir.filePath(QStringLiteral("relatorio.pdf"));
         QFile file(e->pdfFile);
         if (file.open(QIODevice::WriteOnly))
-            file.write(evaluationReportPdf(e->report));
+            file.write(evaluationReportPdf(e->record));
         file.close();
         e->text = popplerOutput(QStringLiteral("pdftotext"),
                                 {QStringLiteral("-layout"), e->pdfFile, QStringLiteral("-")});
@@ -86,24 +118,29 @@ private slots:
         // The total cost of the middle level, to the cent, and the other two.
         for (const char* cost : {"1239,03", "1299,03", "1359,03"})
             QVERIFY2(text.contains(QLatin1String(cost)), cost);
-        // Every input with its label and value.
-        for (const ReportInputGroup& group : e->report.inputGroups) {
+        // Every input in its own row, its caption and its value with its unit.
+        const QStringList lines = rows(e->text);
+        for (const RecordInputGroup& group : e->record.inputGroups) {
             QVERIFY2(text.contains(group.heading), qPrintable(group.heading));
-            for (const ReportInput& input : group.inputs) {
-                QVERIFY2(text.contains(input.label.simplified()), qPrintable(input.label));
-                QVERIFY2(text.contains(formatGeneral(input.value, QLatin1Char(','))),
-                         qPrintable(input.label));
+            for (const RecordInput& input : group.inputs) {
+                const QString value = formatGeneral(input.value, QLatin1Char(',')) +
+                                      (input.unit.isEmpty() ? QString() : QLatin1Char(' ') + input.unit);
+                const QString row = rowStartingWith(lines, input.caption);
+                QVERIFY2(holdsInOrder(row, {value}), qPrintable(input.caption + QStringLiteral(": ") + row));
             }
         }
-        // Every percentage of the production-increase table, and the productivities of its rows.
-        const ProductionIncreaseTable& t = e->report.increase;
+        // Each productivity's row of the production-increase table: the productivity, then the percentage of
+        // every level.
+        const ProductionIncrease& t = e->record.increase;
         QVERIFY(!t.failed);
-        for (std::size_t column = 0; column < t.cells.size(); ++column)
-            for (int row = 1; row <= productivityRows; ++row) {
-                const QString& cell = t.cells[column][static_cast<std::size_t>(row)];
-                QVERIFY(!cell.isEmpty());
-                QVERIFY2(text.contains(cell), qPrintable(cell));
-            }
+        for (std::size_t i = 0; i < t.productivities.size(); ++i) {
+            QStringList cells;
+            for (const IncreaseColumn& column : t.columns)
+                cells << formatPercentage(column.percentages.at(i), QLatin1Char(','));
+            const QString row =
+                rowStartingWith(lines, formatProductivity(t.productivities[i], QLatin1Char(',')));
+            QVERIFY2(holdsInOrder(row, cells), qPrintable(row));
+        }
         QVERIFY(text.contains(QStringLiteral("Acréscimo (%)")));
         // No heading is left at the foot of a page without what it heads: each group's heading stands on
         // the page of its first line (pdftotext ends each page with a form feed).
@@ -114,9 +151,9 @@ private slots:
                     return i;
             return -1;
         };
-        for (const ReportInputGroup& group : e->report.inputGroups)
+        for (const RecordInputGroup& group : e->record.inputGroups)
             if (!group.heading.isEmpty() && !group.inputs.empty())
-                QCOMPARE(pageOf(group.heading), pageOf(group.inputs.front().label));
+                QCOMPARE(pageOf(group.heading), pageOf(group.inputs.front().caption));
         QCOMPARE(pageOf(QStringLiteral("Níveis de")), pageOf(QStringLiteral("Nível 1")));
         // The chart's texts are text in the file: the chart is drawn, not pasted as a picture.
         QVERIFY(text.contains(QStringLiteral("Acréscimo de produção (%)")));
@@ -185,7 +222,7 @@ private slots:
     // A profitability of 0 leaves the percentages undone: the report says why and still lists the costs.
     void failedTableIsExplained() {
         const auto e = evaluate(Motor::Electric, 0.0);
-        QVERIFY(e->report.increase.failed);
+        QVERIFY(e->record.increase.failed);
         const QString text = simplified(e->text);
         QVERIFY(text.contains(QStringLiteral("A tabela não pôde ser calculada")));
         QVERIFY(text.contains(QStringLiteral("1299,03")));
@@ -194,14 +231,68 @@ private slots:
     // A project's name is shown as it is, never read as markup nor as a place for another text.
     void projectNameIsText() {
         const auto e = evaluate(Motor::Electric);
-        e->report.projectFile = QStringLiteral("<b>fa&zenda</b>%5.jrv");
+        e->record.projectFile = QStringLiteral("<b>fa&zenda</b>%5.jrv");
         const QString file = e->project.dir.filePath(QStringLiteral("nome.pdf"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(evaluationReportPdf(e->report));
+        out.write(evaluationReportPdf(e->record));
         out.close();
         const QString text = popplerOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("<b>fa&zenda</b>%5.jrv")), qPrintable(text.left(400)));
+    }
+
+    // "Custos de cada nível": every term of the model at every level, each in its own row, labour
+    // included; money to the cent, the capital recovery factors as factors, and no empty unit.
+    void everyTermOfEveryLevelInItsRow_data() {
+        QTest::addColumn<int>("motor");
+        QTest::newRow("electric") << int(Motor::Electric);
+        QTest::newRow("diesel") << int(Motor::Diesel);
+    }
+    void everyTermOfEveryLevelInItsRow() {
+        QFETCH(int, motor);
+        const auto e = evaluate(Motor(motor));
+        const QStringList lines = rows(e->text);
+        QVERIFY(!e->record.levels.empty());
+        for (const ShownTerm& term : shownTerms(Motor(motor))) {
+            const Caption& caption = termCaption(term.name, Motor(motor) == Motor::Diesel);
+            QStringList values;
+            for (const RecordLevel& level : e->record.levels) {
+                const double value = shownValue(level.terms, term);
+                values << (term.money ? formatMoney(value, QLatin1Char(','))
+                                      : formatFactor(value, QLatin1Char(',')));
+            }
+            const QString row = rowStartingWith(lines, withUnit(caption));
+            QVERIFY2(holdsInOrder(row, values), qPrintable(withUnit(caption) + QStringLiteral(": ") + row));
+        }
+        QVERIFY(!rowStartingWith(lines, QStringLiteral("Mão de obra (R$/ha/ano)")).isEmpty());
+        QVERIFY2(!e->text.contains(QStringLiteral("()")), qPrintable(e->text));
+    }
+
+    // The capital recovery factor is no money: varying the system's life or the interest rate, the report
+    // shows it with five decimals (0,09930 would show four), never rounded to the cent.
+    void capitalRecoveryFactorIsAFactor_data() {
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QList<double>>("levels");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("asMoney"); // what rounding to the cent would show
+        // FRC at 12 % a.a. in 10 and 20 years; at 12 % and 8 % a.a. in 10 years.
+        QTest::newRow("system life") << int(Factor::SystemLife) << QList<double>{10, 20}
+                                     << QStringList{"0,17698", "0,13388"} << QStringList{"0,18", "0,13"};
+        QTest::newRow("interest rate") << int(Factor::InterestRate) << QList<double>{12, 8}
+                                       << QStringList{"0,17698", "0,14903"} << QStringList{"0,18", "0,15"};
+    }
+    void capitalRecoveryFactorIsAFactor() {
+        QFETCH(int, factor);
+        QFETCH(QList<double>, levels);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, asMoney);
+        const auto e = evaluate(Motor::Electric, std::nullopt, Factor(factor),
+                                std::vector<double>(levels.begin(), levels.end()));
+        const QString row =
+            rowStartingWith(rows(e->text), QStringLiteral("Fator de recuperação de capital do sistema"));
+        QVERIFY2(holdsInOrder(row, shown), qPrintable(row));
+        for (const QString& money : asMoney)
+            QVERIFY2(!holdsInOrder(row, {money}), qPrintable(row));
     }
 };
 

@@ -41,20 +41,12 @@ private:
 void TestGridCopy::init() {
     run = std::make_unique<EvaluationProgram>();
     run->project.setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
-    run->project.setFactors(Factor::Evapotranspiration, {});
-    Table& t = run->program.tables().factorTable(Factor::Evapotranspiration);
-    const std::vector<std::pair<double, double>> levels = {{4, 1239.031}, {5, 1299.031}, {6, 1359.031}};
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (i > 0)
-            t.append();
-        t.setFloat("FATOR", static_cast<double>(i + 1));
-        t.setFloat("ETC", levels[i].first);
-        t.setFloat("CTOTAL", levels[i].second);
-    }
-    t.post();
-    t.first();
-    t.edit();
-    results()->setChoice(FactorChoice{Factor::Evapotranspiration, 3});
+    run->project.setFactors(Factor::Evapotranspiration, {4, 5, 6});
+    const Evaluation e = runRecordedEvaluation(
+        run->program.tables(),
+        EvaluationRequest{Motor::Electric, FactorChoice{Factor::Evapotranspiration, 3}, true});
+    QVERIFY(e.record);
+    results()->showEvaluation(*e.record);
     results()->show();
     results()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(results()));
@@ -133,12 +125,10 @@ void TestGridCopy::copyWithKeysSelectingCells() {
 
 // A grid without a current cell (no factor chosen, the level grid has no rows) copies nothing.
 void TestGridCopy::nothingToCopyLeavesClipboard() {
-    results()->setChoice(FactorChoice{std::nullopt, 3});
-    run->program.chartWindow()->show();
-    run->program.chartWindow()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(run->program.chartWindow()));
-    results()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(results()));
+    const Evaluation e = runRecordedEvaluation(
+        run->program.tables(), EvaluationRequest{Motor::Diesel, FactorChoice{std::nullopt, 3}, true});
+    QVERIFY(e.record);
+    results()->showEvaluation(*e.record);
     QAbstractItemView* view = grid("levelCostGrid");
     QVERIFY(!view->currentIndex().isValid());
     QCOMPARE(copyFrom(view), QStringLiteral("antes"));

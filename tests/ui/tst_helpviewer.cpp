@@ -3,8 +3,8 @@
 #include "costmodel.h"
 #include "evaluation.h"
 #include "evaluationfixture.h"
+#include "evaluationrecord.h"
 #include "helpviewer.h"
-#include "productionincrease.h"
 #include "projectfixture.h"
 #include "projecttables.h"
 #include "sweeps.h"
@@ -369,11 +369,12 @@ void TestHelpViewer::workedGridIsTheProgramsGrid() {
     project.setMain(workedBaseInputs(), storedValue(Tariff::Green));
     project.setFactors(Factor::Evapotranspiration, {4, 5, 6});
     const FactorChoice choice{Factor::Evapotranspiration, 3};
-    const SweepResult result = runEvaluation(tables, EvaluationRequest{Motor::Electric, choice, true});
-    QCOMPARE(result.status, SweepStatus::Completed);
-    const ProductionIncreaseTable grid = buildProductionIncreaseTable(tables, choice, QLatin1Char(','));
-    QVERIFY(!grid.failed);
-    QCOMPARE(int(grid.cells.size()), 4);
+    const Evaluation evaluation =
+        runRecordedEvaluation(tables, EvaluationRequest{Motor::Electric, choice, true});
+    QCOMPARE(evaluation.sweep.status, SweepStatus::Completed);
+    QVERIFY(evaluation.record && !evaluation.record->increase.failed);
+    const std::vector<std::vector<QString>> grid = increaseGridTexts(*evaluation.record, QLatin1Char(','));
+    QCOMPARE(int(grid.size()), 4);
 
     QTextBrowser* help = open(0);
     QVERIFY(help);
@@ -384,8 +385,8 @@ void TestHelpViewer::workedGridIsTheProgramsGrid() {
     QCOMPARE(table->columns(), 4);
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 7; ++row)
-            QCOMPARE(cellText(table, row, column), grid.cells[std::size_t(column)][std::size_t(row)]);
-    QCOMPARE(grid.cells[2][1], QStringLiteral("129,90"));
+            QCOMPARE(cellText(table, row, column), grid[std::size_t(column)][std::size_t(row)]);
+    QCOMPARE(grid[2][1], QStringLiteral("129,90"));
 }
 
 // The guide's table of cost terms, one column per evapotranspiration level, holds the terms the electric

@@ -1,11 +1,11 @@
-// The results window: what an activation writes into the grids and the chart, re-activation, the open
-// cases (no factor, no chart window yet), the division error, printing and closing.
+// The results window: the record of an evaluation shown in its grids and the chart, kept across
+// activations, the open cases (no factor, no chart window yet), the division error, printing and closing.
 #include "boundcontrols.h"
 #include "columns.h"
 #include "dieselmotorwindow.h"
 #include "evaluation.h"
 #include "evaluationfixture.h"
-#include "evaluationreport.h"
+#include "evaluationrecord.h"
 #include "printing.h"
 
 #include <QChart>
@@ -32,6 +32,8 @@ const QStringList ladder = {"Prod./Custo", "1000,0", "1200,0", "1400,0", "1600,0
 const QStringList level4 = {"1239,03", "123,90", "103,25", "88,50", "77,44", "68,84", "61,95"};
 const QStringList level5 = {"1299,03", "129,90", "108,25", "92,79", "81,19", "72,17", "64,95"};
 const QStringList level6 = {"1359,03", "135,90", "113,25", "97,07", "84,94", "75,50", "67,95"};
+// The diesel motor's evaluation of the same levels.
+const QStringList dieselLevel5 = {"1134,85", "113,49", "94,57", "81,06", "70,93", "63,05", "56,74"};
 
 const FactorChoice threeEvapotranspirationLevels{Factor::Evapotranspiration, 3};
 
@@ -46,9 +48,8 @@ private slots:
     void cleanup();
 
     void windowLayout();
-    void activationFillsGridsAndChart();
-    void reactivationAddsNoDuplicates();
-    void comingBackFromModalDialogIsNoActivation();
+    void evaluationFillsGridsAndChart();
+    void recordIsKeptAcrossActivations();
     void levelRecordsAgainstLevelCount_data();
     void levelRecordsAgainstLevelCount();
     void divisionErrorKeepsPartialState();
@@ -77,11 +78,16 @@ private slots:
     void reportAndExportPastAFileSizeLimit();
 
 private:
-    // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, and
-    // handed to the results window.
+    // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, its
+    // record handed to the results window, which is then activated.
     void evaluateWorkedExample();
-    // Level rows of the evapotranspiration table with their stored total cost, as a sweep leaves them.
-    void writeLevels(const std::vector<std::pair<double, double>>& levelAndTotal);
+    // "Calcular" of the diesel motor window, reached from the main window with `choice`: the program hands
+    // the record over to the results window and the chart.
+    void calculateWithDiesel(const FactorChoice& choice);
+    // The record of an evaluation with no factor chosen.
+    EvaluationRecord recordWithoutFactor();
+    // The evapotranspiration table holding just these level rows.
+    void writeLevels(const std::vector<double>& levels);
     void activate(QWidget* w) {
         QVERIFY(w);
         w->show();
@@ -110,7 +116,7 @@ void TestResultsWindow::init() {
     run = std::make_unique<EvaluationProgram>();
     project().setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
     project().setFactors(Factor::Evapotranspiration, {});
-    results()->setChoice(threeEvapotranspirationLevels);
+    writeLevels({4, 5, 6});
 }
 
 void TestResultsWindow::cleanup() {
@@ -118,30 +124,44 @@ void TestResultsWindow::cleanup() {
 }
 
 void TestResultsWindow::evaluateWorkedExample() {
-    project().setFactors(Factor::Evapotranspiration, {4, 5, 6});
-    const SweepResult sweep =
-        runEvaluation(program().tables(), {Motor::Electric, threeEvapotranspirationLevels, true});
-    QCOMPARE(sweep.status, SweepStatus::Completed);
-    results()->showEvaluation(threeEvapotranspirationLevels, false);
+    const Evaluation e =
+        runRecordedEvaluation(program().tables(), {Motor::Electric, threeEvapotranspirationLevels, true});
+    QCOMPARE(e.sweep.status, SweepStatus::Completed);
+    QVERIFY(e.record);
+    results()->showEvaluation(*e.record);
     activate(results());
 }
 
-void TestResultsWindow::writeLevels(const std::vector<std::pair<double, double>>& levelAndTotal) {
+void TestResultsWindow::calculateWithDiesel(const FactorChoice& choice) {
+    if (!program().mainWindow().isVisible())
+        program().start();
+    run->openMotorWindow(choice, "dieselButton");
+    QVERIFY(QTest::qWaitForWindowActive(&program().dieselMotorWindow()));
+    QTest::mouseClick(child<QPushButton>(&program().dieselMotorWindow(), "calculateButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(results()));
+}
+
+void TestResultsWindow::writeLevels(const std::vector<double>& levels) {
     Table& t = levelTable();
     t.close();
     t.emptyTable();
     t.open();
     t.edit();
-    for (std::size_t i = 0; i < levelAndTotal.size(); ++i) {
+    for (std::size_t i = 0; i < levels.size(); ++i) {
         if (i > 0)
             t.append();
         t.setFloat("FATOR", static_cast<double>(i + 1));
-        t.setFloat("ETC", levelAndTotal[i].first);
-        t.setFloat("CTOTAL", levelAndTotal[i].second);
+        t.setFloat("ETC", levels[i]);
     }
     t.post();
     t.first();
     t.edit();
+}
+
+EvaluationRecord TestResultsWindow::recordWithoutFactor() {
+    const Evaluation e =
+        runRecordedEvaluation(program().tables(), {Motor::Diesel, FactorChoice{std::nullopt, 3}, true});
+    return e.record.value_or(EvaluationRecord{});
 }
 
 void TestResultsWindow::windowLayout() {
@@ -192,29 +212,30 @@ void TestResultsWindow::windowLayout() {
     QCOMPARE(nextTabStop(reportButton), static_cast<QWidget*>(exportButton));
 }
 
-void TestResultsWindow::activationFillsGridsAndChart() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
+// "Calcular" hands the record over: the grids and the chart show it.
+void TestResultsWindow::evaluationFillsGridsAndChart() {
+    calculateWithDiesel(threeEvapotranspirationLevels);
     ResultsWindow* r = results();
+    QVERIFY(r->record());
     QCOMPARE(increaseGrid()->columnCount(), 4);
     QCOMPARE(gridColumn(r, 0), ladder);
-    QCOMPARE(gridColumn(r, 1), level4);
-    QCOMPARE(gridColumn(r, 2), level5);
-    QCOMPARE(gridColumn(r, 3), level6);
+    QCOMPARE(gridColumn(r, 2), dieselLevel5);
     // The header cells cannot be selected; the others can, none can be edited.
     QCOMPARE(increaseGrid()->item(0, 2)->flags() & Qt::ItemIsSelectable, Qt::ItemFlags());
     QVERIFY(increaseGrid()->item(2, 2)->flags() & Qt::ItemIsSelectable);
     QVERIFY(!(increaseGrid()->item(2, 2)->flags() & Qt::ItemIsEditable));
 
-    // The level-cost grid: the factor's values under its level caption, the costs in their picture.
-    QCOMPARE(levelCostGrid()->dataSource(), &program().tables().factorSource(Factor::Evapotranspiration));
+    // The level-cost grid: the record's levels under the factor's level caption, the costs in their picture,
+    // the marker on the last level, where the factor's table is left too.
+    QCOMPARE(levelCostGrid()->dataSource(), nullptr);
     QAbstractItemModel* m = levelCostGrid()->model();
     QCOMPARE(m->rowCount(), 3);
     QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Evapotranspiração"));
     QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Custo Total Anual"));
     QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("5"));
-    QCOMPARE(m->data(m->index(2, 1)).toString(), QStringLiteral("1359,03"));
-    // The cursor rests on the last record the walk reached.
+    QCOMPARE(m->data(m->index(2, 1)).toString(), QStringLiteral("1194,85"));
+    QCOMPARE(m->headerData(2, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+    QCOMPARE(m->headerData(1, Qt::Vertical).toString(), QString());
     QCOMPARE(levelTable().currentIndex(), 2);
 
     ChartWindow* c = chart();
@@ -222,58 +243,46 @@ void TestResultsWindow::activationFillsGridsAndChart() {
     QCOMPARE(c->chartTitle(), QStringLiteral("Evapotranspiração"));
     QCOMPARE(c->series(1)->name(), QStringLiteral(" 4 mm"));
     QCOMPARE(c->series(3)->name(), QStringLiteral(" 6 mm"));
-    QCOMPARE(seriesY(c, 2), (QList<double>{129.90, 108.25, 92.79, 81.19, 72.17, 64.95}));
+    QCOMPARE(seriesY(c, 2), (QList<double>{113.49, 94.57, 81.06, 70.93, 63.05, 56.74}));
     QCOMPARE(c->series(2)->at(5).x(), 2000.0);
+    QCOMPARE(c->pointLabels(2).front(), QStringLiteral("1000,0"));
     QVERIFY(!c->isSeriesActive(4));
 }
 
-void TestResultsWindow::reactivationAddsNoDuplicates() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
+// The window shows the record it was given until the next evaluation: coming back to it from the chart
+// works nothing out again, and values changed in the project meanwhile do not show.
+void TestResultsWindow::recordIsKeptAcrossActivations() {
+    calculateWithDiesel(threeEvapotranspirationLevels);
     ChartWindow* c = chart();
     QVERIFY(c);
-    // The chart window comes to the front and is closed; the results window is active again.
     c->showChart();
     QVERIFY(QTest::qWaitForWindowActive(c));
     QTest::mouseClick(child<QPushButton>(c, "closeButton"), Qt::LeftButton);
     QVERIFY(!c->isVisible());
+    project().setMainValue("PRODMI", 500);
+    project().setMainValue("LUC", 0.0);
+    levelTable().moveTo(0);
+    levelTable().edit();
+    levelTable().setFloat("CTOTAL", 777);
+    levelTable().post();
     activate(results());
     activate(c);
     activate(results());
     for (int j = 1; j <= 3; ++j)
         QCOMPARE(c->series(j)->count(), 6);
     QCOMPARE(c->chart()->legend()->markers().size(), 3);
-    QCOMPARE(gridColumn(results(), 3), level6);
+    QCOMPARE(gridColumn(results(), 0), ladder);
+    QCOMPARE(gridColumn(results(), 2), dieselLevel5);
+    QCOMPARE(results()->cell(1, 0), QStringLiteral("1074,85"));
+    QCOMPARE(levelCostGrid()->model()->data(levelCostGrid()->model()->index(0, 1)).toString(),
+             QStringLiteral("1074,85"));
+    QVERIFY(dialogs().errors.isEmpty());
 
-    // Changed data shows up at the next activation.
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {7, 1419.031}});
-    activate(c);
-    activate(results());
-    QCOMPARE(results()->cell(3, 0), QStringLiteral("1419,03"));
-    QCOMPARE(c->series(3)->name(), QStringLiteral(" 7 mm"));
-    QCOMPARE(c->series(3)->count(), 6);
-}
-
-// A message box or dialog closing gives the focus back without an activation: otherwise the error box of
-// a failed activation would bring itself back at once.
-void TestResultsWindow::comingBackFromModalDialogIsNoActivation() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {7, 1419.031}});
-    {
-        QDialog dialog;
-        dialog.setModal(true);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QVERIFY(!results()->isActiveWindow());
-        dialog.close();
-    }
-    results()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(results()));
-    QCOMPARE(results()->cell(3, 0), QStringLiteral("1359,03"));
-    activate(chart());
-    activate(results());
-    QCOMPARE(results()->cell(3, 0), QStringLiteral("1419,03"));
+    // The next evaluation shows its own record.
+    QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
+    project().setMainValue("LUC", 50);
+    calculateWithDiesel(threeEvapotranspirationLevels);
+    QCOMPARE(results()->cell(0, 1), QStringLiteral("500,0"));
 }
 
 void TestResultsWindow::levelRecordsAgainstLevelCount_data() {
@@ -282,8 +291,8 @@ void TestResultsWindow::levelRecordsAgainstLevelCount_data() {
     QTest::addColumn<QStringList>("lastColumn");
     QTest::addColumn<int>("cursor");
 
-    // More records than levels: the grid of levels lists them all, the table and chart use the first n.
-    // The walk leaves the cursor on the record after the n-th, or on the last one.
+    // More records than levels: the table uses the first n, and so does the grid of levels. The factor's
+    // table is left on the record after the n-th, or on the last one.
     QTest::newRow("more records than n") << 4 << 3 << level6 << 3;
     // Fewer: the remaining columns repeat the last record.
     QTest::newRow("fewer records than n") << 2 << 3 << level5 << 1;
@@ -293,45 +302,42 @@ void TestResultsWindow::levelRecordsAgainstLevelCount_data() {
 void TestResultsWindow::levelRecordsAgainstLevelCount() {
     QFETCH(int, records);
     QFETCH(int, n);
-    const std::vector<std::pair<double, double>> all = {
-        {4, 1239.031}, {5, 1299.031}, {6, 1359.031}, {7, 1419.031}};
-    writeLevels(std::vector<std::pair<double, double>>(all.begin(), all.begin() + records));
-    results()->setChoice(FactorChoice{Factor::Evapotranspiration, n});
+    const std::vector<double> all = {4, 5, 6, 7};
+    writeLevels(std::vector<double>(all.begin(), all.begin() + records));
+    const Evaluation e = runRecordedEvaluation(
+        program().tables(), {Motor::Electric, FactorChoice{Factor::Evapotranspiration, n}, true});
+    QVERIFY(e.record);
+    results()->showEvaluation(*e.record);
     activate(results());
     QCOMPARE(increaseGrid()->columnCount(), n + 1);
     QTEST(gridColumn(results(), n), "lastColumn");
-    QCOMPARE(levelCostGrid()->model()->rowCount(), records);
+    QCOMPARE(levelCostGrid()->model()->rowCount(), std::min(records, n));
     QTEST(levelTable().currentIndex(), "cursor");
-    QVERIFY(chart());
-    for (int j = 1; j <= n; ++j)
-        QCOMPARE(chart()->series(j)->count(), 6);
-    QVERIFY(!chart()->isSeriesActive(n + 1));
 }
 
-// A zero profitability stops the activation at the first column: the ladder stays, the level columns of an
-// earlier activation are not left standing, the error is reported once, no series is drawn on the chart
+// A zero profitability stops the table at the first column: the ladder stays, the level columns of an
+// earlier evaluation are not left standing, the error is reported once, no series is drawn on the chart
 // that the new evaluation made.
 void TestResultsWindow::divisionErrorKeepsPartialState() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
-    project().setMainValue("LUC", 0.0);
-    activate(chart());
+    calculateWithDiesel(threeEvapotranspirationLevels);
+    QCOMPARE(results()->cell(3, 0), QStringLiteral("1194,85"));
     const QPointer<ChartWindow> earlierChart(chart());
+    QVERIFY(earlierChart);
+    project().setMainValue("LUC", 0.0);
 
     // The user evaluates again: back to the main window, the diesel motor window opened from it, "Calcular".
     // The sweep makes a fresh chart and hands over to this window.
     QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
     QVERIFY(program().mainWindow().isVisible());
-    run->openMotorWindow(threeEvapotranspirationLevels, "dieselButton");
-    QVERIFY(QTest::qWaitForWindowActive(&program().dieselMotorWindow()));
-    QTest::mouseClick(child<QPushButton>(&program().dieselMotorWindow(), "calculateButton"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowActive(results()));
+    calculateWithDiesel(threeEvapotranspirationLevels);
     QVERIFY(earlierChart.isNull());
     QVERIFY(chart());
 
     QCOMPARE(dialogs().errors.size(), 1);
-    QVERIFY(!dialogs().errors.first().isEmpty());
+    QVERIFY(dialogs().errors.first().contains(QStringLiteral("divisão por zero")));
     QCOMPARE(gridColumn(results(), 0), ladder);
+    QCOMPARE(results()->cell(1, 0), QStringLiteral("1074,85"));
+    QCOMPARE(results()->cell(1, 1), QString());
     QCOMPARE(results()->cell(3, 0), QString());
     QCOMPARE(results()->cell(3, 4), QString());
     for (int j = 1; j <= 3; ++j) {
@@ -340,10 +346,10 @@ void TestResultsWindow::divisionErrorKeepsPartialState() {
     QVERIFY(chart()->chartTitle().isEmpty());
 }
 
-// The error of an evaluation that cannot be built is shown at its first activation only, not each time
-// the user comes back from the chart; the chart keeps its layout, empty. A new evaluation shows its own.
+// The error of an evaluation whose table cannot be worked out is shown when its record comes up only, not
+// each time the user comes back from the chart; the chart keeps its layout, empty. A new evaluation shows
+// its own.
 void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
     project().setMainValue("LUC", 0.0);
     program().start();
     ScriptedDialogs freshDialogs;
@@ -354,11 +360,7 @@ void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
     fresh.hide();
 
     for (int evaluation = 1; evaluation <= 2; ++evaluation) {
-        run->openMotorWindow(threeEvapotranspirationLevels, "dieselButton");
-        QVERIFY(QTest::qWaitForWindowActive(&program().dieselMotorWindow()));
-        QTest::mouseClick(child<QPushButton>(&program().dieselMotorWindow(), "calculateButton"),
-                          Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(results()));
+        calculateWithDiesel(threeEvapotranspirationLevels);
         QCOMPARE(dialogs().errors.size(), evaluation);
         // To the chart and back, three times.
         for (int round = 0; round < 3; ++round) {
@@ -391,36 +393,36 @@ void TestResultsWindow::gridsNamedByTheirHeadings() {
         QVERIFY(!grid->accessibleName().isEmpty());
 }
 
-// No factor chosen (the motor windows allow it): the ladder only; no grid of levels, no chart lines and no
+// No factor chosen (the motor windows allow it): the ladder only; no levels, no chart lines and no
 // message.
 void TestResultsWindow::noFactorChosen() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
-    QVERIFY(levelCostGrid()->dataSource() != nullptr);
-    results()->setChoice(FactorChoice{std::nullopt, 3});
-    activate(chart());
+    evaluateWorkedExample();
+    QCOMPARE(levelCostGrid()->model()->rowCount(), 3);
+    results()->showEvaluation(recordWithoutFactor());
     activate(results());
     QCOMPARE(gridColumn(results(), 0), ladder);
     for (int column = 1; column <= 3; ++column)
         QCOMPARE(gridColumn(results(), column), QStringList(7, QString()));
-    QCOMPARE(levelCostGrid()->dataSource(), nullptr);
+    QCOMPARE(levelCostGrid()->model()->rowCount(), 0);
     QVERIFY(dialogs().errors.isEmpty());
     QVERIFY(dialogs().messages.isEmpty());
 }
 
-// Before any sweep there is no chart window: the activation makes one and fills it.
+// Before any evaluation there is no chart window, and coming up the results window makes none; after one
+// the chart is made when asked for, drawn, and not shown.
 void TestResultsWindow::noChartWindowYet() {
     QCOMPARE(chart(), nullptr);
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
     activate(results());
+    QCOMPARE(chart(), nullptr);
+    QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
+    calculateWithDiesel(threeEvapotranspirationLevels);
     QVERIFY(chart() != nullptr);
     QCOMPARE(chart()->series(1)->count(), 6);
     QVERIFY(!chart()->isVisible());
 }
 
 void TestResultsWindow::columnsResizeByDragging() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
+    evaluateWorkedExample();
     QWidget* viewport = increaseGrid()->viewport();
     const int edge = increaseGrid()->columnViewportPosition(1) + 65;
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 10));
@@ -431,8 +433,7 @@ void TestResultsWindow::columnsResizeByDragging() {
 }
 
 void TestResultsWindow::printShowsGridsWithoutButtons() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
+    evaluateWorkedExample();
     QTemporaryDir dir;
     dialogs().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
     const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"),  find("closeButton"),
@@ -531,8 +532,7 @@ void TestResultsWindow::closingShowsMainWindow() {
 }
 
 void TestResultsWindow::showChartKeepsResultsVisible() {
-    writeLevels({{4, 1239.031}, {5, 1299.031}, {6, 1359.031}});
-    activate(results());
+    evaluateWorkedExample();
     QTest::mouseClick(find<QPushButton>("chartButton"), Qt::LeftButton);
     QVERIFY(chart());
     QVERIFY(chart()->isVisible());
@@ -579,10 +579,9 @@ void TestResultsWindow::reportAndExportWriteTheirFiles() {
         QVERIFY(bytes.startsWith("%PDF-"));
         QVERIFY(bytes.trimmed().endsWith("%%EOF"));
     } else {
-        // What the spreadsheet export of this evaluation is, with the comma of the window's numbers.
-        const EvaluationReport record = collectEvaluationReport(
-            program().tables(), threeEvapotranspirationLevels, false, QLatin1Char(','));
-        QCOMPARE(bytes, resultsCsv(record, QLatin1Char(',')));
+        // The spreadsheet export of the record shown, with the comma of the window's numbers.
+        QVERIFY(results()->record());
+        QCOMPARE(bytes, resultsCsv(*results()->record(), QLatin1Char(',')));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.contains("1299,03"));
     }
@@ -612,7 +611,7 @@ void TestResultsWindow::reportAndExportCancelledOrRefused() {
     QFETCH(QString, message);
     evaluateWorkedExample();
     if (!factorChosen)
-        results()->showEvaluation(FactorChoice{std::nullopt, 3});
+        results()->showEvaluation(recordWithoutFactor());
     QTemporaryDir dir;
     if (!answer.isEmpty())
         dialogs().saveAnswers = {dir.filePath(answer)};
@@ -742,7 +741,8 @@ void TestResultsWindow::programsChartRefusesTheProjectsFiles_data() {
 void TestResultsWindow::programsChartRefusesTheProjectsFiles() {
     QFETCH(bool, print);
     QFETCH(QString, chosen);
-    evaluateWorkedExample();
+    // Through the program's hand-over, which makes the chart window of the evaluation.
+    calculateWithDiesel(threeEvapotranspirationLevels);
     QVERIFY(chart());
     const QString file = QDir(project().dir.path()).filePath(chosen);
     QVERIFY(makeProtected(QStringLiteral("hard link"), file, project().mainFile));

@@ -1,5 +1,6 @@
 #include "chartwindow.h"
 
+#include "numberformat.h"
 #include "outputdestination.h"
 #include "printing.h"
 #include "uistyle.h"
@@ -401,12 +402,13 @@ void ChartWindow::saveChartImage() {
     }
 }
 
-// The whole chart at once: the series the build reached attached in one go, each filled with one call, the
+// The whole chart at once: the series the table reached attached in one go, each filled with one call, the
 // axes set once at the end (adding points one by one would lay the axes out again for every point).
-void ChartWindow::showResults(const ProductionIncreaseTable& table) {
-    const int done = std::min({table.columnsDone, static_cast<int>(table.series.size()), SeriesCount});
-    // The chart lists the levels this build reached and no others: what an earlier build of the same
-    // evaluation drew goes, also when this one fails.
+void ChartWindow::showResults(const EvaluationRecord& record, QChar mark) {
+    const ProductionIncrease& table = record.increase;
+    const int done = record.factor ? std::min(table.columnsDone, SeriesCount) : 0;
+    // The chart lists the levels this table reached and no others: what an earlier chart of the same
+    // evaluation drew goes, also when this one failed.
     bool changed = false;
     for (int j = 1; j <= SeriesCount; ++j) {
         SeriesData& s = data(j);
@@ -423,25 +425,28 @@ void ChartWindow::showResults(const ProductionIncreaseTable& table) {
             s.line->clear();
             continue;
         }
-        s.line->setName(table.series[static_cast<std::size_t>(j - 1)].title);
+        s.line->setName(seriesTitle(record, j, mark));
         if (table.failed) {
             s.line->clear();
             continue;
         }
         // Kept sorted by x; equal x values keep the order in which they came.
-        std::vector<SeriesPoint> points = table.series[static_cast<std::size_t>(j - 1)].points;
+        const std::vector<double>& percentages = table.columns[static_cast<std::size_t>(j - 1)].percentages;
+        std::vector<std::pair<double, double>> points;
+        for (std::size_t i = 0; i < percentages.size() && i < table.productivities.size(); ++i)
+            points.emplace_back(table.productivities[i], percentages[i]);
         std::stable_sort(points.begin(), points.end(),
-                         [](const SeriesPoint& a, const SeriesPoint& b) { return a.x < b.x; });
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         QList<QPointF> line;
         line.reserve(static_cast<qsizetype>(points.size()));
-        for (const SeriesPoint& p : points) {
-            line.append(QPointF(p.x, p.y));
-            s.labels.push_back(p.label);
+        for (const auto& [x, y] : points) {
+            line.append(QPointF(x, y));
+            s.labels.push_back(formatProductivity(x, mark, LeadingZero::Left));
             s.colours.push_back(seriesColour(j));
         }
         s.line->replace(line);
     }
-    setChartTitle(table.failed ? QString() : table.chartTitle);
+    setChartTitle(record.chartTitle);
     repaintChart();
 }
 

@@ -1,8 +1,8 @@
 // The chart window: one line per level of the chosen factor, the production increase (%) against the base
-// productivity. A motor window creates a fresh one after every sweep; the results window fills it.
+// productivity. The program makes a fresh one after every sweep and draws the evaluation's record in it.
 #pragma once
 
-#include "productionincrease.h"
+#include "evaluationrecord.h"
 
 #include <QColor>
 #include <QString>
@@ -34,10 +34,12 @@ public:
     ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, QWidget* parent = nullptr);
     ~ChartWindow() override;
 
-    // Draws an evaluation's results: series j for level j, titled, with its points when the table was
-    // built completely. A failed build leaves the levels it reached titled and empty, no title and no
-    // points: the chart keeps its layout (title room, axes, legend row), empty.
-    void showResults(const ProductionIncreaseTable& table);
+    // Draws an evaluation's record: series j for column j of its production-increase table, titled, with its
+    // points (the productivities and the percentages the record holds; each point labelled with its
+    // productivity as the results window writes it, with `mark`) when the table was worked out completely.
+    // A failed table leaves the columns done titled and empty, no title and no points: the chart keeps its
+    // layout (title room, axes, legend row), empty. A record without a factor draws nothing.
+    void showResults(const EvaluationRecord& record, QChar mark);
 
     // Series1..Series10; j counts from 1, series j belongs to level j.
     QLineSeries* series(int j) const;

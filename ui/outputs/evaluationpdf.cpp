@@ -1,7 +1,9 @@
 #include "evaluationpdf.h"
 
+#include "captions.h"
 #include "chartwindow.h"
-#include "evaluationreport.h"
+#include "columns.h"
+#include "evaluationrecord.h"
 #include "factors.h"
 #include "numberformat.h"
 #include "projecttables.h"
@@ -74,14 +76,10 @@ QString escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-// Numbers as the user typed them (general notation, comma decimals) and money to the cent.
+// Numbers as the user typed them (general notation, comma decimals); money, percentages, productivities
+// and factors as every output writes them.
 QString number(double value) {
     return formatGeneral(value, comma);
-}
-QString money(double value) {
-    QString text = QString::number(value, 'f', 2);
-    text.replace(QLatin1Char('.'), comma);
-    return text == QStringLiteral("-0,00") ? QStringLiteral("0,00") : text;
 }
 
 QString withUnit(const QString& value, const QString& unit) {
@@ -91,16 +89,16 @@ QString withUnit(const QString& value, const QString& unit) {
 const QString tableStyle = QStringLiteral(
     "border='0.5' cellspacing='0' cellpadding='3' style='border-collapse: collapse; border-color: #808080;'");
 
-QString inputsHtml(const EvaluationReport& report) {
+QString inputsHtml(const EvaluationRecord& record) {
     QString html;
-    for (const ReportInputGroup& group : report.inputGroups) {
+    for (const RecordInputGroup& group : record.inputGroups) {
         if (group.inputs.empty())
             continue;
         html += QStringLiteral("<h3>%1</h3>").arg(escaped(group.heading));
         html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
-        for (const ReportInput& input : group.inputs) {
+        for (const RecordInput& input : group.inputs) {
             html += QStringLiteral("<tr><td width='70%'>%1</td><td width='30%' align='right'>%2</td></tr>")
-                        .arg(escaped(input.label), escaped(withUnit(number(input.value), input.unit)));
+                        .arg(escaped(input.caption), escaped(withUnit(number(input.value), input.unit)));
         }
         html += QStringLiteral("</table>");
     }
@@ -113,34 +111,40 @@ QString factorHeading(Factor k) {
 
 // The production-increase table: the level values as column headings, the total cost of each level under
 // them, one row per base productivity, the percentages in the cells.
-QString increaseHtml(const EvaluationReport& report) {
-    const ProductionIncreaseTable& t = report.increase;
-    const int levels = std::min<int>(t.levels, static_cast<int>(t.cells.size()) - 1);
+QString increaseHtml(const EvaluationRecord& record, Factor k) {
+    const ProductionIncrease& t = record.increase;
+    const int levels = record.levelCount;
     QString html = QStringLiteral("<h2>Acréscimo de produção necessário para pagar a irrigação (%)</h2>");
     if (t.failed)
         html += QStringLiteral("<p><b>A tabela não pôde ser calculada:</b> %1</p>").arg(escaped(t.error));
     html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
     html += QStringLiteral("<thead><tr><th align='left' bgcolor='#e8e8d8'>%1</th>")
-                .arg(escaped(factorHeading(report.factor)));
+                .arg(escaped(factorHeading(k)));
     for (int j = 1; j <= levels; ++j) {
-        const auto level = static_cast<std::size_t>(j - 1);
-        const QString value = level < report.levels.size() ? number(report.levels[level].value) : QString();
+        const RecordLevel* level = record.columnLevel(j);
         html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>%1</th>")
-                    .arg(escaped(withUnit(value, report.factorUnit)));
+                    .arg(level ? escaped(withUnit(number(level->value), record.factorUnit())) : QString());
     }
+    const auto column = [&t](int j) -> const IncreaseColumn* {
+        return j >= 1 && j <= static_cast<int>(t.columns.size()) ? &t.columns[static_cast<std::size_t>(j - 1)]
+                                                                 : nullptr;
+    };
     html += QStringLiteral("</tr><tr><th align='left' bgcolor='#f2f2e8'>Custo total anual (R$/ha/ano)</th>");
     for (int j = 1; j <= levels; ++j)
         html += QStringLiteral("<th align='right' bgcolor='#f2f2e8'>%1</th>")
-                    .arg(escaped(t.cells[static_cast<std::size_t>(j)][0]));
+                    .arg(column(j) ? formatMoney(column(j)->cost, comma) : QString());
     html += QStringLiteral("</tr><tr><th align='left' bgcolor='#f2f2e8'>Produção (kg/ha)</th>");
     for (int j = 1; j <= levels; ++j)
         html += QStringLiteral("<th align='right' bgcolor='#f2f2e8'>Acréscimo (%)</th>");
     html += QStringLiteral("</tr></thead>");
     for (int row = 1; row <= productivityRows; ++row) {
-        html += QStringLiteral("<tr><td>%1</td>").arg(escaped(t.cells[0][static_cast<std::size_t>(row)]));
+        const auto at = static_cast<std::size_t>(row - 1);
+        html += QStringLiteral("<tr><td>%1</td>").arg(formatProductivity(t.productivities[at], comma));
         for (int j = 1; j <= levels; ++j) {
-            const QString& cell = t.cells[static_cast<std::size_t>(j)][static_cast<std::size_t>(row)];
-            html += QStringLiteral("<td align='right'>%1</td>").arg(escaped(cell));
+            const IncreaseColumn* c = column(j);
+            html += QStringLiteral("<td align='right'>%1</td>")
+                        .arg(c && at < c->percentages.size() ? formatPercentage(c->percentages[at], comma)
+                                                             : QString());
         }
         html += QStringLiteral("</tr>");
     }
@@ -149,73 +153,77 @@ QString increaseHtml(const EvaluationReport& report) {
     return html;
 }
 
-// The level/cost grid, and what makes up each level's total.
-QString levelCostHtml(const EvaluationReport& report) {
-    const FactorInfo& info = factorInfo(report.factor);
+// A term's value as every output writes it: money to the cent, a factor with four or five decimals.
+QString termText(const CostTerms& terms, const ShownTerm& term) {
+    const double value = shownValue(terms, term);
+    return term.money ? formatMoney(value, comma) : formatFactor(value, comma);
+}
+
+// The level/cost grid, and every term of the model at each level.
+QString levelCostHtml(const EvaluationRecord& record, Factor k) {
+    const FactorInfo& info = factorInfo(k);
+    const Caption& total = termCaption(column::CTOTAL);
     QString html = QStringLiteral("<h2>Fator da variável x custo total anual</h2>");
-    html +=
-        QStringLiteral("<table %1><thead><tr><th bgcolor='#e8e8d8'>Nível</th>"
-                       "<th align='right' bgcolor='#e8e8d8'>%2</th>"
-                       "<th align='right' bgcolor='#e8e8d8'>Custo Total Anual (R$/ha/ano)</th></tr></thead>")
-            .arg(tableStyle, escaped(uiText(info.entryLabel)));
-    for (const ReportLevel& level : report.levels)
+    html += QStringLiteral("<table %1><thead><tr><th bgcolor='#e8e8d8'>Nível</th>"
+                           "<th align='right' bgcolor='#e8e8d8'>%2</th>"
+                           "<th align='right' bgcolor='#e8e8d8'>%3</th></tr></thead>")
+                .arg(tableStyle, escaped(uiText(info.entryLabel)), escaped(jaravel::withUnit(total)));
+    for (const RecordLevel& level : record.levels)
         html +=
             QStringLiteral("<tr><td align='center'>%1</td><td align='right'>%2</td><td align='right'>%3</td>"
                            "</tr>")
                 .arg(level.number)
-                .arg(escaped(number(level.value)), money(level.totalCost));
+                .arg(escaped(number(level.value)), formatMoney(level.terms.CTOTAL, comma));
     html += QStringLiteral("</table>");
 
-    if (report.levels.empty() || report.levels.front().costs.empty())
+    if (record.levels.empty())
         return html;
     html += QStringLiteral("<h3>Custos de cada nível</h3>");
     html += QStringLiteral("<table width='100%' %1><thead><tr><th align='left' bgcolor='#e8e8d8'>Custo</th>")
                 .arg(tableStyle);
-    for (const ReportLevel& level : report.levels)
+    for (const RecordLevel& level : record.levels)
         html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>Nível %1</th>").arg(level.number);
     html += QStringLiteral("</tr></thead>");
-    const std::vector<ReportCost>& first = report.levels.front().costs;
-    for (std::size_t c = 0; c < first.size(); ++c) {
-        html +=
-            QStringLiteral("<tr><td>%1</td>")
-                .arg(escaped(withUnit(first[c].label, QLatin1Char('(') + first[c].unit + QLatin1Char(')'))));
-        for (const ReportLevel& level : report.levels) {
-            const QString value = c < level.costs.size() ? money(level.costs[c].value) : QString();
-            html += QStringLiteral("<td align='right'>%1</td>").arg(value);
-        }
+    for (const ShownTerm& term : shownTerms(record.motor)) {
+        const Caption& caption = termCaption(term.name, record.diesel());
+        const QString unit =
+            caption.unit.empty() ? QString() : QLatin1Char('(') + uiText(caption.unit) + u')';
+        html += QStringLiteral("<tr><td>%1</td>").arg(escaped(withUnit(uiText(caption.text), unit)));
+        for (const RecordLevel& level : record.levels)
+            html += QStringLiteral("<td align='right'>%1</td>").arg(termText(level.terms, term));
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
     return html;
 }
 
-QString documentHtml(const EvaluationReport& report) {
+QString documentHtml(const EvaluationRecord& record, Factor k) {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const FactorInfo& info = factorInfo(report.factor);
-    QString motor = report.diesel ? QStringLiteral("Motor diesel")
-                                  : QStringLiteral("Motor elétrico, ") + tariffHeading(report.tariff);
+    const FactorInfo& info = factorInfo(k);
+    QString motor = record.diesel() ? QStringLiteral("Motor diesel")
+                                    : QStringLiteral("Motor elétrico, ") + tariffHeading(record.tariff);
     QString html = QStringLiteral("<html><body>");
     html += QStringLiteral("<h1>Avaliação Econômica da Irrigação na Jaravel</h1>");
     html += QStringLiteral("<p>Projeto: <b>%1</b><br/>Relatório de %2<br/>%3<br/>Fator variável: <b>%4</b>, "
                            "%5 níve%6</p>")
                 // One substitution for all: a project named "a%5.jrv" keeps its name.
-                .arg(escaped(report.projectFile),
-                     escaped(brazil.toString(report.madeAt, QStringLiteral("dd/MM/yyyy 'às' HH:mm"))),
-                     escaped(motor), escaped(uiText(info.choiceText)), QString::number(report.levels.size()),
-                     report.levels.size() == 1 ? QStringLiteral("l") : QStringLiteral("is"));
+                .arg(escaped(record.projectFile),
+                     escaped(brazil.toString(record.madeAt, QStringLiteral("dd/MM/yyyy 'às' HH:mm"))),
+                     escaped(motor), escaped(uiText(info.choiceText)), QString::number(record.levels.size()),
+                     record.levels.size() == 1 ? QStringLiteral("l") : QStringLiteral("is"));
     html += QStringLiteral("<h2>Dados da avaliação</h2>");
-    html += inputsHtml(report);
+    html += inputsHtml(record);
     // The chosen factor's levels, as the other inputs.
     html += QStringLiteral("<h3>Níveis de %1</h3>").arg(escaped(uiText(info.levelCaption)));
     html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
-    const QString unit = report.factorUnit;
-    for (const ReportLevel& level : report.levels)
+    const QString unit = record.factorUnit();
+    for (const RecordLevel& level : record.levels)
         html += QStringLiteral("<tr><td width='70%'>Nível %1</td><td width='30%' align='right'>%2</td></tr>")
                     .arg(level.number)
                     .arg(escaped(withUnit(number(level.value), unit)));
     html += QStringLiteral("</table>");
-    html += increaseHtml(report);
-    html += levelCostHtml(report);
+    html += increaseHtml(record, k);
+    html += levelCostHtml(record, k);
     // The chart has a page of its own, with the line on reading it.
     html += QStringLiteral("<h2 style='page-break-before: always;'>Gráfico</h2><p align='center'>") +
             QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("</p>");
@@ -251,12 +259,15 @@ QString howToReadText() {
         "não se paga.");
 }
 
-QByteArray evaluationReportPdf(const EvaluationReport& report) {
+QByteArray evaluationReportPdf(const EvaluationRecord& record) {
+    // A record without a factor chosen has nothing to report.
+    if (!record.factor)
+        return {};
     // The chart as the chart window draws it.
     NoDialogs noDialogs;
     const ProjectTables noProject; // the window saves and prints nothing here
     ChartWindow chartWindow(noProject, noDialogs);
-    chartWindow.showResults(report.increase);
+    chartWindow.showResults(record, comma);
     QChart* chart = chartWindow.chart();
     // The report is Brazilian whatever the system's language: the axis numbers with a comma too.
     chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -270,7 +281,7 @@ QByteArray evaluationReportPdf(const EvaluationReport& report) {
     writer.setResolution(pdfDpi);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("Avaliação Econômica da Irrigação na Jaravel — ") + report.projectFile);
+    writer.setTitle(QStringLiteral("Avaliação Econômica da Irrigação na Jaravel — ") + record.projectFile);
     writer.setCreator(QStringLiteral("Jaravel " JARAVEL_VERSION));
 
     const qreal scale = qreal(pdfDpi) / layoutDpi;
@@ -296,7 +307,7 @@ QByteArray evaluationReportPdf(const EvaluationReport& report) {
     ChartObject chartObject(chart, QSizeF(chartWidth, chartWidth * chartSize.height() / chartSize.width()));
     document.documentLayout()->registerHandler(chartObjectType, &chartObject);
     document.setPageSize(QSizeF(width, bodyHeight));
-    document.setHtml(documentHtml(report));
+    document.setHtml(documentHtml(record, *record.factor));
     // The chart stands where the document holds its object character.
     QTextCursor cursor = document.find(QString(QChar(QChar::ObjectReplacementCharacter)));
     if (!cursor.isNull()) {

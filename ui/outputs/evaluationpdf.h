@@ -7,10 +7,11 @@
 
 namespace jaravel {
 
-struct EvaluationReport;
+struct EvaluationRecord;
 
-// The report as the bytes of a PDF file. Needs a QApplication (the chart is drawn by Qt Charts).
-QByteArray evaluationReportPdf(const EvaluationReport& report);
+// The report of an evaluation's record as the bytes of a PDF file, its numbers written with the formatters
+// of numberformat.h and the decimal comma. Needs a QApplication (the chart is drawn by Qt Charts).
+QByteArray evaluationReportPdf(const EvaluationRecord& record);
 
 // The line under the chart that says how to read the percentages.
 QString howToReadText();

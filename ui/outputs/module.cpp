@@ -13,16 +13,16 @@ public:
     std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs) override {
         return std::make_unique<ChartWindow>(project, dialogs);
     }
-    void showResults(QWidget* chartWindow, const ProductionIncreaseTable& table) override {
+    void showResults(QWidget* chartWindow, const EvaluationRecord& record, QChar mark) override {
         if (auto* chart = qobject_cast<ChartWindow*>(chartWindow))
-            chart->showResults(table);
+            chart->showResults(record, mark);
     }
     bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
                      WindowDialogs& dialogs) override {
         return jaravel::printWindow(window, hidden, project, dialogs);
     }
-    QByteArray evaluationReportPdf(const EvaluationReport& report) override {
-        return jaravel::evaluationReportPdf(report);
+    QByteArray evaluationReportPdf(const EvaluationRecord& record) override {
+        return jaravel::evaluationReportPdf(record);
     }
 };
 

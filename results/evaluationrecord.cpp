@@ -1,0 +1,444 @@
+#include "evaluationrecord.h"
+
+#include "columns.h"
+#include "errors.h"
+#include "numberformat.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace jaravel {
+
+namespace {
+
+// ---- Inputs
+
+RecordInput input(const Table& table, const Caption& caption, QString text) {
+    return RecordInput{caption.column, std::move(text), uiText(caption.unit), table.asFloat(caption.column)};
+}
+
+RecordInputGroup group(const Table& table, InputGroup g, const QString& heading) {
+    RecordInputGroup out{heading, {}};
+    for (const Caption& c : groupCaptions(g))
+        out.inputs.push_back(input(table, c, uiText(c.text)));
+    return out;
+}
+
+RecordInputGroup group(const Table& table, InputGroup g) {
+    return group(table, g, groupHeading(g));
+}
+
+RecordInputGroup tariffGroup(const Table& main, Tariff tariff) {
+    if (tariff == Tariff::Green)
+        return group(main, InputGroup::GreenTariff, tariffHeading(tariff));
+    // Without a tariff chosen the model reads the conventional tariff's consumption value.
+    RecordInputGroup g = group(main, InputGroup::ConventionalTariff, tariffHeading(tariff));
+    // The green tariff's discount stays in the project and the equivalent hours read it whatever the
+    // tariff: with the conventional tariff it still changes the result when both of its values are given.
+    if (main.asFloat(column::DESC) * main.asFloat(column::HDESC) != 0)
+        for (std::string_view name : {column::DESC, column::HDESC}) {
+            const Caption& c = inputCaption(InputGroup::GreenTariff, name);
+            g.inputs.push_back(input(main, c, uiText(c.text) + uiText(ofTheGreenTariff)));
+        }
+    return g;
+}
+
+// Every factor but the chosen one, with the value of its table's current row as the sweep reads it. The
+// area only divides the electric network's cost: the diesel model does not read it.
+RecordInputGroup singleValues(const ProjectTables& project, std::optional<Factor> chosen, bool diesel) {
+    RecordInputGroup g{uiText(singleValuesHeading), {}};
+    for (Factor k : allFactors) {
+        if (k == chosen || (diesel && k == Factor::Area))
+            continue;
+        const FactorInfo& info = factorInfo(k);
+        g.inputs.push_back(RecordInput{info.valueColumn, uiText(info.caption), uiText(info.unit),
+                                       project.factorTable(k).asFloat(info.valueColumn)});
+    }
+    return g;
+}
+
+std::vector<RecordInputGroup> inputGroups(const ProjectTables& project, Motor motor, Tariff tariff,
+                                          std::optional<Factor> k) {
+    const Table& main = project.mainTable();
+    std::vector<RecordInputGroup> out;
+    for (InputGroup g :
+         {InputGroup::Production, InputGroup::Profitability, InputGroup::Labour, InputGroup::Maintenance})
+        out.push_back(group(main, g));
+    if (motor == Motor::Diesel) {
+        out.push_back(group(main, InputGroup::DieselMotor));
+    } else {
+        out.push_back(group(main, InputGroup::ElectricMotor));
+        out.push_back(tariffGroup(main, tariff));
+    }
+    out.push_back(singleValues(project, k, motor == Motor::Diesel));
+    return out;
+}
+
+EvaluationRecord assemble(const ProjectTables& project, Motor motor, Tariff tariff,
+                          const FactorChoice& choice, const std::vector<LevelTerms>& levels) {
+    const Table& main = project.mainTable();
+    EvaluationRecord r;
+    r.projectFile = QFileInfo(main.fileName()).fileName();
+    r.madeAt = QDateTime::currentDateTime();
+    r.motor = motor;
+    r.tariff = motor == Motor::Diesel ? Tariff::NotChosen : tariff;
+    r.factor = choice.factor;
+    r.levelCount = std::max(choice.levels, 0);
+    r.inputGroups = inputGroups(project, motor, r.tariff, choice.factor);
+
+    std::vector<double> totals;
+    if (choice.factor) {
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            r.levels.push_back(RecordLevel{static_cast<int>(i) + 1, levels[i].value, levels[i].terms});
+            totals.push_back(levels[i].terms.CTOTAL);
+        }
+    }
+    const IncreaseInputs in{main.asFloat(column::PRODMI), main.asFloat(column::PRODMA),
+                            main.asFloat(column::PPAL), main.asFloat(column::LUC)};
+    r.increase = buildProductionIncrease(in, totals, r.levelCount);
+    if (!choice.factor)
+        return r;
+    if (!r.increase.failed)
+        r.chartTitle = uiText(factorInfo(*choice.factor).chartTitle);
+    const int rows = project.factorTable(*choice.factor).shownRowCount();
+    r.lastRow = rows > 0 ? std::min(r.increase.columnsDone, rows - 1) : -1;
+    return r;
+}
+
+double finiteOrZero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// ---- CSV
+
+QString csvField(QString text) {
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList& fields) {
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << csvField(f);
+    return quoted.join(QLatin1Char(';')) + QLatin1Char('\n');
+}
+
+QString withUnit(const QString& text, const QString& unit) {
+    return unit.isEmpty() ? text : text + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+QString termText(const CostTerms& terms, const ShownTerm& term, QChar mark) {
+    const double value = shownValue(terms, term);
+    return term.money ? formatMoney(value, mark) : formatFactor(value, mark);
+}
+
+} // namespace
+
+const std::vector<ShownTerm>& shownTerms(Motor motor) {
+    using T = Term;
+    static const std::vector<ShownTerm> electric = {
+        {T::MOBRA, "MOBRA", true},         {T::DANUAL, "DANUAL", true},
+        {T::CANUAL, "CANUAL", true},       {T::CENERGIA, "CENERGIA", true},
+        {T::CMANUT, "CMANUT", true},       {T::CUSTOAGUA, "CUSTOAGUA", true},
+        {T::CVARIAVEL, "CVARIAVEL", true}, {T::FRC, "FRC", false},
+        {T::FRCREDE, "FRCREDE", false},    {T::CREDEELETRICA, "CREDEELETRICA", true},
+        {T::CFIXO, "CFIXO", true},         {T::CTOTAL, "CTOTAL", true},
+    };
+    static const std::vector<ShownTerm> diesel = {
+        {T::MOBRA, "MOBRA", true},         {T::DieselCENERGIA, "CENERGIA", true}, {T::CMANUT, "CMANUT", true},
+        {T::CUSTOAGUA, "CUSTOAGUA", true}, {T::CVARIAVEL, "CVARIAVEL", true},     {T::FRC, "FRC", false},
+        {T::DieselCFIXO, "CFIXO", true},   {T::CTOTAL, "CTOTAL", true},
+    };
+    return motor == Motor::Diesel ? diesel : electric;
+}
+
+double shownValue(const CostTerms& terms, const ShownTerm& term) {
+    return termValue(terms, term.term);
+}
+
+QString EvaluationRecord::factorCaption() const {
+    return factor ? uiText(factorInfo(*factor).caption) : QString();
+}
+
+QString EvaluationRecord::factorUnit() const {
+    return factor ? uiText(factorInfo(*factor).unit) : QString();
+}
+
+const RecordLevel* EvaluationRecord::columnLevel(int j) const {
+    if (levels.empty() || j < 1)
+        return nullptr;
+    return &levels[std::min(static_cast<std::size_t>(j), levels.size()) - 1];
+}
+
+QString seriesTitle(Factor k, double levelValue, QChar mark) {
+    return QLatin1Char(' ') + formatGeneral(levelValue, mark) + uiText(factorInfo(k).unitSuffix);
+}
+
+QString seriesTitle(const EvaluationRecord& record, int j, QChar mark) {
+    const RecordLevel* level = record.columnLevel(j);
+    if (!record.factor || !level || j > record.increase.columnsDone)
+        return {};
+    return seriesTitle(*record.factor, level->value, mark);
+}
+
+QString tariffHeading(Tariff tariff) {
+    switch (tariff) {
+    case Tariff::Green:
+        return groupHeading(InputGroup::GreenTariff);
+    case Tariff::ConventionalA:
+        return groupHeading(InputGroup::ConventionalTariff);
+    case Tariff::NotChosen:
+        break;
+    }
+    return QString::fromUtf8("Tarifa não escolhida");
+}
+
+ProductionIncrease buildProductionIncrease(const IncreaseInputs& in, const std::vector<double>& levelTotals,
+                                           int columns) {
+    ProductionIncrease r;
+    // The ladder: each row from the minimum and its own multiple of the unrounded step.
+    const double step = (in.maximumProductivity - in.minimumProductivity) * 0.2;
+    r.productivities[0] = roundedProductivity(in.minimumProductivity);
+    for (int i = 2; i <= productivityRows; ++i)
+        r.productivities[static_cast<std::size_t>(i - 1)] =
+            roundedProductivity(in.minimumProductivity + (i - 1) * step);
+    if (levelTotals.empty())
+        return r;
+
+    for (int j = 1; j <= columns; ++j) {
+        IncreaseColumn column;
+        column.cost =
+            roundedMoney(levelTotals[std::min(static_cast<std::size_t>(j), levelTotals.size()) - 1]);
+        // A number shown as no number ("INF") counts as 0.
+        const double cost = finiteOrZero(column.cost);
+        for (int i = 1; i <= productivityRows; ++i) {
+            const double productivity = finiteOrZero(r.productivities[static_cast<std::size_t>(i - 1)]);
+            const double income = in.price * productivity * 0.01;
+            const double denominator = in.profitability * income;
+            if (denominator == 0) {
+                r.failed = true;
+                r.error = cost == 0
+                              ? QStringLiteral("Erro de ponto flutuante: operação inválida (0/0) no "
+                                               "aumento de produção.")
+                              : QStringLiteral("Erro de ponto flutuante: divisão por zero no aumento de "
+                                               "produção (lucratividade, preço ou produtividade igual a 0).");
+                r.columns.push_back(std::move(column));
+                return r;
+            }
+            const double percentage = cost / denominator * 100;
+            if (!std::isfinite(percentage)) {
+                r.failed = true;
+                r.error = QStringLiteral("Erro de ponto flutuante: estouro no aumento de produção.");
+                r.columns.push_back(std::move(column));
+                return r;
+            }
+            column.percentages.push_back(roundedPercentage(percentage));
+        }
+        r.columns.push_back(std::move(column));
+        r.columnsDone = j;
+    }
+    return r;
+}
+
+EvaluationRecord makeEvaluationRecord(const ProjectTables& project, Motor motor, const FactorChoice& choice,
+                                      const std::vector<LevelTerms>& levels) {
+    return assemble(project, motor, tariffFromStored(project.mainTable().asInteger(column::MOTOR)), choice,
+                    levels);
+}
+
+EvaluationRecord evaluateRecord(const ProjectTables& project, Motor motor, Tariff tariff,
+                                const FactorChoice& choice) {
+    if (!choice.factor)
+        throw DatabaseError("Escolha um Fator Variável");
+    const Factor k = *choice.factor;
+    const std::vector<double> values = levelValues(project.factorTable(k), k, choice.levels);
+    CostInputs in = readCostInputs(project);
+    if (motor == Motor::Electric)
+        in.MOTOR = storedValue(tariff);
+    const std::vector<CostTerms> terms = evaluateLevels(motor, k, in, values);
+    std::vector<LevelTerms> levels;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        levels.push_back(LevelTerms{values[i], terms[i]});
+    return assemble(project, motor, tariff, choice, levels);
+}
+
+Evaluation runRecordedEvaluation(ProjectTables& project, const EvaluationRequest& request) {
+    Evaluation e{runEvaluation(project, request), std::nullopt};
+    if (e.sweep.status == SweepStatus::Completed || e.sweep.status == SweepStatus::NoFactor)
+        e.record = makeEvaluationRecord(project, request.motor, request.choice, e.sweep.levels);
+    return e;
+}
+
+// ---- Views
+
+std::vector<std::vector<QString>> increaseGridTexts(const EvaluationRecord& record, QChar mark) {
+    const ProductionIncrease& t = record.increase;
+    const int n = std::max(record.levelCount, 0);
+    std::vector<std::vector<QString>> cells(static_cast<std::size_t>(n) + 1,
+                                            std::vector<QString>(productivityRows + 1));
+    cells[0][0] = QString::fromUtf8(cornerText);
+    for (int i = 1; i <= productivityRows; ++i)
+        cells[0][static_cast<std::size_t>(i)] =
+            formatProductivity(t.productivities[static_cast<std::size_t>(i - 1)], mark, LeadingZero::Left);
+    const int reached = std::min(n, static_cast<int>(t.columns.size()));
+    for (int j = 1; j <= reached; ++j) {
+        const IncreaseColumn& column = t.columns[static_cast<std::size_t>(j - 1)];
+        std::vector<QString>& cell = cells[static_cast<std::size_t>(j)];
+        cell[0] = formatMoney(column.cost, mark, LeadingZero::Left);
+        for (std::size_t i = 0; i < column.percentages.size() && i < productivityRows; ++i)
+            cell[i + 1] = formatPercentage(column.percentages[i], mark, LeadingZero::Left);
+    }
+    return cells;
+}
+
+QString evaluationText(const EvaluationRecord& record, QChar mark) {
+    const std::vector<std::vector<QString>> cells = increaseGridTexts(record, mark);
+    QString out;
+    for (int row = 0; row <= productivityRows; ++row) {
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            if (column > 0)
+                out += QLatin1Char('\t');
+            out += cells[column][static_cast<std::size_t>(row)];
+        }
+        out += QLatin1Char('\n');
+    }
+    out += QLatin1Char('\n');
+    for (const RecordLevel& level : record.levels)
+        out += formatGeneral(level.value, mark) + QLatin1Char('\t') +
+               formatMoney(level.terms.CTOTAL, mark, LeadingZero::Left) + QLatin1Char('\n');
+    return out;
+}
+
+QByteArray resultsCsv(const EvaluationRecord& record, QChar mark) {
+    QString out;
+    const ProductionIncrease& t = record.increase;
+
+    out += csvLine({QStringLiteral("Acréscimo de produção (%)")});
+    if (t.failed) {
+        out += csvLine({QStringLiteral("Erro"), t.error});
+    } else {
+        QStringList heading{QStringLiteral("Produção (kg/ha)")};
+        for (int j = 1; j <= record.levelCount; ++j) {
+            const RecordLevel* level = record.columnLevel(j);
+            heading << (level ? formatGeneral(level->value, mark) + QLatin1Char(' ') + record.factorUnit()
+                              : QString());
+        }
+        out += csvLine(heading);
+        for (int i = 1; i <= productivityRows; ++i) {
+            QStringList row{formatProductivity(t.productivities[static_cast<std::size_t>(i - 1)], mark)};
+            for (int j = 1; j <= record.levelCount; ++j) {
+                const auto column = static_cast<std::size_t>(j - 1);
+                const auto at = static_cast<std::size_t>(i - 1);
+                row << (column < t.columns.size() && at < t.columns[column].percentages.size()
+                            ? formatPercentage(t.columns[column].percentages[at], mark)
+                            : QString());
+            }
+            out += csvLine(row);
+        }
+    }
+
+    out += QLatin1Char('\n');
+    const std::vector<ShownTerm>& terms = shownTerms(record.motor);
+    QStringList heading{QString::fromUtf8("Nível"), withUnit(record.factorCaption(), record.factorUnit())};
+    for (const ShownTerm& term : terms)
+        heading << withUnit(termCaption(term.name, record.diesel()));
+    out += csvLine(heading);
+    for (const RecordLevel& level : record.levels) {
+        QStringList row{QString::number(level.number), formatGeneral(level.value, mark)};
+        for (const ShownTerm& term : terms)
+            row << termText(level.terms, term, mark);
+        out += csvLine(row);
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+QByteArray evaluationJson(const EvaluationRecord& record) {
+    QJsonObject root;
+    root[QStringLiteral("arquivo")] = record.projectFile;
+    // With the offset, so that the moment is the same read anywhere.
+    root[QStringLiteral("data")] =
+        record.madeAt.toOffsetFromUtc(record.madeAt.offsetFromUtc()).toString(Qt::ISODate);
+    root[QStringLiteral("motor")] = record.diesel() ? QStringLiteral("diesel") : QStringLiteral("eletrico");
+    if (record.diesel()) {
+        root[QStringLiteral("tarifa")] = QJsonValue::Null;
+    } else {
+        root[QStringLiteral("tarifa")] = QJsonObject{{QStringLiteral("codigo"), storedValue(record.tariff)},
+                                                     {QStringLiteral("nome"), tariffHeading(record.tariff)}};
+    }
+    if (record.factor)
+        root[QStringLiteral("fator")] =
+            QJsonObject{{QStringLiteral("indice"), factorIndex(*record.factor)},
+                        {QStringLiteral("coluna"), uiText(factorInfo(*record.factor).valueColumn)},
+                        {QStringLiteral("rotulo"), record.factorCaption()},
+                        {QStringLiteral("unidade"), record.factorUnit()}};
+    else
+        root[QStringLiteral("fator")] = QJsonValue::Null;
+
+    QJsonArray groups;
+    for (const RecordInputGroup& g : record.inputGroups) {
+        QJsonArray inputs;
+        for (const RecordInput& input : g.inputs)
+            inputs.append(QJsonObject{{QStringLiteral("coluna"), uiText(input.column)},
+                                      {QStringLiteral("rotulo"), input.caption},
+                                      {QStringLiteral("unidade"), input.unit},
+                                      {QStringLiteral("valor"), input.value}});
+        groups.append(QJsonObject{{QStringLiteral("grupo"), g.heading}, {QStringLiteral("valores"), inputs}});
+    }
+    root[QStringLiteral("entradas")] = groups;
+
+    // Every term by its name; a column that stores a term under another name (the months' table keeps the
+    // water cost as CAGUA) is given under that name too.
+    std::vector<std::pair<std::string_view, Term>> storedUnderOtherNames;
+    if (record.factor)
+        for (const ResultColumn& c : resultColumns(*record.factor))
+            if (c.column != c.term && (record.diesel() ? c.diesel : c.electric))
+                if (const std::optional<Term> term = termNamed(c.term))
+                    storedUnderOtherNames.emplace_back(c.column, *term);
+    QJsonArray levels;
+    for (const RecordLevel& level : record.levels) {
+        QJsonObject o{{QStringLiteral("nivel"), level.number}, {QStringLiteral("valor"), level.value}};
+        for (const ShownTerm& term : shownTerms(record.motor))
+            o[uiText(term.name)] = shownValue(level.terms, term);
+        for (const auto& [column, term] : storedUnderOtherNames)
+            o[uiText(column)] = termValue(level.terms, term);
+        levels.append(o);
+    }
+    root[QStringLiteral("niveis")] = levels;
+
+    const ProductionIncrease& t = record.increase;
+    QJsonArray productivities;
+    for (double p : t.productivities)
+        productivities.append(p);
+    QJsonObject increase{{QStringLiteral("produtividades"), productivities}};
+    if (t.failed) {
+        increase[QStringLiteral("erro")] = t.error;
+    } else {
+        QJsonArray columns;
+        for (int j = 1; j <= static_cast<int>(t.columns.size()); ++j) {
+            const IncreaseColumn& column = t.columns[static_cast<std::size_t>(j - 1)];
+            QJsonArray percentages;
+            for (double p : column.percentages)
+                percentages.append(p);
+            const RecordLevel* level = record.columnLevel(j);
+            columns.append(
+                QJsonObject{{QStringLiteral("nivel"), j},
+                            {QStringLiteral("valor"), level ? QJsonValue(level->value) : QJsonValue()},
+                            {QStringLiteral("custoTotal"), column.cost},
+                            {QStringLiteral("percentuais"), percentages}});
+        }
+        increase[QStringLiteral("niveis")] = columns;
+    }
+    root[QStringLiteral("acrescimoProducao")] = increase;
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace jaravel
