@@ -306,7 +306,8 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
 // The report of the evaluation into `file`: made whole in memory, then stored as the tables are, so that a
 // crash leaves the old file or the new one, and never over a file of the project `project` or of any other
 // (outputdestination.h). The Portuguese message of a failure, nullopt when it was stored.
-std::optional<QString> storeReport(const QString& file, const EvaluationRecord& record, const QString& project) {
+std::optional<QString> storeReport(const QString& file, const EvaluationRecord& record,
+                                   const QString& project) {
     const QByteArray pdf = evaluationReportPdf(record);
     if (pdf.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
