@@ -1,11 +1,11 @@
 // Start-up: the application, its title and locale, then the program; a project named on the command line
 // (`jaravel [--] [PROJETO.jrv]`, as a file manager starts it) is opened as "Abrir" opens it. The program ends
 // when the About window ends it.
-#include "application.h"
-#include "commandline.h"
-#include "mainwindow.h"
-#include "program.h"
-#include "qtdialogs.h"
+#include "ui/application.h"
+#include "ui/commandline.h"
+#include "ui/mainwindow.h"
+#include "ui/program.h"
+#include "ui/qtdialogs.h"
 
 #include <QApplication>
 #include <QTranslator>

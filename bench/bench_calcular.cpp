@@ -3,17 +3,17 @@
 // the chart filled from the record. The parts are measured on their own too, so
 // that a slow whole can be traced to its part. Runs on the offscreen platform with the real windows of a
 // Program over a project on disk.
-#include "chartwindow.h"
-#include "electricmotorwindow.h"
-#include "evaluationrecord.h"
-#include "mainwindow.h"
-#include "program.h"
-#include "projectfiles.h"
-#include "projectfixture.h"
-#include "projecttables.h"
-#include "resultswindow.h"
-#include "scripteddialogs.h"
-#include "sweeps.h"
+#include "costmodel/sweeps.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
+#include "results/evaluationrecord.h"
+#include "tests/fixtures/projectfixture.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/electricmotorwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/outputs/chartwindow.h"
+#include "ui/program.h"
+#include "ui/resultswindow.h"
 
 #include <QApplication>
 #include <QDir>

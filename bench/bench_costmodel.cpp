@@ -1,12 +1,12 @@
 // Speed of one evaluation: the pure cost model, the record of an evaluation over an open project, and a
 // full evaluation as "Calcular" runs it (electric sweep with eight levels over files on disk, then the
 // record).
-#include "costmodel.h"
-#include "evaluationrecord.h"
-#include "projectfiles.h"
-#include "projectfixture.h"
-#include "projecttables.h"
-#include "sweeps.h"
+#include "costmodel/costmodel.h"
+#include "costmodel/sweeps.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
+#include "results/evaluationrecord.h"
+#include "tests/fixtures/projectfixture.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // What the file commands and the table stores cost, on a real directory.
-#include "projectfiles.h"
-#include "projecttables.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
 
 #include <QFile>
 #include <QTemporaryDir>

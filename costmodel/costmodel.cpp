@@ -1,4 +1,4 @@
-#include "costmodel.h"
+#include "costmodel/costmodel.h"
 
 #include <array>
 #include <cmath>

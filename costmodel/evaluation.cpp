@@ -1,4 +1,4 @@
-#include "evaluation.h"
+#include "costmodel/evaluation.h"
 
 namespace jaravel {
 

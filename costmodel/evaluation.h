@@ -4,10 +4,10 @@
 // of the motor).
 #pragma once
 
-#include "columns.h"
-#include "factors.h"
-#include "projecttables.h"
-#include "sweeps.h"
+#include "costmodel/sweeps.h"
+#include "project/columns.h"
+#include "project/factors.h"
+#include "project/projecttables.h"
 
 #include <optional>
 #include <string_view>

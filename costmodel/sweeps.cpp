@@ -1,6 +1,6 @@
-#include "sweeps.h"
+#include "costmodel/sweeps.h"
 
-#include "columns.h"
+#include "project/columns.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // write the results into that factor's table, row by row. Only the chosen factor's table is written.
 #pragma once
 
-#include "costmodel.h"
-#include "projecttables.h"
+#include "costmodel/costmodel.h"
+#include "project/projecttables.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Build tool: draws the program's window icon into the PNG sizes and the SVG of the desktop's icon theme.
 // Usage: jaravel-icons OUTPUT_FOLDER. Not installed; the build runs it.
-#include "pictures.h"
+#include "ui/look/pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "captions.h"
+#include "project/captions.h"
 
-#include "columns.h"
-#include "factors.h"
+#include "project/columns.h"
+#include "project/factors.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "factors.h"
+#include "project/factors.h"
 
-#include "columns.h"
+#include "project/columns.h"
 
 namespace jaravel {
 

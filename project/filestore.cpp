@@ -1,6 +1,6 @@
-#include "filestore.h"
+#include "project/filestore.h"
 
-#include "systemerror.h"
+#include "project/systemerror.h"
 
 #include <QDir>
 #include <QFile>

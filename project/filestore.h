@@ -8,7 +8,7 @@
 // own copy ("fazenda.jv5.backup", "fazenda.jv5.202412") and removed without touching it.
 #pragma once
 
-#include "errors.h"
+#include "project/errors.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "openfailure.h"
+#include "project/openfailure.h"
 
-#include "projectfiles.h"
+#include "project/projectfiles.h"
 
 namespace jaravel {
 

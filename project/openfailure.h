@@ -2,7 +2,7 @@
 // the same.
 #pragma once
 
-#include "errors.h"
+#include "project/errors.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "outputdestination.h"
+#include "project/outputdestination.h"
 
-#include "filestore.h"
-#include "paradox.h"
-#include "projectfiles.h"
-#include "projectlock.h"
-#include "projecttables.h"
-#include "systemerror.h"
+#include "project/filestore.h"
+#include "project/paradox.h"
+#include "project/projectfiles.h"
+#include "project/projectlock.h"
+#include "project/projecttables.h"
+#include "project/systemerror.h"
 
 #include <QDir>
 #include <QFile>

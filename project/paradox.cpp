@@ -1,6 +1,6 @@
-#include "paradox.h"
+#include "project/paradox.h"
 
-#include "systemerror.h"
+#include "project/systemerror.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -7,7 +7,7 @@
 // raises FormatError; it never crashes, hangs or allocates more than the file's own size warrants.
 #pragma once
 
-#include "errors.h"
+#include "project/errors.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
-#include "projectfiles.h"
+#include "project/projectfiles.h"
 
-#include "columns.h"
-#include "filestore.h"
-#include "openfailure.h"
-#include "projecttables.h"
+#include "project/columns.h"
+#include "project/filestore.h"
+#include "project/openfailure.h"
+#include "project/projecttables.h"
 
 #include <QDir>
 #include <QFile>

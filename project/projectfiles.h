@@ -4,9 +4,9 @@
 // dialogs and message boxes and tests fill with scripted answers.
 #pragma once
 
-#include "projectlock.h"
-#include "projecttables.h"
-#include "userdialogs.h"
+#include "project/projectlock.h"
+#include "project/projecttables.h"
+#include "project/userdialogs.h"
 
 #include <QSet>
 #include <QString>

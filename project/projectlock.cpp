@@ -1,6 +1,6 @@
-#include "projectlock.h"
+#include "project/projectlock.h"
 
-#include "projectfiles.h"
+#include "project/projectfiles.h"
 
 #include <QDir>
 #include <QFile>

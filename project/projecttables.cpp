@@ -1,6 +1,6 @@
-#include "projecttables.h"
+#include "project/projecttables.h"
 
-#include "columns.h"
+#include "project/columns.h"
 
 namespace jaravel {
 

@@ -3,8 +3,8 @@
 // data sources and the computations read and write its tables by column name.
 #pragma once
 
-#include "factors.h"
-#include "table.h"
+#include "project/factors.h"
+#include "project/table.h"
 
 #include <array>
 #include <memory>

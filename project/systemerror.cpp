@@ -1,4 +1,4 @@
-#include "systemerror.h"
+#include "project/systemerror.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "table.h"
+#include "project/table.h"
 
-#include "filestore.h"
+#include "project/filestore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 // changed since this table read or wrote it.
 #pragma once
 
-#include "errors.h"
-#include "paradox.h"
+#include "project/errors.h"
+#include "project/paradox.h"
 
 #include <QString>
 

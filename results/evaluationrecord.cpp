@@ -1,8 +1,8 @@
-#include "evaluationrecord.h"
+#include "results/evaluationrecord.h"
 
-#include "columns.h"
-#include "errors.h"
-#include "numberformat.h"
+#include "project/columns.h"
+#include "project/errors.h"
+#include "results/numberformat.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

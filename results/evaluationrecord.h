@@ -4,12 +4,12 @@
 // the formatters of numberformat.h; none computes a number again and none reads a text back.
 #pragma once
 
-#include "captions.h"
-#include "costmodel.h"
-#include "evaluation.h"
-#include "factors.h"
-#include "projecttables.h"
-#include "sweeps.h"
+#include "costmodel/costmodel.h"
+#include "costmodel/evaluation.h"
+#include "costmodel/sweeps.h"
+#include "project/captions.h"
+#include "project/factors.h"
+#include "project/projecttables.h"
 
 #include <QByteArray>
 #include <QChar>

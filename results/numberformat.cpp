@@ -1,4 +1,4 @@
-#include "numberformat.h"
+#include "results/numberformat.h"
 
 #include <QList>
 #include <QStringView>

@@ -1,7 +1,7 @@
-#include "aboutwindow.h"
+#include "ui/aboutwindow.h"
 
-#include "uistyle.h"
-#include "widgets.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
 
 #include <QCloseEvent>
 #include <QEvent>

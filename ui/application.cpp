@@ -1,6 +1,6 @@
-#include "application.h"
+#include "ui/application.h"
 
-#include "uistyle.h"
+#include "ui/look/uistyle.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

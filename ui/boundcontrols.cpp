@@ -1,6 +1,6 @@
-#include "boundcontrols.h"
+#include "ui/boundcontrols.h"
 
-#include "numberformat.h"
+#include "results/numberformat.h"
 
 #include <QApplication>
 #include <QFocusEvent>

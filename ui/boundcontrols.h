@@ -2,8 +2,8 @@
 // record of their table and keep no values of their own.
 #pragma once
 
-#include "table.h"
-#include "userdialogs.h"
+#include "project/table.h"
+#include "project/userdialogs.h"
 
 #include <QAbstractTableModel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "coverpictures.h"
+#include "ui/coverpictures.h"
 
 #include <QImage>
 #include <QPainter>

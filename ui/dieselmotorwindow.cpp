@@ -1,10 +1,10 @@
-#include "dieselmotorwindow.h"
+#include "ui/dieselmotorwindow.h"
 
-#include "boundcontrols.h"
-#include "captions.h"
-#include "columns.h"
-#include "uistyle.h"
-#include "widgets.h"
+#include "project/captions.h"
+#include "project/columns.h"
+#include "ui/boundcontrols.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
 
 #include <QCloseEvent>
 #include <QFrame>

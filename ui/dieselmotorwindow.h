@@ -2,7 +2,7 @@
 // which runs the diesel sweep and hands over to the results.
 #pragma once
 
-#include "motorwindow.h"
+#include "ui/motorwindow.h"
 
 class QFrame;
 class QLabel;

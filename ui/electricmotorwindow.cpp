@@ -1,12 +1,12 @@
-#include "electricmotorwindow.h"
+#include "ui/electricmotorwindow.h"
 
-#include "boundcontrols.h"
-#include "captions.h"
-#include "columns.h"
-#include "projecttables.h"
-#include "uistyle.h"
-#include "widgets.h"
-#include "windowdialogs.h"
+#include "project/captions.h"
+#include "project/columns.h"
+#include "project/projecttables.h"
+#include "ui/boundcontrols.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
+#include "ui/windowdialogs.h"
 
 #include <QCloseEvent>
 #include <QFrame>

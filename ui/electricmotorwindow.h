@@ -2,8 +2,8 @@
 // and "Calcular", which runs the electric sweep and hands over to the results.
 #pragma once
 
-#include "columns.h"
-#include "motorwindow.h"
+#include "project/columns.h"
+#include "ui/motorwindow.h"
 
 class QFrame;
 class QPushButton;

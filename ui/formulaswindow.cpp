@@ -1,6 +1,6 @@
-#include "formulaswindow.h"
+#include "ui/formulaswindow.h"
 
-#include "uistyle.h"
+#include "ui/look/uistyle.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "gridcopy.h"
+#include "ui/gridcopy.h"
 
 #include <QAbstractItemView>
 #include <QAction>

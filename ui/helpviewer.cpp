@@ -1,6 +1,6 @@
-#include "helpviewer.h"
+#include "ui/helpviewer.h"
 
-#include "pictures.h"
+#include "ui/look/pictures.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>

@@ -1,16 +1,16 @@
-#include "mainwindow.h"
+#include "ui/mainwindow.h"
 
-#include "boundcontrols.h"
-#include "captions.h"
-#include "columns.h"
-#include "coverpictures.h"
-#include "evaluation.h"
-#include "pictures.h"
-#include "projectfiles.h"
-#include "projecttables.h"
-#include "uistyle.h"
-#include "widgets.h"
-#include "windowdialogs.h"
+#include "costmodel/evaluation.h"
+#include "project/captions.h"
+#include "project/columns.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
+#include "ui/boundcontrols.h"
+#include "ui/coverpictures.h"
+#include "ui/look/pictures.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
+#include "ui/windowdialogs.h"
 
 #include <QAccessible>
 #include <QAction>

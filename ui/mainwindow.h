@@ -2,8 +2,8 @@
 // levels, the base inputs of the main table, the labour-cost panel, and the way into every other window.
 #pragma once
 
-#include "factors.h"
-#include "recentprojects.h"
+#include "project/factors.h"
+#include "ui/recentprojects.h"
 
 #include <QMainWindow>
 #include <QSpinBox>

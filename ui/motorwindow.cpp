@@ -1,8 +1,8 @@
-#include "motorwindow.h"
+#include "ui/motorwindow.h"
 
-#include "boundcontrols.h"
-#include "projecttables.h"
-#include "windowdialogs.h"
+#include "project/projecttables.h"
+#include "ui/boundcontrols.h"
+#include "ui/windowdialogs.h"
 
 #include <QLabel>
 

@@ -2,9 +2,9 @@
 // "Calcular", which runs the sweep of the window's motor and hands over to the results when it completes.
 #pragma once
 
-#include "evaluation.h"
-#include "evaluationrecord.h"
-#include "factors.h"
+#include "costmodel/evaluation.h"
+#include "project/factors.h"
+#include "results/evaluationrecord.h"
 
 #include <QRect>
 #include <QWidget>

@@ -1,15 +1,15 @@
-#include "program.h"
+#include "ui/program.h"
 
-#include "aboutwindow.h"
-#include "boundcontrols.h"
-#include "dieselmotorwindow.h"
-#include "electricmotorwindow.h"
-#include "formulaswindow.h"
-#include "mainwindow.h"
-#include "resultoutputs.h"
-#include "resultswindow.h"
-#include "variableswindow.h"
-#include "windowdialogs.h"
+#include "ui/aboutwindow.h"
+#include "ui/boundcontrols.h"
+#include "ui/dieselmotorwindow.h"
+#include "ui/electricmotorwindow.h"
+#include "ui/formulaswindow.h"
+#include "ui/mainwindow.h"
+#include "ui/resultoutputs.h"
+#include "ui/resultswindow.h"
+#include "ui/variableswindow.h"
+#include "ui/windowdialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 // main() makes one; tests make as many as they need, one after another.
 #pragma once
 
-#include "evaluationrecord.h"
-#include "helpviewer.h"
-#include "projectfiles.h"
-#include "projecttables.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
+#include "results/evaluationrecord.h"
+#include "ui/helpviewer.h"
 
 #include <QObject>
 

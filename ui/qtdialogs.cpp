@@ -1,6 +1,6 @@
-#include "qtdialogs.h"
+#include "ui/qtdialogs.h"
 
-#include "recentprojects.h"
+#include "ui/recentprojects.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // project commands, the save dialog of a PDF page and the system's default printer.
 #pragma once
 
-#include "windowdialogs.h"
+#include "ui/windowdialogs.h"
 
 namespace jaravel {
 

@@ -1,6 +1,6 @@
-#include "recentprojects.h"
+#include "ui/recentprojects.h"
 
-#include "usersettings.h"
+#include "ui/usersettings.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "resultoutputs.h"
+#include "ui/resultoutputs.h"
 
 #include <QCoreApplication>
 #include <QDir>

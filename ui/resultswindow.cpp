@@ -1,15 +1,15 @@
-#include "resultswindow.h"
+#include "ui/resultswindow.h"
 
-#include "boundcontrols.h"
-#include "columns.h"
-#include "gridcopy.h"
-#include "numberformat.h"
-#include "outputdestination.h"
-#include "projecttables.h"
-#include "resultoutputs.h"
-#include "uistyle.h"
-#include "widgets.h"
-#include "windowdialogs.h"
+#include "project/columns.h"
+#include "project/outputdestination.h"
+#include "project/projecttables.h"
+#include "results/numberformat.h"
+#include "ui/boundcontrols.h"
+#include "ui/gridcopy.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
+#include "ui/resultoutputs.h"
+#include "ui/windowdialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // that record until the next evaluation.
 #pragma once
 
-#include "evaluationrecord.h"
-#include "factors.h"
+#include "project/factors.h"
+#include "results/evaluationrecord.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "usersettings.h"
+#include "ui/usersettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "variableswindow.h"
+#include "ui/variableswindow.h"
 
-#include "boundcontrols.h"
-#include "captions.h"
-#include "columns.h"
-#include "evaluation.h"
-#include "pictures.h"
-#include "projecttables.h"
-#include "uistyle.h"
-#include "widgets.h"
-#include "windowdialogs.h"
+#include "costmodel/evaluation.h"
+#include "project/captions.h"
+#include "project/columns.h"
+#include "project/projecttables.h"
+#include "ui/boundcontrols.h"
+#include "ui/look/pictures.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
+#include "ui/windowdialogs.h"
 
 #include <QCloseEvent>
 #include <QFrame>

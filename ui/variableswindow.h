@@ -2,7 +2,7 @@
 // chosen factor, whose table is rebuilt with N blank level rows at every opening.
 #pragma once
 
-#include "factors.h"
+#include "project/factors.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // control receives it from its owner; nothing reaches these through a global.
 #pragma once
 
-#include "userdialogs.h"
+#include "project/userdialogs.h"
 
 #include <QImage>
 #include <QString>

@@ -2,14 +2,14 @@
 // sweep of the chosen motor, stores the results in the project, and prints the production-increase table
 // and the level/total-cost list, or the record of the evaluation as CSV or JSON; on request it also writes
 // the evaluation report as a PDF file.
-#include "evaluation.h"
-#include "evaluationpdf.h"
-#include "evaluationrecord.h"
-#include "numberformat.h"
-#include "openfailure.h"
-#include "outputdestination.h"
-#include "projectfiles.h"
-#include "systemerror.h"
+#include "costmodel/evaluation.h"
+#include "project/openfailure.h"
+#include "project/outputdestination.h"
+#include "project/projectfiles.h"
+#include "project/systemerror.h"
+#include "results/evaluationrecord.h"
+#include "results/numberformat.h"
+#include "ui/outputs/evaluationpdf.h"
 
 #include <QApplication>
 #include <QCommandLineOption>

@@ -4,12 +4,12 @@
 // "phase=milliseconds/KiB ..." per run (time, growth of the resident set), so a script can run it many times
 // in fresh processes and take medians. Times are of the first creation in the process, as at start-up
 // (fonts, pictures and caches are loaded then).
-#include "application.h"
-#include "coverpictures.h"
-#include "mainwindow.h"
-#include "pictures.h"
-#include "program.h"
-#include "qtdialogs.h"
+#include "ui/application.h"
+#include "ui/coverpictures.h"
+#include "ui/look/pictures.h"
+#include "ui/mainwindow.h"
+#include "ui/program.h"
+#include "ui/qtdialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

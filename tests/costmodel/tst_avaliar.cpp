@@ -1,10 +1,10 @@
 // The batch command run as a separate process on projects written to disk.
-#include "openfailure.h"
-#include "plantedfiles.h"
-#include "projectfixture.h"
-#include "projectlock.h"
-#include "rawnumber.h"
-#include "sweeps.h"
+#include "costmodel/sweeps.h"
+#include "project/openfailure.h"
+#include "project/projectlock.h"
+#include "tests/fixtures/plantedfiles.h"
+#include "tests/fixtures/projectfixture.h"
+#include "tests/fixtures/rawnumber.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "costmodel.h"
-#include "projectfixture.h"
+#include "costmodel/costmodel.h"
+#include "tests/fixtures/projectfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The rules of an evaluation, without windows: what must be given before a motor window opens, the tariff
 // panels' values, the single value of every factor, the rebuilding of the chosen factor's level rows, and
 // "Calcular" choosing the sweep of its motor.
-#include "evaluation.h"
-#include "projectfixture.h"
+#include "costmodel/evaluation.h"
+#include "tests/fixtures/projectfixture.h"
 
 #include <gtest/gtest.h>
 

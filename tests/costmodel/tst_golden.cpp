@@ -6,7 +6,7 @@
 //
 // To write the goldens again (only when a change of the stored results or of the printed text is meant):
 //     JARAVEL_WRITE_GOLDEN=1 build/tests/costmodel/tst_costmodel --gtest_filter='Golden*'
-#include "projectfixture.h"
+#include "tests/fixtures/projectfixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>

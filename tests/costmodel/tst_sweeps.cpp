@@ -1,5 +1,5 @@
-#include "projectfixture.h"
-#include "sweeps.h"
+#include "costmodel/sweeps.h"
+#include "tests/fixtures/projectfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Fuzz target: any byte string given to the table decoder either raises FormatError or gives a table that
 // holds together and survives being written and read again.
-#include "paradox.h"
+#include "project/paradox.h"
 
 #include <cstdint>
 #include <cstdlib>

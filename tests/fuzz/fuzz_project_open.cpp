@@ -7,8 +7,8 @@
 //
 // With JARAVEL_FUZZ_WRITE_SEEDS=<directory> the target writes its seed inputs there and exits: a new
 // project, and one with a few stored rows.
-#include "projectfiles.h"
-#include "projecttables.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
 
 #include <QDir>
 #include <QFile>

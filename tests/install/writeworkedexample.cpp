@@ -1,7 +1,7 @@
 // Writes the worked example as a project on disk, for the checks of an installed program:
 // jaravel-worked-example FOLDER writes FOLDER/fazenda.jrv and its nine factor tables (evapotranspiration
 // varied over 4, 5 and 6 mm/day, green tariff).
-#include "projectfixture.h"
+#include "tests/fixtures/projectfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Tables and byte helpers shared by the Paradox codec tests.
 #pragma once
 
-#include "paradox.h"
+#include "project/paradox.h"
 
 #include <QByteArray>
 

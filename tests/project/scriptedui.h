@@ -1,8 +1,8 @@
 // A user for the file commands: answers the dialogs from a script and records everything shown.
 #pragma once
 
-#include "projectfiles.h"
-#include "userdialogs.h"
+#include "project/projectfiles.h"
+#include "project/userdialogs.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 // --die-before-rename, the store after the first N dies (SIGSYS) as it is about to rename its temporary
 // file over the table: the moment where a kill strands that file, which a slow disk makes likely and a
 // fast one rare.
-#include "filestore.h"
-#include "paradox.h"
+#include "project/filestore.h"
+#include "project/paradox.h"
 
 #include <QFile>
 

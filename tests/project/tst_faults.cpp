@@ -2,11 +2,11 @@
 // system, table files deleted or replaced behind the program's back, and values no table column can hold.
 // Whatever happens, nothing the user typed is lost, the files on disk stay whole and no NaN or infinity
 // reaches a file.
-#include "filestore.h"
-#include "paradoxfixtures.h"
-#include "projectfiles.h"
-#include "scriptedui.h"
-#include "withoutpermissionoverride.h"
+#include "project/filestore.h"
+#include "project/projectfiles.h"
+#include "tests/project/paradoxfixtures.h"
+#include "tests/project/scriptedui.h"
+#include "tests/project/withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // A FIFO, a folder or a device standing where a table file should be: every read of a table refuses it
 // with a message, and nothing blocks. Each case runs in a child process that an alarm ends, so that a read
 // that blocks fails the test instead of hanging the suite.
-#include "paradox.h"
-#include "projectfiles.h"
-#include "scriptedui.h"
-#include "table.h"
+#include "project/paradox.h"
+#include "project/projectfiles.h"
+#include "project/table.h"
+#include "tests/project/scriptedui.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Where a report, an export, a picture or a printed page may be written: never over a file of the open
 // project (however it is named), of another project, a Paradox table, a link or anything but a regular file.
-#include "filestore.h"
-#include "outputdestination.h"
-#include "paradox.h"
-#include "projectfiles.h"
-#include "projectlock.h"
-#include "projecttables.h"
+#include "project/filestore.h"
+#include "project/outputdestination.h"
+#include "project/paradox.h"
+#include "project/projectfiles.h"
+#include "project/projectlock.h"
+#include "project/projecttables.h"
 
 #include <QDir>
 #include <QFile>

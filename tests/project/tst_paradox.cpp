@@ -1,7 +1,7 @@
 // The Paradox table codec: number encodings, the file layout it writes, the real engine's files it reads,
 // and damaged files it must refuse without crashing.
-#include "paradox.h"
-#include "paradoxfixtures.h"
+#include "project/paradox.h"
+#include "tests/project/paradoxfixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Naming a project's files and the New, Open and Delete commands, driven through a scripted user.
-#include "filestore.h"
-#include "paradox.h"
-#include "projectfiles.h"
-#include "rawnumber.h"
-#include "scriptedui.h"
+#include "project/filestore.h"
+#include "project/paradox.h"
+#include "project/projectfiles.h"
+#include "tests/fixtures/rawnumber.h"
+#include "tests/project/scriptedui.h"
 
 #include <QDir>
 #include <QFile>

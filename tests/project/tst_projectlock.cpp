@@ -1,9 +1,9 @@
 // One project, one writer: the lock is keyed on the files it protects (the real folder and the stem of the
 // ten file names), never on the name typed, and a lock file that cannot serve is a refusal with a reason,
 // never a reason to go on without a lock. A second running copy of the program is a forked child process.
-#include "projectfiles.h"
-#include "scriptedui.h"
-#include "withoutpermissionoverride.h"
+#include "project/projectfiles.h"
+#include "tests/project/scriptedui.h"
+#include "tests/project/withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,13 @@
 // pxlib as an independent reader and writer of Paradox tables: what we write, it reads with the same
 // values and blanks; what it writes, we read. pxlib is only ever given valid files.
-#include "paradox.h"
-#include "paradoxfixtures.h"
-#include "table.h"
+#include "project/paradox.h"
+#include "project/table.h"
+#include "tests/project/paradoxfixtures.h"
 
-#include <pxlib.h>
+// pxlib's C header declares its functions without extern "C".
+extern "C" {
+#include <paradox.h>
+}
 
 #include <gtest/gtest.h>
 

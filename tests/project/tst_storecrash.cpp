@@ -1,12 +1,12 @@
 // Storing a table file: all or nothing, also when the writer dies mid-store; and what a killed store
 // leaves behind is gone once the project is taken again.
-#include "filestore.h"
-#include "paradox.h"
-#include "paradoxfixtures.h"
-#include "plantedfiles.h"
-#include "projectfiles.h"
-#include "scriptedui.h"
-#include "withoutpermissionoverride.h"
+#include "project/filestore.h"
+#include "project/paradox.h"
+#include "project/projectfiles.h"
+#include "tests/fixtures/plantedfiles.h"
+#include "tests/project/paradoxfixtures.h"
+#include "tests/project/scriptedui.h"
+#include "tests/project/withoutpermissionoverride.h"
 
 #include <gtest/gtest.h>
 

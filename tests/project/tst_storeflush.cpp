@@ -1,10 +1,10 @@
 // The flushes that make a store durable, watched and made to fail through the store's flush calls: every
 // store writes the new data out before the rename and flushes the folder after it, and an I/O error from
 // either flush fails the store with a Portuguese message.
-#include "filestore.h"
-#include "paradox.h"
-#include "paradoxfixtures.h"
-#include "table.h"
+#include "project/filestore.h"
+#include "project/paradox.h"
+#include "project/table.h"
+#include "tests/project/paradoxfixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The record model of a project table: modes, cursor, pending edits, blanks, and the checks of Open.
-#include "filestore.h"
-#include "paradox.h"
-#include "paradoxfixtures.h"
-#include "projecttables.h"
-#include "table.h"
+#include "project/filestore.h"
+#include "project/paradox.h"
+#include "project/projecttables.h"
+#include "project/table.h"
+#include "tests/project/paradoxfixtures.h"
 
 #include <QDir>
 #include <QFile>

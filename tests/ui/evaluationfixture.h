@@ -2,14 +2,14 @@
 // motor, results and chart windows, and the Program that connects them.
 #pragma once
 
-#include "chartwindow.h"
-#include "mainwindow.h"
-#include "program.h"
-#include "projectfiles.h"
-#include "projectfixture.h"
-#include "projecttables.h"
-#include "resultswindow.h"
-#include "scripteddialogs.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
+#include "tests/fixtures/projectfixture.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/outputs/chartwindow.h"
+#include "ui/program.h"
+#include "ui/resultswindow.h"
 
 #include <QCategoryAxis>
 #include <QChart>

@@ -1,8 +1,8 @@
 // The About window: the slide-in driven tick by tick, and the click and close that end the program.
-#include "aboutwindow.h"
-#include "mainwindow.h"
-#include "program.h"
-#include "scripteddialogs.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/aboutwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/program.h"
 
 #include <QAction>
 #include <QFrame>

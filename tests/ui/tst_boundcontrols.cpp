@@ -1,9 +1,9 @@
 // Bound edit boxes and grids driven with real key and mouse events over a project in a temporary directory.
-#include "boundcontrols.h"
-#include "projectfiles.h"
-#include "projecttables.h"
-#include "qtdialogs.h"
-#include "scripteddialogs.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/boundcontrols.h"
+#include "ui/qtdialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

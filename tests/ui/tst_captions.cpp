@@ -1,11 +1,11 @@
 // The windows' labels read the one table of captions and units that the record of an evaluation and every
 // output read (captions.h), and show exactly the texts they always showed.
-#include "captions.h"
-#include "columns.h"
-#include "dieselmotorwindow.h"
-#include "electricmotorwindow.h"
-#include "evaluationfixture.h"
-#include "variableswindow.h"
+#include "project/captions.h"
+#include "project/columns.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/dieselmotorwindow.h"
+#include "ui/electricmotorwindow.h"
+#include "ui/variableswindow.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The chart window: series activation and the legend, sorted points and axis labels, copy, print, saving
 // the picture, close.
-#include "chartwindow.h"
-#include "columns.h"
-#include "dieselmotorwindow.h"
-#include "evaluationfixture.h"
-#include "printing.h"
-#include "scripteddialogs.h"
+#include "project/columns.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/dieselmotorwindow.h"
+#include "ui/outputs/chartwindow.h"
+#include "ui/outputs/printing.h"
 
 #include <QAction>
 #include <QCategoryAxis>

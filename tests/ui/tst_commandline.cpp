@@ -1,10 +1,10 @@
 // The window program's command line: which project it opens and what it says about arguments it does not
 // use, first as the function main() calls, then on the program itself (started on the offscreen platform,
 // watched until it holds the project it was to open, then killed).
-#include "commandline.h"
-#include "projectfiles.h"
-#include "projectfixture.h"
-#include "projectlock.h"
+#include "project/projectfiles.h"
+#include "project/projectlock.h"
+#include "tests/fixtures/projectfixture.h"
+#include "ui/commandline.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

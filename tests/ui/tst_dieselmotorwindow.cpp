@@ -1,8 +1,8 @@
 // The diesel motor window: its frame without buttons, commit on leaving, a whole evaluation, the failed
 // sweep and its way out, and closing.
-#include "boundcontrols.h"
-#include "dieselmotorwindow.h"
-#include "evaluationfixture.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/boundcontrols.h"
+#include "ui/dieselmotorwindow.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The electric motor window: tariff buttons and panels, the checks of "Calcular", and a whole evaluation
 // from typed values to the results grid and the chart.
-#include "boundcontrols.h"
-#include "electricmotorwindow.h"
-#include "evaluationfixture.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/boundcontrols.h"
+#include "ui/electricmotorwindow.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,20 +2,20 @@
 // The two things no user event can reach are answered through the scripted dialogs the Program is built
 // with: the file dialogs (scripted names) and the message boxes (recorded, Yes to the question). Printing
 // goes to a PDF file standing for the default printer. A restart is a new Program.
-#include "aboutwindow.h"
-#include "boundcontrols.h"
-#include "chartwindow.h"
-#include "dieselmotorwindow.h"
-#include "electricmotorwindow.h"
-#include "factors.h"
-#include "mainwindow.h"
-#include "program.h"
-#include "projectfiles.h"
-#include "projecttables.h"
-#include "resultswindow.h"
-#include "scripteddialogs.h"
-#include "uistyle.h"
-#include "variableswindow.h"
+#include "project/factors.h"
+#include "project/projectfiles.h"
+#include "project/projecttables.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/aboutwindow.h"
+#include "ui/boundcontrols.h"
+#include "ui/dieselmotorwindow.h"
+#include "ui/electricmotorwindow.h"
+#include "ui/look/uistyle.h"
+#include "ui/mainwindow.h"
+#include "ui/outputs/chartwindow.h"
+#include "ui/program.h"
+#include "ui/resultswindow.h"
+#include "ui/variableswindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The evaluation report as a PDF file: read back with poppler's tools, as a reader of the file would.
-#include "evaluation.h"
-#include "evaluationfixture.h"
-#include "evaluationpdf.h"
-#include "evaluationrecord.h"
-#include "numberformat.h"
+#include "costmodel/evaluation.h"
+#include "results/evaluationrecord.h"
+#include "results/numberformat.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/outputs/evaluationpdf.h"
 
 #include <QFile>
 #include <QProcess>

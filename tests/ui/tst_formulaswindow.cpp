@@ -1,6 +1,6 @@
 // The formulas window: the fixed page, its read-only texts and where it opens.
-#include "formulaswindow.h"
-#include "scripteddialogs.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/formulaswindow.h"
 
 #include <QImage>
 #include <QLabel>

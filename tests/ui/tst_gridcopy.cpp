@@ -1,8 +1,8 @@
 // Ctrl+C in the results window's grids: the selected cells as tab-separated text on the clipboard.
-#include "boundcontrols.h"
-#include "columns.h"
-#include "evaluationfixture.h"
-#include "gridcopy.h"
+#include "project/columns.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/boundcontrols.h"
+#include "ui/gridcopy.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

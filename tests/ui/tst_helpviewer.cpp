@@ -1,13 +1,13 @@
 // The help window and its guide: the title, where the window opens, the sections the help contexts and F1
 // reach, the links of the document, and the worked evaluation it prints against the program's own numbers.
-#include "costmodel.h"
-#include "evaluation.h"
-#include "evaluationfixture.h"
-#include "evaluationrecord.h"
-#include "helpviewer.h"
-#include "projectfixture.h"
-#include "projecttables.h"
-#include "sweeps.h"
+#include "costmodel/costmodel.h"
+#include "costmodel/evaluation.h"
+#include "costmodel/sweeps.h"
+#include "project/projecttables.h"
+#include "results/evaluationrecord.h"
+#include "tests/fixtures/projectfixture.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/helpviewer.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,12 +1,12 @@
 // The results window: the record of an evaluation shown in its grids and the chart, kept across
 // activations, the open cases (no factor, no chart window yet), the division error, printing and closing.
-#include "boundcontrols.h"
-#include "columns.h"
-#include "dieselmotorwindow.h"
-#include "evaluation.h"
-#include "evaluationfixture.h"
-#include "evaluationrecord.h"
-#include "printing.h"
+#include "costmodel/evaluation.h"
+#include "project/columns.h"
+#include "results/evaluationrecord.h"
+#include "tests/ui/evaluationfixture.h"
+#include "ui/boundcontrols.h"
+#include "ui/dieselmotorwindow.h"
+#include "ui/outputs/printing.h"
 
 #include <QChart>
 #include <QDialog>

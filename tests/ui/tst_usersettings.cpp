@@ -2,8 +2,8 @@
 // there yet; anything else at its name (a FIFO, a link to one, a folder, a socket) is neither read, so that
 // the defaults serve at once, nor written over. A FIFO blocks a reading open() for good, so each run of the
 // settings code happens in a child process that the test kills when it never answers.
-#include "recentprojects.h"
-#include "usersettings.h"
+#include "ui/recentprojects.h"
+#include "ui/usersettings.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

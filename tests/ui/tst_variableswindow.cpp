@@ -1,10 +1,10 @@
 // The variable entry window over a new project in a temporary directory, driven with keys and clicks.
-#include "boundcontrols.h"
-#include "helpviewer.h"
-#include "program.h"
-#include "projecttables.h"
-#include "scripteddialogs.h"
-#include "variableswindow.h"
+#include "project/projecttables.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/boundcontrols.h"
+#include "ui/helpviewer.h"
+#include "ui/program.h"
+#include "ui/variableswindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the title. They are kept as plain pixels (writeRaw), not PNG: decoding a PNG of the title picture takes
 // longer than the rest of the window, while plain pixels are used where the program maps them.
 // Usage: jaravel-covers OUTPUT_FOLDER. Not installed.
-#include "pictures.h"
+#include "ui/look/pictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "pictures.h"
+#include "ui/look/pictures.h"
 
-#include "uistyle.h"
+#include "ui/look/uistyle.h"
 
 #include <QLinearGradient>
 #include <QPainter>

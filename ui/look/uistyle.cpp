@@ -1,6 +1,6 @@
-#include "uistyle.h"
+#include "ui/look/uistyle.h"
 
-#include "pictures.h"
+#include "ui/look/pictures.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "widgets.h"
+#include "ui/look/widgets.h"
 
-#include "uistyle.h"
+#include "ui/look/uistyle.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
-#include "chartwindow.h"
+#include "ui/outputs/chartwindow.h"
 
-#include "numberformat.h"
-#include "outputdestination.h"
-#include "printing.h"
-#include "uistyle.h"
-#include "widgets.h"
-#include "windowdialogs.h"
+#include "project/outputdestination.h"
+#include "results/numberformat.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
+#include "ui/outputs/printing.h"
+#include "ui/windowdialogs.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // productivity. The program makes a fresh one after every sweep and draws the evaluation's record in it.
 #pragma once
 
-#include "evaluationrecord.h"
+#include "results/evaluationrecord.h"
 
 #include <QColor>
 #include <QString>

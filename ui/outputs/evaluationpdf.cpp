@@ -1,13 +1,13 @@
-#include "evaluationpdf.h"
+#include "ui/outputs/evaluationpdf.h"
 
-#include "captions.h"
-#include "chartwindow.h"
-#include "columns.h"
-#include "evaluationrecord.h"
-#include "factors.h"
-#include "numberformat.h"
-#include "projecttables.h"
-#include "windowdialogs.h"
+#include "project/captions.h"
+#include "project/columns.h"
+#include "project/factors.h"
+#include "project/projecttables.h"
+#include "results/evaluationrecord.h"
+#include "results/numberformat.h"
+#include "ui/outputs/chartwindow.h"
+#include "ui/windowdialogs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

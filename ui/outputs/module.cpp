@@ -1,8 +1,8 @@
 // The entry of the outputs module: the window layer finds this function when it loads the module.
-#include "chartwindow.h"
-#include "evaluationpdf.h"
-#include "printing.h"
-#include "resultoutputs.h"
+#include "ui/outputs/chartwindow.h"
+#include "ui/outputs/evaluationpdf.h"
+#include "ui/outputs/printing.h"
+#include "ui/resultoutputs.h"
 
 namespace jaravel {
 

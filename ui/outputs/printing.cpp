@@ -1,7 +1,7 @@
-#include "printing.h"
+#include "ui/outputs/printing.h"
 
-#include "outputdestination.h"
-#include "windowdialogs.h"
+#include "project/outputdestination.h"
+#include "ui/windowdialogs.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The outputs module as the program itself finds it: this test is built into the program's folder and does
 // not link the module, so the chart window and printing come from the library loaded beside it.
-#include "projecttables.h"
-#include "resultoutputs.h"
-#include "scripteddialogs.h"
+#include "project/projecttables.h"
+#include "tests/fixtures/scripteddialogs.h"
+#include "ui/resultoutputs.h"
 
 #include <QFile>
 #include <QLabel>
