@@ -10,6 +10,8 @@
 # Usage: packaging/screenshots/take-screenshots.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
 #   BUILD_FOLDER   a build with the tests (the worked-example writer is tests/install/), default ./build
 #   OUTPUT_FOLDER  default: this script's folder
+# JARAVEL=/usr/bin/jaravel runs an installed program instead of the build's (its chart comes from the
+# installed module).
 # Needs xvfb, openbox, xdotool and imagemagick. The click positions are the controls' places in the window
 # code (ui/mainwindow.cpp, ui/variableswindow.cpp, ui/electricmotorwindow.cpp, ui/resultswindow.cpp); each
 # step waits for the window it should open and stops with a message when that window does not come.
@@ -17,7 +19,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
 out=$(cd "${2:-$here}" && pwd)
-program="$build/app/jaravel"
+program="${JARAVEL:-$build/app/jaravel}"
 writer="$build/tests/install/jaravel-worked-example"
 for f in "$program" "$writer"; do
     [ -x "$f" ] || { echo "missing: $f (build with -DJARAVEL_BUILD_TESTS=ON)" >&2; exit 1; }
