@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and checks what an installation gives a user: valid desktop and
-# AppStream files, an installed jaravel-avaliar that evaluates the worked example and writes its report, and
-# an installed jaravel that, started with a project path, opens and holds that project.
+# AppStream files, the manual pages of both programs (compressed, in Portuguese and as the default pages), the
+# copyright file and the changelog, an installed jaravel-avaliar that evaluates the worked example and writes
+# its report, and an installed jaravel that, started with a project path, opens and holds that project.
 # Usage: tests/install/check-install.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -13,13 +14,32 @@ root="$work/root/usr"
 mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 for f in "$root/bin/jaravel" "$root/bin/jaravel-avaliar" "$root/share/icons/hicolor/256x256/apps/jaravel.png" \
     "$root/share/icons/hicolor/scalable/apps/jaravel.svg" "$root/share/mime/packages/jaravel.xml" \
-    "$root/share/man/man1/jaravel-avaliar.1"; do
+    "$root/share/doc/jaravel/copyright" "$root/share/doc/jaravel/changelog.gz"; do
     [ -f "$f" ] || { echo "missing after install: $f" >&2; exit 1; }
 done
 desktop-file-validate "$root"/share/applications/*.desktop
 appstreamcli validate --no-net "$root"/share/metainfo/*.metainfo.xml
 xmllint --noout "$root/share/mime/packages/jaravel.xml"
-man -l "$root/share/man/man1/jaravel-avaliar.1" >/dev/null
+# Each manual page: compressed, readable without a warning from the formatter, the Portuguese page the same
+# as the default one.
+for page in jaravel jaravel-avaliar; do
+    for dir in man1 pt_BR/man1; do
+        f="$root/share/man/$dir/$page.1.gz"
+        [ -f "$f" ] || { echo "missing after install: $f" >&2; exit 1; }
+        gzip -t "$f"
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$f" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || { echo "manual page $f:" >&2; echo "$warnings" >&2; exit 1; }
+    done
+    cmp "$root/share/man/man1/$page.1.gz" "$root/share/man/pt_BR/man1/$page.1.gz"
+    grep -q "^\\.SH NOME" <<<"$(zcat "$root/share/man/man1/$page.1.gz")" ||
+        { echo "manual page $page: no NOME section" >&2; exit 1; }
+done
+# The changelog's newest entry is the version the installed programs report.
+version=$("$root/bin/jaravel-avaliar" --version | awk '{print $2}')
+grep -q "^jaravel ($version) " <<<"$(zcat "$root/share/doc/jaravel/changelog.gz" | sed -n 1p)" ||
+    { echo "the changelog's newest entry is not version $version" >&2; exit 1; }
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    "$root/share/doc/jaravel/copyright" || { echo "the copyright file is not machine-readable" >&2; exit 1; }
 
 # The chart and printing module, found by a program in the installed bin folder: the module test is run from
 # there, as the installed jaravel would load it.
