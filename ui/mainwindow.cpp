@@ -290,6 +290,11 @@ std::vector<BoundEdit*> MainWindow::boundEdits() const {
             thirteenthEdit_,      thirteenthSocialSecurityEdit_, operatingDaysEdit_, profitabilityEdit_};
 }
 
+void MainWindow::commitTypedValues() {
+    for (BoundEdit* box : boundEdits())
+        box->commitTypedNumber();
+}
+
 void MainWindow::buildMenu() {
     fileMenu_ = menuBar()->addMenu(u8("&Arquivo"));
     fileMenu_->setObjectName(QStringLiteral("fileMenu"));

@@ -67,6 +67,9 @@ public:
 
     // The twelve boxes bound to the main table.
     std::vector<BoundEdit*> boundEdits() const;
+    // Writes into the main record the numbers typed into its boxes and not yet written, a box the user never
+    // left as well; a text that is no number is left out. The record is stored when the project closes.
+    void commitTypedValues();
 
     // Which of the program's windows count as its own: coming back from one of them is an activation that
     // shows the cover again (modal boxes, the help window and other programs do not count).
