@@ -2,6 +2,7 @@
 // levels, the base inputs of the main table, the labour-cost panel, and the way into every other window.
 #pragma once
 
+#include "project/columns.h"
 #include "project/factors.h"
 #include "ui/recentprojects.h"
 
@@ -121,7 +122,7 @@ private:
     void openVariables();
     void openLabourPanel();
     void closeLabourPanel();
-    void openMotorWindow(bool electric);
+    void openMotorWindow(Motor motor);
     void storeMainRecord();
     void projectReady();
     void titleWithoutProject();

@@ -129,7 +129,7 @@ struct Arguments {
     QString project;
     Factor factor = Factor::Evapotranspiration;
     int levels = 0;
-    bool diesel = false;
+    Motor motor = Motor::Electric;
     QChar separator;
     Format format = Format::Text;
     QString reportFile; // empty: no report
@@ -200,9 +200,9 @@ Parsed parse(const QStringList& args) {
     a.factor = *factorAt(*k);
     a.levels = *n;
     if (*motor == QLatin1String("eletrico"))
-        a.diesel = false;
+        a.motor = Motor::Electric;
     else if (*motor == QLatin1String("diesel"))
-        a.diesel = true;
+        a.motor = Motor::Diesel;
     else
         return {};
 
@@ -436,8 +436,7 @@ int main(int argc, char* argv[]) {
         const bool tariffChosen =
             tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
         const FactorChoice choice{a.factor, a.levels};
-        const Evaluation e = runRecordedEvaluation(
-            c, EvaluationRequest{a.diesel ? Motor::Diesel : Motor::Electric, choice, tariffChosen});
+        const Evaluation e = runRecordedEvaluation(c, EvaluationRequest{a.motor, choice, tariffChosen});
         const SweepResult& r = e.sweep;
         if (r.status == SweepStatus::Failed)
             return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
