@@ -53,17 +53,33 @@ bool hasTypedLevels(const ProjectTables& project, Factor k) {
     return false;
 }
 
+// The table is read afresh from its file (a pending edit is dropped), its rows are replaced in memory and the
+// file is replaced once, with the new rows. Should that store fail, the table is left as its file holds it.
 void prepareLevelRows(ProjectTables& project, Factor k, int levels) {
     Table& table = project.factorTable(k);
     table.close();
-    table.emptyTable();
     table.open();
-    for (int n = 1; n <= levels; ++n) {
-        table.append();
-        table.edit();
-        table.setFloat(column::FATOR, n);
+    table.beginBatch();
+    try {
+        while (table.recordCount() > 0) {
+            table.first();
+            table.deleteRecord();
+        }
+        for (int n = 1; n <= levels; ++n) {
+            table.append();
+            table.setFloat(column::FATOR, n);
+        }
+        table.first();
+        table.endBatch();
+    } catch (...) {
+        // Closing drops the batch and the rows not stored; the file still holds the old rows.
+        table.close();
+        try {
+            table.open();
+        } catch (const std::exception&) {
+        }
+        throw;
     }
-    table.first();
 }
 
 SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request) {

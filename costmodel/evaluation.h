@@ -41,7 +41,8 @@ std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project);
 bool hasTypedLevels(const ProjectTables& project, Factor k);
 
 // Rebuilds the chosen factor's table as the variable entry window opens: exactly `levels` blank rows
-// numbered 1 to N, the first one current. Throws DatabaseError/StorageError.
+// numbered 1 to N, the first one current. The table file is replaced once. Throws DatabaseError/StorageError;
+// when the store fails the table keeps the rows its file holds.
 void prepareLevelRows(ProjectTables& project, Factor k, int levels);
 
 // "Calcular" of a motor window, or the batch command: the motor's checks and sweep for the factor and level

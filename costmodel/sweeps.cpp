@@ -119,7 +119,7 @@ struct Write {
 std::vector<Write> writes(Motor motor, Factor k) {
     std::vector<Write> out;
     for (const ResultColumn& c : resultColumns(k))
-        if (motor == Motor::Electric ? c.electric : c.diesel)
+        if (c.writtenBy(motor))
             out.push_back(Write{c.column, *termNamed(c.term)});
     return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "costmodel/costmodel.h"
+#include "project/columns.h"
 #include "project/projecttables.h"
 
 #include <QString>
@@ -55,8 +56,6 @@ SweepResult runDieselSweep(ProjectTables& project, std::optional<Factor> k, int 
 
 // The refusal text for level `level` (1-based) of factor k left blank.
 QString blankLevelMessage(Factor k, int level);
-
-enum class Motor { Electric, Diesel };
 
 // The terms of every level exactly as the sweep of `motor` computes them for factor k, without tables:
 // `in` holds the single values, `levels` the chosen factor's level values. Throws ArithmeticError.

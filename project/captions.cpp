@@ -111,8 +111,8 @@ const Caption& inputCaption(InputGroup g, std::string_view column) {
     throw std::out_of_range("no caption for " + std::string(column));
 }
 
-const Caption& termCaption(std::string_view term, bool diesel) {
-    if (diesel && term == CENERGIA)
+const Caption& termCaption(std::string_view term, Motor motor) {
+    if (motor == Motor::Diesel && term == CENERGIA)
         return dieselFuel;
     for (const Caption& c : terms())
         if (c.column == term)

@@ -3,6 +3,8 @@
 // everything written from the record (the report, the CSV and JSON exports) shows them as they are here.
 #pragma once
 
+#include "project/columns.h"
+
 #include <QString>
 
 #include <string_view>
@@ -49,7 +51,7 @@ inline constexpr std::string_view ofTheGreenTariff = " (da Tarifa Verde)";
 // The caption of a term of the cost model (`MOBRA`, ..., `CTOTAL`, also `FRCREDE`, `TCONSUMO`, `MESESDEM`,
 // `HEQUIV`); the diesel motor's energy term is its fuel. Money is in "R$/ha/ano"; the capital recovery
 // factors have no unit. Throws std::out_of_range for a name that is no term.
-const Caption& termCaption(std::string_view term, bool diesel = false);
+const Caption& termCaption(std::string_view term, Motor motor = Motor::Electric);
 
 // "text (unit)", or the text alone when there is no unit.
 QString withUnit(const Caption& caption);

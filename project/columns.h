@@ -1,5 +1,5 @@
 // The names of the project tables' columns, declared once for every layer, exactly as they are stored,
-// and the values the main table's MOTOR column holds for the tariff.
+// the values the main table's MOTOR column holds for the tariff, and the two motors.
 #pragma once
 
 #include <string_view>
@@ -63,6 +63,9 @@ inline constexpr std::string_view CFIXO = "CFIXO";
 inline constexpr std::string_view CTOTAL = "CTOTAL";
 
 } // namespace column
+
+// The motor an evaluation is made for: the electric one (with its tariff) or the diesel one.
+enum class Motor { Electric, Diesel };
 
 // The tariff of the electric motor, as the main table's MOTOR column stores it. A new project holds 100:
 // no tariff chosen yet.

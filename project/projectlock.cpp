@@ -1,6 +1,7 @@
 #include "project/projectlock.h"
 
 #include "project/projectfiles.h"
+#include "project/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,31 +88,6 @@ std::vector<Key> keysOf(const QString& mainFile) {
     return keys;
 }
 
-QString reasonOf(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("sem permissão");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("não há espaço livre no disco");
-    case EROFS:
-        return QStringLiteral("o disco é somente leitura");
-    case ENAMETOOLONG:
-        return QStringLiteral("nome longo demais");
-    case ENOLCK:
-    case EOPNOTSUPP:
-        return QStringLiteral("o sistema de arquivos não permite bloquear arquivos");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("arquivos abertos demais");
-    case EIO:
-        return QStringLiteral("erro de leitura ou gravação no disco");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 QString refusal(const QByteArray& path, const QString& what) {
     return QStringLiteral("Não foi possível bloquear o projeto: %1%2.")
         .arg(QDir::toNativeSeparators(QFile::decodeName(path)), what);
@@ -177,7 +152,7 @@ OneLock lockOne(const Key& key) {
                 return notRegular(path, S_IFLNK);
             if (error == EISDIR)
                 return notRegular(path, S_IFDIR);
-            return refused(path, QStringLiteral(": ") + reasonOf(error));
+            return refused(path, QStringLiteral(": ") + systemErrorText(error, FileAccess::Lock));
         }
         struct stat held {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
@@ -189,7 +164,7 @@ OneLock lockOne(const Key& key) {
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return OneLock{Outcome::Held, -1, {}};
-            return refused(path, QStringLiteral(": ") + reasonOf(error));
+            return refused(path, QStringLiteral(": ") + systemErrorText(error, FileAccess::Lock));
         }
         struct stat named {};
         if (::lstat(p, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)

@@ -29,9 +29,9 @@ const std::array<std::vector<ResultColumn>, factorCount>& allResultColumns() {
     using namespace column;
     // Written by both motors, by the electric one only, by none.
     const auto b = [](std::string_view c, std::string_view term = {}) {
-        return ResultColumn{c, term.empty() ? c : term, true, true};
+        return ResultColumn{c, term.empty() ? c : term, ColumnWriters::BothMotors};
     };
-    const auto e = [](std::string_view c) { return ResultColumn{c, c, true, false}; };
+    const auto e = [](std::string_view c) { return ResultColumn{c, c, ColumnWriters::ElectricOnly}; };
     static const std::array<std::vector<ResultColumn>, factorCount> columns = {{
         {b(CUSTOAGUA), b(CVARIAVEL), b(CTOTAL)},
         {e(DANUAL), e(CANUAL), b(CENERGIA), b(CMANUT), b(CAGUA, CUSTOAGUA), b(CVARIAVEL), b(CTOTAL)},
@@ -40,7 +40,7 @@ const std::array<std::vector<ResultColumn>, factorCount>& allResultColumns() {
         {b(CFIXO), b(CTOTAL)},
         {b(FRC), b(CFIXO), e(CREDEELETRICA), b(CTOTAL)},
         {b(CUSTOAGUA), b(CVARIAVEL), b(CTOTAL)},
-        {ResultColumn{MOBRA, MOBRA, false, false}, e(CREDEELETRICA), b(CFIXO), b(CTOTAL)},
+        {ResultColumn{MOBRA, MOBRA, ColumnWriters::None}, e(CREDEELETRICA), b(CFIXO), b(CTOTAL)},
         {e(CANUAL), b(CENERGIA), b(CMANUT), b(CVARIAVEL), b(CTOTAL)},
     }};
     return columns;

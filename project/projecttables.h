@@ -3,6 +3,7 @@
 // data sources and the computations read and write its tables by column name.
 #pragma once
 
+#include "project/columns.h"
 #include "project/factors.h"
 #include "project/table.h"
 
@@ -17,13 +18,19 @@ namespace jaravel {
 const std::vector<ColumnDef>& mainTableColumns();
 const std::vector<ColumnDef>& factorTableColumns(Factor k);
 
-// A result column of a factor table: the term of the cost model it holds, and whether the sweep of each
-// motor writes it.
+// The motors whose sweeps write a result column: the diesel model has no column of its own.
+enum class ColumnWriters { None, ElectricOnly, BothMotors };
+
+// A result column of a factor table: the term of the cost model it holds, and which motors' sweeps write it.
 struct ResultColumn {
     std::string_view column; // as stored
     std::string_view term;   // the term's name (the months' table keeps the water cost CUSTOAGUA as CAGUA)
-    bool electric = false;   // written by the electric motor's sweep
-    bool diesel = false;     // written by the diesel motor's sweep
+    ColumnWriters writers = ColumnWriters::None;
+
+    bool writtenBy(Motor motor) const {
+        return writers == ColumnWriters::BothMotors ||
+               (writers == ColumnWriters::ElectricOnly && motor == Motor::Electric);
+    }
 };
 
 // Factor k's result columns in their stored order, after FATOR and the factor's own column: the one

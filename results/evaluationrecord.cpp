@@ -51,10 +51,10 @@ RecordInputGroup tariffGroup(const Table& main, Tariff tariff) {
 
 // Every factor but the chosen one, with the value of its table's current row as the sweep reads it. The
 // area only divides the electric network's cost: the diesel model does not read it.
-RecordInputGroup singleValues(const ProjectTables& project, std::optional<Factor> chosen, bool diesel) {
+RecordInputGroup singleValues(const ProjectTables& project, std::optional<Factor> chosen, Motor motor) {
     RecordInputGroup g{uiText(singleValuesHeading), {}};
     for (Factor k : allFactors) {
-        if (k == chosen || (diesel && k == Factor::Area))
+        if (k == chosen || (motor == Motor::Diesel && k == Factor::Area))
             continue;
         const FactorInfo& info = factorInfo(k);
         g.inputs.push_back(RecordInput{info.valueColumn, uiText(info.caption), uiText(info.unit),
@@ -76,7 +76,7 @@ std::vector<RecordInputGroup> inputGroups(const ProjectTables& project, Motor mo
         out.push_back(group(main, InputGroup::ElectricMotor));
         out.push_back(tariffGroup(main, tariff));
     }
-    out.push_back(singleValues(project, k, motor == Motor::Diesel));
+    out.push_back(singleValues(project, k, motor));
     return out;
 }
 
@@ -350,7 +350,7 @@ QByteArray resultsCsv(const EvaluationRecord& record, QChar mark) {
     const std::vector<ShownTerm>& terms = shownTerms(record.motor);
     QStringList heading{QString::fromUtf8("Nível"), withUnit(record.factorCaption(), record.factorUnit())};
     for (const ShownTerm& term : terms)
-        heading << withUnit(termCaption(term.name, record.diesel()));
+        heading << withUnit(termCaption(term.name, record.motor));
     out += csvLine(heading);
     for (const RecordLevel& level : record.levels) {
         QStringList row{QString::number(level.number), formatGeneral(level.value, mark)};
@@ -367,8 +367,9 @@ QByteArray evaluationJson(const EvaluationRecord& record) {
     // With the offset, so that the moment is the same read anywhere.
     root[QStringLiteral("data")] =
         record.madeAt.toOffsetFromUtc(record.madeAt.offsetFromUtc()).toString(Qt::ISODate);
-    root[QStringLiteral("motor")] = record.diesel() ? QStringLiteral("diesel") : QStringLiteral("eletrico");
-    if (record.diesel()) {
+    root[QStringLiteral("motor")] =
+        record.motor == Motor::Diesel ? QStringLiteral("diesel") : QStringLiteral("eletrico");
+    if (record.motor == Motor::Diesel) {
         root[QStringLiteral("tarifa")] = QJsonValue::Null;
     } else {
         root[QStringLiteral("tarifa")] = QJsonObject{{QStringLiteral("codigo"), storedValue(record.tariff)},
@@ -400,7 +401,7 @@ QByteArray evaluationJson(const EvaluationRecord& record) {
     std::vector<std::pair<std::string_view, Term>> storedUnderOtherNames;
     if (record.factor)
         for (const ResultColumn& c : resultColumns(*record.factor))
-            if (c.column != c.term && (record.diesel() ? c.diesel : c.electric))
+            if (c.column != c.term && c.writtenBy(record.motor))
                 if (const std::optional<Term> term = termNamed(c.term))
                     storedUnderOtherNames.emplace_back(c.column, *term);
     QJsonArray levels;

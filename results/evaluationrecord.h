@@ -96,7 +96,6 @@ struct EvaluationRecord {
     // there is no factor or no row.
     int lastRow = -1;
 
-    bool diesel() const { return motor == Motor::Diesel; }
     // The chosen factor's caption without its unit ("Evapotranspiração"), and its unit ("mm/dia").
     QString factorCaption() const;
     QString factorUnit() const;

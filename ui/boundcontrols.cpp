@@ -158,6 +158,12 @@ void BoundEdit::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(event);
 }
 
+void BoundEdit::commitTypedNumber() {
+    bool isNumber = false;
+    if (dirty_ && (parseTypedNumber(text(), &isNumber), isNumber))
+        commit();
+}
+
 bool BoundEdit::commit() {
     if (!dirty_)
         return true;

@@ -44,6 +44,9 @@ public:
     // Writes the typed text into the column when it was changed. False (after the message) when the text
     // is not a number the column takes; the record then keeps its value.
     bool commit();
+    // Writes the typed text into the column when it is a number, as commit() does; a text that is no number
+    // is left out without a word (the program is ending, and "Valor inválido" belongs to leaving a box).
+    void commitTypedNumber();
     // Shows the column's value again, dropping what was typed.
     void reset();
     // True while the text typed differs from the record (not yet written).

@@ -16,7 +16,8 @@ public:
     DieselMotorWindow(ProjectTables& project, WindowDialogs& dialogs);
 
 signals:
-    // The window was closed (after "Calcular"): the results window comes up.
+    // The window was closed: by the program after "Calcular", or by the user (the results window then
+    // comes up with what it holds).
     void closed();
     // "Voltar" or Esc: back to the main window without results.
     void backRequested();

@@ -290,6 +290,11 @@ std::vector<BoundEdit*> MainWindow::boundEdits() const {
             thirteenthEdit_,      thirteenthSocialSecurityEdit_, operatingDaysEdit_, profitabilityEdit_};
 }
 
+void MainWindow::commitTypedValues() {
+    for (BoundEdit* box : boundEdits())
+        box->commitTypedNumber();
+}
+
 void MainWindow::buildMenu() {
     fileMenu_ = menuBar()->addMenu(u8("&Arquivo"));
     fileMenu_->setObjectName(QStringLiteral("fileMenu"));
@@ -504,8 +509,8 @@ void MainWindow::buildInputs() {
     place({{dieselButton_, {344, 360, 81, 25}}, {electricButton_, {496, 360, 81, 25}}});
 
     connect(labourButton_, &QPushButton::clicked, this, &MainWindow::openLabourPanel);
-    connect(electricButton_, &QPushButton::clicked, this, [this] { openMotorWindow(true); });
-    connect(dieselButton_, &QPushButton::clicked, this, [this] { openMotorWindow(false); });
+    connect(electricButton_, &QPushButton::clicked, this, [this] { openMotorWindow(Motor::Electric); });
+    connect(dieselButton_, &QPushButton::clicked, this, [this] { openMotorWindow(Motor::Diesel); });
 }
 
 void MainWindow::buildLabourPanel() {
@@ -793,16 +798,20 @@ void MainWindow::closeLabourPanel() {
     labourButton_->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::openMotorWindow(bool electric) {
+void MainWindow::openMotorWindow(Motor motor) {
     if (const std::optional<std::string_view> missing = firstMissingBaseInput(project_)) {
         showMissingBaseInput(*missing);
         return;
     }
     hide();
-    if (electric)
+    switch (motor) {
+    case Motor::Electric:
         emit electricMotorRequested(choice());
-    else
+        break;
+    case Motor::Diesel:
         emit dieselMotorRequested(choice());
+        break;
+    }
 }
 
 void MainWindow::showMissingBaseInput(std::string_view column) {

@@ -2,6 +2,7 @@
 // levels, the base inputs of the main table, the labour-cost panel, and the way into every other window.
 #pragma once
 
+#include "project/columns.h"
 #include "project/factors.h"
 #include "ui/recentprojects.h"
 
@@ -67,6 +68,9 @@ public:
 
     // The twelve boxes bound to the main table.
     std::vector<BoundEdit*> boundEdits() const;
+    // Writes into the main record the numbers typed into its boxes and not yet written, a box the user never
+    // left as well; a text that is no number is left out. The record is stored when the project closes.
+    void commitTypedValues();
 
     // Which of the program's windows count as its own: coming back from one of them is an activation that
     // shows the cover again (modal boxes, the help window and other programs do not count).
@@ -118,7 +122,7 @@ private:
     void openVariables();
     void openLabourPanel();
     void closeLabourPanel();
-    void openMotorWindow(bool electric);
+    void openMotorWindow(Motor motor);
     void storeMainRecord();
     void projectReady();
     void titleWithoutProject();

@@ -32,7 +32,13 @@ BoundEdit* MotorWindow::mainRecordBox(QWidget* parent, std::string_view column, 
     // Every box stores the record as it is left, so that no value typed waits in a pending edit that a
     // later close of the tables would drop.
     connect(box, &BoundEdit::left, this, &MotorWindow::storeMainRecord);
+    boxes_.push_back(box);
     return box;
+}
+
+void MotorWindow::commitTypedValues() {
+    for (BoundEdit* box : boxes_)
+        box->commitTypedNumber();
 }
 
 void MotorWindow::storeMainRecord() {

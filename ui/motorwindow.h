@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <string_view>
+#include <vector>
 
 namespace jaravel {
 
@@ -23,6 +24,9 @@ public:
     // The factor and level count to evaluate (the main window's choice).
     void setChoice(const FactorChoice& choice) { choice_ = choice; }
     const FactorChoice& choice() const { return choice_; }
+    // Writes into the main record the numbers typed into this window's boxes and not yet written, a box the
+    // user never left as well; a text that is no number is left out.
+    void commitTypedValues();
 
 signals:
     // The sweep completed (or no factor was chosen): the results take over, with the evaluation's record.
@@ -49,6 +53,8 @@ protected:
 
 private:
     FactorChoice choice_;
+    // Every box of the window, made by mainRecordBox.
+    std::vector<BoundEdit*> boxes_;
 };
 
 } // namespace jaravel

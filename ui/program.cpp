@@ -1,7 +1,6 @@
 #include "ui/program.h"
 
 #include "ui/aboutwindow.h"
-#include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/electricmotorwindow.h"
 #include "ui/formulaswindow.h"
@@ -11,9 +10,9 @@
 #include "ui/variableswindow.h"
 #include "ui/windowdialogs.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopedValueRollback>
 
 namespace jaravel {
 
@@ -102,7 +101,12 @@ DieselMotorWindow& Program::dieselMotorWindow() {
     if (!diesel_) {
         diesel_ = std::make_unique<DieselMotorWindow>(tables_, dialogs_);
         connectMotorWindow(*diesel_);
-        connect(diesel_.get(), &DieselMotorWindow::closed, this, &Program::showResults);
+        // Closed by the user, the window brings up the results it leaves behind; closed by the hand-over
+        // after "Calcular", the hand-over brings them up itself, once.
+        connect(diesel_.get(), &DieselMotorWindow::closed, this, [this] {
+            if (!handingOver_)
+                showResults();
+        });
         connect(diesel_.get(), &DieselMotorWindow::backRequested, this,
                 [this] { mainWindow().setVisible(true); });
     }
@@ -191,7 +195,7 @@ bool Program::isOwnWindow(const QWidget* window) const {
 }
 
 // The hand-over after a sweep: a new chart window due (the old one goes) with the evaluation's record, the
-// results window showing that record, the motor window closed, the results window brought up.
+// results window showing that record, the motor window closed, the results window brought up once.
 void Program::handOverToResults(MotorWindow& motor, const EvaluationRecord& record) {
     chart_.reset();
     chartRecord_.reset();
@@ -200,7 +204,12 @@ void Program::handOverToResults(MotorWindow& motor, const EvaluationRecord& reco
     // With no factor chosen there is nothing to draw: the new chart stays empty.
     if (record.factor)
         drawChart(record);
-    motor.close();
+    {
+        // The motor window's close does what a close does (the electric window brings the main window
+        // back) but for bringing up the results, which is done here.
+        const QScopedValueRollback handingOver(handingOver_, true);
+        motor.close();
+    }
     showResults();
 }
 
@@ -222,13 +231,16 @@ bool Program::end() {
     if (ended_)
         return true;
     // A value typed and not yet stored belongs to the project, also text typed into a box the user never left
-    // (the program was ended from inside it); a text that is not a number is no value and is left out.
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* box = qobject_cast<BoundEdit*>(widget);
-        bool ok = false;
-        if (box && box->isTextModified() && (parseTypedNumber(box->text(), &ok), ok))
-            box->commit();
-    }
+    // (the program was ended from inside it); a text that is not a number is no value and is left out. Each
+    // window made so far writes its own boxes; the project's close stores the records.
+    if (main_)
+        main_->commitTypedValues();
+    if (variables_)
+        variables_->commitTypedValues();
+    for (MotorWindow* motor :
+         {static_cast<MotorWindow*>(electric_.get()), static_cast<MotorWindow*>(diesel_.get())})
+        if (motor)
+            motor->commitTypedValues();
     if (!files_.closeProjectForExit()) {
         // The user keeps the values that could not be stored: the program goes on, back at the main window.
         exitRequested_ = false;

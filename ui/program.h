@@ -91,6 +91,8 @@ private:
     std::optional<EvaluationRecord> chartRecord_;
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<FormulasWindow> formulas_;
+    // While the hand-over after "Calcular" closes the motor window.
+    bool handingOver_ = false;
     bool exitRequested_ = false;
     bool ended_ = false;
 };

@@ -219,6 +219,11 @@ void VariablesWindow::closeEvent(QCloseEvent* event) {
 // Escape does not leave the window: only a passing check closes it.
 void VariablesWindow::reject() {}
 
+void VariablesWindow::commitTypedValues() {
+    for (BoundEdit* box : factorEdits_)
+        box->commitTypedNumber();
+}
+
 void VariablesWindow::storeFactorRecord(Factor k) {
     project_.factorTable(k).storeAndEdit();
 }

@@ -30,6 +30,10 @@ public:
     // The factor and level count the window was opened for.
     const FactorChoice& choice() const { return choice_; }
 
+    // Writes into the factors' records the numbers typed into the single-value boxes and not yet written, a
+    // box the user never left as well; a text that is no number is left out.
+    void commitTypedValues();
+
     // The single-value box of factor k.
     BoundEdit* factorEdit(Factor k) const {
         return factorEdits_.at(static_cast<std::size_t>(factorIndex(k)));

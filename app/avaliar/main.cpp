@@ -24,7 +24,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -105,31 +104,11 @@ std::optional<int> writeOutput(const QString& text) {
     return writeOutput(text.toUtf8());
 }
 
-QString outputErrorText(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: // a file-size limit on the file that takes the output (ulimit -f)
-        return systemErrorText(error);
-    case EBADF:
-        return QStringLiteral("a saída padrão está fechada");
-    case EPIPE:
-        return QStringLiteral("quem lia a saída padrão a fechou");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("sem permissão de gravação");
-    default:
-        return QStringLiteral("erro do sistema %1 (%2)")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
 // `stored`: the results are already in the project, and the user should know that they are; so is the
 // report, when `reportFile` names the file it went to.
 int outputFailed(int error, bool stored, const QString& reportFile = {}) {
-    QString text = QStringLiteral("Não foi possível escrever na saída padrão: ") + outputErrorText(error) +
-                   QLatin1Char('.');
+    QString text = QStringLiteral("Não foi possível escrever na saída padrão: ") +
+                   systemErrorText(error, FileAccess::Output) + QLatin1Char('.');
     if (stored)
         text += QStringLiteral("\nOs resultados foram gravados no projeto.");
     if (!reportFile.isEmpty())
@@ -150,7 +129,7 @@ struct Arguments {
     QString project;
     Factor factor = Factor::Evapotranspiration;
     int levels = 0;
-    bool diesel = false;
+    Motor motor = Motor::Electric;
     QChar separator;
     Format format = Format::Text;
     QString reportFile; // empty: no report
@@ -221,9 +200,9 @@ Parsed parse(const QStringList& args) {
     a.factor = *factorAt(*k);
     a.levels = *n;
     if (*motor == QLatin1String("eletrico"))
-        a.diesel = false;
+        a.motor = Motor::Electric;
     else if (*motor == QLatin1String("diesel"))
-        a.diesel = true;
+        a.motor = Motor::Diesel;
     else
         return {};
 
@@ -457,8 +436,7 @@ int main(int argc, char* argv[]) {
         const bool tariffChosen =
             tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
         const FactorChoice choice{a.factor, a.levels};
-        const Evaluation e = runRecordedEvaluation(
-            c, EvaluationRequest{a.diesel ? Motor::Diesel : Motor::Electric, choice, tariffChosen});
+        const Evaluation e = runRecordedEvaluation(c, EvaluationRequest{a.motor, choice, tariffChosen});
         const SweepResult& r = e.sweep;
         if (r.status == SweepStatus::Failed)
             return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));

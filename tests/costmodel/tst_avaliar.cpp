@@ -241,9 +241,8 @@ TEST_P(AvaliarEvaluations, PrintAndStoreTheModelsTotals) {
 
     CostInputs in = workedInputs();
     in.MOTOR = c.tariff;
-    const bool diesel = std::string(c.motor) == "diesel";
-    const std::vector<CostTerms> model =
-        evaluateLevels(diesel ? Motor::Diesel : Motor::Electric, c.k, in, c.levels);
+    const Motor motor = std::string(c.motor) == "diesel" ? Motor::Diesel : Motor::Electric;
+    const std::vector<CostTerms> model = evaluateLevels(motor, c.k, in, c.levels);
     const QStringList lines = levelLines(r.out);
     ASSERT_EQ(lines.size(), n) << r.out.toStdString();
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.knownLine))) << r.out.toStdString();

@@ -1,4 +1,5 @@
 #include "costmodel/costmodel.h"
+#include "project/columns.h"
 #include "tests/fixtures/projectfixture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,11 @@ using namespace jaravel;
 
 namespace {
 
+// The model of the motor: the electric one, or the diesel one.
+CostTerms evaluateFor(Motor motor, const CostInputs& in) {
+    return motor == Motor::Diesel ? evaluateDieselCosts(in) : evaluateCosts(in);
+}
+
 // A term's expected value to the decimals the worked example prints.
 struct Expected {
     const char* name;
@@ -22,8 +28,8 @@ struct Expected {
 
 struct WorkedCase {
     const char* name;
-    int motor;
-    bool diesel;
+    int tariff; // the main table's MOTOR
+    Motor motor;
     std::vector<Expected> terms;
 };
 
@@ -44,7 +50,7 @@ std::vector<Expected> with(std::vector<Expected> a, const std::vector<Expected>&
 }
 
 const std::vector<WorkedCase> workedCases = {
-    {"GreenTariff", 0, false,
+    {"GreenTariff", 0, Motor::Electric,
      with({{"TCONSUMO", &CostTerms::TCONSUMO, 0.1, 6},
            {"MOBRA", &CostTerms::MOBRA, 39.90, 2},
            {"MESESDEM", &CostTerms::MESESDEM, 6.6, 6},
@@ -57,7 +63,7 @@ const std::vector<WorkedCase> workedCases = {
            {"CVARIAVEL", &CostTerms::CVARIAVEL, 500.3209, 4},
            {"CTOTAL", &CostTerms::CTOTAL, 1299.0310, 4}},
           fixedCosts)},
-    {"ConventionalTariffA", 1, false,
+    {"ConventionalTariffA", 1, Motor::Electric,
      with({{"TCONSUMO", &CostTerms::TCONSUMO, 0.12, 6},
            {"CANUAL", &CostTerms::CANUAL, 93.8043, 4},
            {"CENERGIA", &CostTerms::CENERGIA, 162.7588, 4},
@@ -67,11 +73,11 @@ const std::vector<WorkedCase> workedCases = {
           fixedCosts)},
     {"NoTariffYetUsesTariffA",
      100,
-     false,
+     Motor::Electric,
      {{"TCONSUMO", &CostTerms::TCONSUMO, 0.12, 6}, {"CTOTAL", &CostTerms::CTOTAL, 1317.6447, 4}}},
     {"Diesel",
      0,
-     true,
+     Motor::Diesel,
      {{"MOBRA", &CostTerms::MOBRA, 39.90, 2},
       {"CENERGIA", &CostTerms::CENERGIA, 240.00, 2},
       {"CMANUT", &CostTerms::CMANUT, 24.00, 2},
@@ -87,8 +93,8 @@ class WorkedExample : public ::testing::TestWithParam<WorkedCase> {};
 
 TEST_P(WorkedExample, TermsMatchToThePrintedDecimals) {
     CostInputs in = jaravel::testing::workedInputs();
-    in.MOTOR = GetParam().motor;
-    const CostTerms t = GetParam().diesel ? evaluateDieselCosts(in) : evaluateCosts(in);
+    in.MOTOR = GetParam().tariff;
+    const CostTerms t = evaluateFor(GetParam().motor, in);
     for (const Expected& e : GetParam().terms)
         EXPECT_NEAR(t.*e.term, e.value, 0.5 * std::pow(10.0, -e.decimals)) << e.name;
 }
@@ -184,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(CostModel, RecoveryFactor,
 struct FaultCase {
     const char* name;
     std::function<void(CostInputs&)> change;
-    bool diesel;
+    Motor motor;
     const char* messagePart;
 };
 
@@ -193,22 +199,26 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 }
 
 const std::vector<FaultCase> faultCases = {
-    {"ZeroPowerFactor", [](CostInputs& in) { in.FPOTENCIA = 0; }, false, "fator de potência igual a 0"},
-    {"ZeroArea", [](CostInputs& in) { in.AREA = 0; }, false, "área igual a 0"},
-    {"ZeroRate", [](CostInputs& in) { in.JUROS = 0; }, false, "divisão por zero no fator de recuperação"},
-    {"ZeroSystemLife", [](CostInputs& in) { in.VUTIL = 0; }, false, "recuperação de capital do sistema"},
-    {"ZeroNetworkLife", [](CostInputs& in) { in.VURED = 0; }, false,
+    {"ZeroPowerFactor", [](CostInputs& in) { in.FPOTENCIA = 0; }, Motor::Electric,
+     "fator de potência igual a 0"},
+    {"ZeroArea", [](CostInputs& in) { in.AREA = 0; }, Motor::Electric, "área igual a 0"},
+    {"ZeroRate", [](CostInputs& in) { in.JUROS = 0; }, Motor::Electric,
+     "divisão por zero no fator de recuperação"},
+    {"ZeroSystemLife", [](CostInputs& in) { in.VUTIL = 0; }, Motor::Electric,
+     "recuperação de capital do sistema"},
+    {"ZeroNetworkLife", [](CostInputs& in) { in.VURED = 0; }, Motor::Electric,
      "recuperação de capital da rede elétrica"},
     {"RateBelowMinus100WithFractionalLife",
      [](CostInputs& in) {
          in.JUROS = -150;
          in.VUTIL = 2.5;
      },
-     false, "operação inválida"},
-    {"OverflowingPower", [](CostInputs& in) { in.POTENCIA = 1e307; }, false, "estouro no cálculo de DANUAL"},
-    {"OverflowingRecoveryPower", [](CostInputs& in) { in.VUTIL = 1e6; }, false, "estouro no fator"},
-    {"DieselZeroRate", [](CostInputs& in) { in.JUROS = 0; }, true, "divisão por zero"},
-    {"DieselZeroLife", [](CostInputs& in) { in.VUTIL = 0; }, true, "divisão por zero"},
+     Motor::Electric, "operação inválida"},
+    {"OverflowingPower", [](CostInputs& in) { in.POTENCIA = 1e307; }, Motor::Electric,
+     "estouro no cálculo de DANUAL"},
+    {"OverflowingRecoveryPower", [](CostInputs& in) { in.VUTIL = 1e6; }, Motor::Electric, "estouro no fator"},
+    {"DieselZeroRate", [](CostInputs& in) { in.JUROS = 0; }, Motor::Diesel, "divisão por zero"},
+    {"DieselZeroLife", [](CostInputs& in) { in.VUTIL = 0; }, Motor::Diesel, "divisão por zero"},
 };
 
 class Faults : public ::testing::TestWithParam<FaultCase> {};
@@ -217,7 +227,7 @@ TEST_P(Faults, FailWithANamedArithmeticError) {
     CostInputs in = jaravel::testing::workedInputs();
     GetParam().change(in);
     try {
-        GetParam().diesel ? evaluateDieselCosts(in) : evaluateCosts(in);
+        evaluateFor(GetParam().motor, in);
         FAIL() << "no error";
     } catch (const ArithmeticError& e) {
         const std::string what = e.what();

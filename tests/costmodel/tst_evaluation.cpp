@@ -2,7 +2,10 @@
 // panels' values, the single value of every factor, the rebuilding of the chosen factor's level rows, and
 // "Calcular" choosing the sweep of its motor.
 #include "costmodel/evaluation.h"
+#include "tests/fixtures/filereplacements.h"
 #include "tests/fixtures/projectfixture.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,29 @@ TEST_P(LevelRows, AreRebuiltBlankAndNumbered) {
         EXPECT_FALSE(rows[static_cast<std::size_t>(i)].at("VUTIL").has_value());
     }
     EXPECT_EQ(readFactorTable(p.mainFile, Factor::Evapotranspiration).at(0).at("ETC"), 5.0);
+}
+
+// The rebuilt rows reach the disk in one store: the factor's table file is replaced once, whatever the
+// number of levels, and no other file of the project is written.
+TEST_P(LevelRows, AreStoredInOneReplacementOfTheFile) {
+    const int levels = GetParam();
+    ProjectLayout layout;
+    layout.rows[factorIndex(Factor::SystemLife)] = levelRows(Factor::SystemLife, {5, 10, 15, 20, 25});
+    OpenProject p(layout);
+    const QString factorFile = QFileInfo(p.container.factorTable(Factor::SystemLife).fileName()).fileName();
+    FileReplacements replacements(p.dir.path());
+    ASSERT_TRUE(replacements.isWatching());
+    prepareLevelRows(p.container, Factor::SystemLife, levels);
+    EXPECT_EQ(replacements.of(factorFile), 1);
+    EXPECT_EQ(replacements.total(), 1);
+    // What that one store wrote: N blank rows numbered 1..N, the first one current.
+    EXPECT_EQ(p.container.factorTable(Factor::SystemLife).currentIndex(), 0);
+    const auto rows = readFactorTable(p.mainFile, Factor::SystemLife);
+    ASSERT_EQ(static_cast<int>(rows.size()), levels);
+    for (int i = 0; i < levels; ++i) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)].at("FATOR"), i + 1.0);
+        EXPECT_FALSE(rows[static_cast<std::size_t>(i)].at("VUTIL").has_value());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Evaluation, LevelRows, ::testing::Values(1, 3, 8));

@@ -205,7 +205,7 @@ TEST_P(SweepCases, ResultColumnsStateTheColumnsWritten) {
     const auto& c = GetParam();
     std::set<std::string> stated;
     for (const ResultColumn& column : resultColumns(c.k))
-        if (c.motor == Motor::Electric ? column.electric : column.diesel)
+        if (column.writtenBy(c.motor))
             stated.insert(std::string(column.column));
     EXPECT_EQ(stated, c.written);
 }

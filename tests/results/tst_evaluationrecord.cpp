@@ -214,7 +214,6 @@ class ShownTermsOf : public ::testing::TestWithParam<TermsCase> {};
 
 TEST_P(ShownTermsOf, ListEveryCostOfTheModel) {
     const TermsCase& c = GetParam();
-    const bool diesel = c.motor == Motor::Diesel;
     // Every field a value of its own, to tell which one a term reads.
     const std::vector<std::pair<std::string_view, double CostTerms::*>> fields = {
         {"MOBRA", &CostTerms::MOBRA},         {"DANUAL", &CostTerms::DANUAL},
@@ -230,7 +229,7 @@ TEST_P(ShownTermsOf, ListEveryCostOfTheModel) {
     std::vector<std::string> names;
     for (const ShownTerm& term : shownTerms(c.motor)) {
         names.emplace_back(term.name);
-        const Caption& caption = termCaption(term.name, diesel);
+        const Caption& caption = termCaption(term.name, c.motor);
         EXPECT_EQ(caption.unit, term.money ? std::string_view("R$/ha/ano") : std::string_view()) << term.name;
         EXPECT_EQ(term.money, term.name != "FRC" && term.name != "FRCREDE") << term.name;
         const auto field =
@@ -239,8 +238,9 @@ TEST_P(ShownTermsOf, ListEveryCostOfTheModel) {
         EXPECT_EQ(shownValue(terms, term), terms.*(field->second)) << term.name;
     }
     EXPECT_EQ(names, c.names);
-    EXPECT_EQ(withUnit(termCaption("CENERGIA", diesel)),
-              QString::fromUtf8(diesel ? "Combustível (R$/ha/ano)" : "Energia (R$/ha/ano)"));
+    EXPECT_EQ(
+        withUnit(termCaption("CENERGIA", c.motor)),
+        QString::fromUtf8(c.motor == Motor::Diesel ? "Combustível (R$/ha/ano)" : "Energia (R$/ha/ano)"));
     EXPECT_EQ(withUnit(termCaption("FRC")), QString::fromUtf8("Fator de recuperação de capital do sistema"));
 }
 
@@ -281,7 +281,7 @@ TEST_P(StoredColumns, HoldTheRecordsTerms) {
         const CostTerms& terms = e.record->levels[static_cast<std::size_t>(row)].terms;
         for (const ResultColumn& c : resultColumns(k)) {
             const std::optional<double> stored = p.container.factorTable(k).rowValue(row, c.column);
-            if (motor == Motor::Electric ? c.electric : c.diesel)
+            if (c.writtenBy(motor))
                 EXPECT_EQ(stored, termValue(terms, *termNamed(c.term))) << c.column << " row " << row;
             else
                 EXPECT_EQ(stored, untouched) << c.column << " row " << row;

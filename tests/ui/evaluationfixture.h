@@ -112,11 +112,12 @@ public:
         }
     }
 
-    // The stored value of a row of table `number`, read back from its file by a second table object.
+    // The stored value of a row of table `number`, read back from its file by a second table object (also
+    // once the program closed the project).
     std::optional<double> stored(int number, int row, const std::string& column) {
         Table& t = c.table(number);
         Table copy("copy", t.columns());
-        copy.setFileName(t.fileName());
+        copy.setFileName(ProjectFiles::projectFileNames(mainFile)[static_cast<std::size_t>(number - 1)]);
         copy.open();
         const std::optional<double> v = copy.rowValue(row, column);
         copy.close();

@@ -1,15 +1,41 @@
 // The diesel motor window: its frame without buttons, commit on leaving, a whole evaluation, the failed
-// sweep and its way out, and closing.
+// sweep and its way out, closing, and the end of the program with a value typed in it.
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
 
 #include <QLabel>
 #include <QPointer>
+
 #include <QPushButton>
+#include <optional>
 
 using namespace jaravel;
 using namespace jaravel::testing;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+// How often a window was shown and raised: every time the program brings it up it raises it, and shows it
+// when it was hidden.
+class BringUps : public QObject {
+public:
+    explicit BringUps(QWidget* window) { window->installEventFilter(this); }
+    int shows = 0;
+    int raises = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        else if (event->type() == QEvent::ZOrderChange)
+            ++raises;
+        return false;
+    }
+};
+
+} // namespace
 
 class TestDieselMotorWindow : public QObject {
     Q_OBJECT
@@ -25,8 +51,13 @@ private slots:
     void failedSweepStaysAndLeavesToMain_data();
     void failedSweepStaysAndLeavesToMain();
     void closingShowsResults();
+    void resultsComeUpOnce_data();
+    void resultsComeUpOnce();
     void noFactorOpensResults();
     void boxesNamedByTheirCaptions();
+    void typedValueAtTheEnd_data();
+    void typedValueAtTheEnd();
+    void endingLeavesAnotherProgramsBoxes();
 
 private:
     // A run of the program with the worked example and the operating-months levels 4, 6 and 8, in which the
@@ -195,6 +226,66 @@ void TestDieselMotorWindow::closingShowsResults() {
     QVERIFY(!program().mainWindow().isVisible());
 }
 
+void TestDieselMotorWindow::resultsComeUpOnce_data() {
+    QTest::addColumn<bool>("factorChosen");
+    QTest::addColumn<bool>("calculate");
+    QTest::newRow("Calcular, a sweep") << true << true;
+    QTest::newRow("Calcular, no factor chosen") << false << true;
+    QTest::newRow("closed without a sweep") << true << false;
+}
+
+// Each "Calcular" (and each close without one) brings the results window up once, filled with the record
+// of that evaluation; so does every later one, after the user came back through the main window.
+void TestDieselMotorWindow::resultsComeUpOnce() {
+    QFETCH(bool, factorChosen);
+    QFETCH(bool, calculate);
+    const FactorChoice choice = factorChosen ? FactorChoice{Factor::OperatingMonths, 3} : FactorChoice{};
+    start(choice);
+    QVERIFY(!QTest::currentTestFailed());
+    ResultsWindow* r = &program().resultsWindow();
+    BringUps bringUps(r);
+    for (int run = 1; run <= 2; ++run) {
+        if (run > 1) {
+            r->close();
+            QVERIFY(program().mainWindow().isVisible());
+            openFromMainWindow(choice);
+            QVERIFY(!QTest::currentTestFailed());
+            // A different price each time: the record shown is this run's.
+            typeInto(fuelPriceBox(), QStringLiteral("0,75"));
+        }
+        bringUps.shows = bringUps.raises = 0;
+        if (calculate)
+            QTest::mouseClick(this->calculate(), Qt::LeftButton);
+        else
+            window->close();
+        QVERIFY(dialogs().errors.isEmpty());
+        QVERIFY(!window->isVisible());
+        QVERIFY(r->isVisible());
+        QVERIFY(!program().mainWindow().isVisible());
+        QCOMPARE(bringUps.shows, 1);
+        QCOMPARE(bringUps.raises, 1);
+        if (!calculate) {
+            QVERIFY(r->record() == nullptr);
+            continue;
+        }
+        QVERIFY(r->record() != nullptr);
+        QCOMPARE(r->record()->factor, choice.factor);
+        if (factorChosen) {
+            QCOMPARE(r->record()->levels.size(), std::size_t(3));
+            // The total cost of the first level is the one this run's sweep stored, at this run's price.
+            const double stored = project().stored(3, 0, "CTOTAL").value();
+            QCOMPARE(r->cell(1, 0),
+                     QString::number(stored, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+            if (run == 1)
+                QCOMPARE(r->cell(1, 0), QStringLiteral("946,85"));
+            else
+                QVERIFY(stored > 946.86);
+        } else {
+            QCOMPARE(r->cell(1, 0), QString());
+        }
+    }
+}
+
 // No factor chosen in the main window: "Calcular" runs no sweep and opens the results.
 void TestDieselMotorWindow::noFactorOpensResults() {
     start(FactorChoice{});
@@ -215,6 +306,51 @@ void TestDieselMotorWindow::boxesNamedByTheirCaptions() {
     QCOMPARE(fuelPriceBox()->accessibleName(),
              QString::fromUtf8("Preço do Óleo Diesel na Propriedade (US$/litro)"));
     QCOMPARE(consumptionBox()->accessibleName(), QString::fromUtf8("Consumo Específico (g/cv.h)"));
+}
+
+void TestDieselMotorWindow::typedValueAtTheEnd_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<double>>("stored");
+    QTest::newRow("a number") << QStringLiteral("0,75") << std::optional<double>(0.75);
+    QTest::newRow("a text that is no number") << QStringLiteral("7,5x") << std::optional<double>(0.5);
+}
+
+// The program ends (the session closes) while the user is typing in this window's box: a number is stored
+// with the project, a text that is no number is left out without a word.
+void TestDieselMotorWindow::typedValueAtTheEnd() {
+    QFETCH(QString, text);
+    QFETCH(std::optional<double>, stored);
+    typeInto(fuelPriceBox(), text);
+    QVERIFY(fuelPriceBox()->hasFocus());
+    QVERIFY(fuelPriceBox()->isTextModified());
+    QVERIFY(program().end());
+    QVERIFY(dialogs().messages.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
+    QVERIFY(!tables().mainTable().isOpen());
+    QCOMPARE(project().stored(1, 0, "POLEO"), stored);
+}
+
+// Each program stores what is typed in its own windows: ending one leaves alone a box of another program
+// running in the same process, which still holds what was typed and stores it at its own end.
+void TestDieselMotorWindow::endingLeavesAnotherProgramsBoxes() {
+    EvaluationProgram other;
+    other.project.setMain(workedBaseInputs(), static_cast<int>(Tariff::NotChosen));
+    other.project.setFactors(Factor::OperatingMonths, {4, 6, 8});
+    other.program.start();
+    other.openMotorWindow(FactorChoice{Factor::OperatingMonths, 3}, "dieselButton");
+    auto* otherBox = child<BoundEdit>(&other.program.dieselMotorWindow(), "fuelPriceEdit");
+    QVERIFY(otherBox && otherBox->isVisible());
+    typeInto(otherBox, QStringLiteral("0,75"));
+    QVERIFY(otherBox->isTextModified());
+
+    QVERIFY(program().end());
+    QVERIFY(otherBox->isTextModified());
+    QCOMPARE(otherBox->text(), QStringLiteral("0,75"));
+    QCOMPARE(other.program.tables().mainTable().value("POLEO"), std::optional<double>(0.5));
+    QVERIFY(other.dialogs.messages.isEmpty());
+
+    QVERIFY(other.program.end());
+    QCOMPARE(other.project.stored(1, 0, "POLEO"), std::optional<double>(0.75));
 }
 
 QTEST_MAIN(TestDieselMotorWindow)

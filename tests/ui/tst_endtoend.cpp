@@ -2,6 +2,7 @@
 // The two things no user event can reach are answered through the scripted dialogs the Program is built
 // with: the file dialogs (scripted names) and the message boxes (recorded, Yes to the question). Printing
 // goes to a PDF file standing for the default printer. A restart is a new Program.
+#include "project/columns.h"
 #include "project/factors.h"
 #include "project/projectfiles.h"
 #include "project/projecttables.h"
@@ -47,6 +48,7 @@ using namespace jaravel;
 using jaravel::testing::ScriptedDialogs;
 
 Q_DECLARE_METATYPE(jaravel::Factor)
+Q_DECLARE_METATYPE(jaravel::Motor)
 
 namespace {
 
@@ -700,24 +702,23 @@ void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
 // ---- Scenarios ----
 
 void TestEndToEnd::newEvaluationSurvivesRestart_data() {
-    QTest::addColumn<QString>("motor");
+    QTest::addColumn<Motor>("motor");
     QTest::addColumn<Factor>("factor");
     QTest::addColumn<QStringList>("levels");
     QTest::addColumn<QStringList>("costs");
     QTest::newRow("electric, evapotranspiration")
-        << "eletrico" << Factor::Evapotranspiration << QStringList{"4", "5", "6"}
+        << Motor::Electric << Factor::Evapotranspiration << QStringList{"4", "5", "6"}
         << QStringList{"1239,03", "1299,03", "1359,03"};
     QTest::newRow("diesel, months of operation")
-        << "diesel" << Factor::OperatingMonths << QStringList{"4", "6", "8"}
+        << Motor::Diesel << Factor::OperatingMonths << QStringList{"4", "6", "8"}
         << QStringList{"946,85", "1134,85", "1322,85"};
 }
 
 void TestEndToEnd::newEvaluationSurvivesRestart() {
-    QFETCH(QString, motor);
+    QFETCH(Motor, motor);
     QFETCH(Factor, factor);
     QFETCH(QStringList, levels);
     QFETCH(QStringList, costs);
-    const bool electric = motor == "eletrico";
     MainWindow* m = &main();
 
     // Start: the title picture covers all below the toolbar.
@@ -745,7 +746,7 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
     STEP(userClick(part<QPushButton>(m, "labourCloseButton")));
     QVERIFY(labourPanel->isHidden());
 
-    if (electric) {
+    if (motor == Motor::Electric) {
         STEP(userClick(part<QPushButton>(m, "electricButton")));
         QVERIFY(dialogs->messages.isEmpty());
         STEP(runElectric(true));
@@ -776,9 +777,9 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
         QVERIFY(box);
         QCOMPARE(box->text(), typed.text);
     }
-    const auto& motorInputs = electric ? electricInputs : dieselInputs;
+    const auto& motorInputs = motor == Motor::Electric ? electricInputs : dieselInputs;
     expected.insert(expected.end(), motorInputs.begin(), motorInputs.end());
-    if (electric)
+    if (motor == Motor::Electric)
         expected.insert(expected.end(), greenTariffInputs.begin(), greenTariffInputs.end());
     for (const Typed& single : factorSingles())
         if (single.table != factorInfo(factor).tableNumber)
@@ -788,7 +789,7 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
         QCOMPARE(onDisk(file, typed.table, 0, typed.column), std::optional<double>(typed.value));
     }
     // The tariff chosen, or none for a diesel evaluation of a new project.
-    QCOMPARE(onDisk(files[0], 1, 0, "MOTOR"), std::optional<double>(electric ? 0 : 100));
+    QCOMPARE(onDisk(files[0], 1, 0, "MOTOR"), std::optional<double>(motor == Motor::Electric ? 0 : 100));
 
     // The level rows: numbered, with the levels typed and the total costs computed.
     const int t = factorInfo(factor).tableNumber;
@@ -808,23 +809,22 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
 }
 
 void TestEndToEnd::openOtherMotorAndDeleteAnother_data() {
-    QTest::addColumn<QString>("motor");
+    QTest::addColumn<Motor>("motor");
     QTest::addColumn<Factor>("factor");
     QTest::addColumn<QStringList>("levels");
     QTest::addColumn<QStringList>("costs");
     QTest::newRow("diesel, months of operation")
-        << "diesel" << Factor::OperatingMonths << QStringList{"4", "6", "8"}
+        << Motor::Diesel << Factor::OperatingMonths << QStringList{"4", "6", "8"}
         << QStringList{"946,85", "1134,85", "1322,85"};
-    QTest::newRow("electric, area") << "eletrico" << Factor::Area << QStringList{"5", "10", "20"}
+    QTest::newRow("electric, area") << Motor::Electric << Factor::Area << QStringList{"5", "10", "20"}
                                     << QStringList{"1566,79", "1299,03", "1165,15"};
 }
 
 void TestEndToEnd::openOtherMotorAndDeleteAnother() {
-    QFETCH(QString, motor);
+    QFETCH(Motor, motor);
     QFETCH(Factor, factor);
     QFETCH(QStringList, levels);
     QFETCH(QStringList, costs);
-    const bool electric = motor == "eletrico";
 
     // Two projects made beforehand in one directory, and a file of no project.
     const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
@@ -849,7 +849,7 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
                                      "Os níveis digitados para este fator serão apagados. Continuar?")});
     dialogs->questions.clear();
     // The base inputs are complete: the motor window opens at once.
-    if (electric) {
+    if (motor == Motor::Electric) {
         STEP(userClick(part<QPushButton>(m, "electricButton")));
         QVERIFY(dialogs->messages.isEmpty());
         // Its boxes show the project's values.
@@ -999,16 +999,16 @@ void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut() {
 }
 
 void TestEndToEnd::titleCoverOnComingBackFromTheResults_data() {
-    QTest::addColumn<QString>("motor");
+    QTest::addColumn<Motor>("motor");
     QTest::addColumn<bool>("reopenMeanwhile"); // the project opened again while the results are up
-    QTest::newRow("electric, the project opened again meanwhile") << "eletrico" << true;
-    QTest::newRow("diesel, the main window hidden meanwhile") << "diesel" << false;
+    QTest::newRow("electric, the project opened again meanwhile") << Motor::Electric << true;
+    QTest::newRow("diesel, the main window hidden meanwhile") << Motor::Diesel << false;
 }
 
 // After an evaluation, "Fechar" of the results window brings the main window back covered by its title
 // picture, wherever the cover stood while the results were up.
 void TestEndToEnd::titleCoverOnComingBackFromTheResults() {
-    QFETCH(QString, motor);
+    QFETCH(Motor, motor);
     QFETCH(bool, reopenMeanwhile);
     const Factor factor = Factor::Evapotranspiration;
     const QStringList levels = {"4", "5", "6"};
@@ -1019,7 +1019,7 @@ void TestEndToEnd::titleCoverOnComingBackFromTheResults() {
     STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
     STEP(enterVariables(factor, levels, false));
     dialogs->questions.clear();
-    if (motor == "eletrico") {
+    if (motor == Motor::Electric) {
         STEP(userClick(part<QPushButton>(m, "electricButton")));
         // The stored tariff is shown chosen; raised, it is chosen again through its panel.
         STEP(userClick(part<QToolButton>(&program->electricMotorWindow(), "greenTariffButton")));

@@ -1,5 +1,6 @@
 // The evaluation report as a PDF file: read back with poppler's tools, as a reader of the file would.
 #include "costmodel/evaluation.h"
+#include "project/columns.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
 #include "tests/ui/evaluationfixture.h"
@@ -12,6 +13,8 @@
 
 using namespace jaravel;
 using namespace jaravel::testing;
+
+Q_DECLARE_METATYPE(jaravel::Motor)
 
 namespace {
 
@@ -244,17 +247,17 @@ private slots:
     // "Custos de cada nível": every term of the model at every level, each in its own row, labour
     // included; money to the cent, the capital recovery factors as factors, and no empty unit.
     void everyTermOfEveryLevelInItsRow_data() {
-        QTest::addColumn<int>("motor");
-        QTest::newRow("electric") << int(Motor::Electric);
-        QTest::newRow("diesel") << int(Motor::Diesel);
+        QTest::addColumn<Motor>("motor");
+        QTest::newRow("electric") << Motor::Electric;
+        QTest::newRow("diesel") << Motor::Diesel;
     }
     void everyTermOfEveryLevelInItsRow() {
-        QFETCH(int, motor);
-        const auto e = evaluate(Motor(motor));
+        QFETCH(Motor, motor);
+        const auto e = evaluate(motor);
         const QStringList lines = rows(e->text);
         QVERIFY(!e->record.levels.empty());
-        for (const ShownTerm& term : shownTerms(Motor(motor))) {
-            const Caption& caption = termCaption(term.name, Motor(motor) == Motor::Diesel);
+        for (const ShownTerm& term : shownTerms(motor)) {
+            const Caption& caption = termCaption(term.name, motor);
             QStringList values;
             for (const RecordLevel& level : e->record.levels) {
                 const double value = shownValue(level.terms, term);

@@ -1,6 +1,7 @@
 // The main window driven through its real controls: the cover panel, the factor choice and level count, the
 // checks before the motor windows, the exit command and the commit of the base inputs on leaving a box.
 #include "costmodel/evaluation.h"
+#include "project/columns.h"
 #include "project/projectlock.h"
 #include "project/projecttables.h"
 #include "tests/fixtures/projectfixture.h"
@@ -43,6 +44,8 @@
 
 using namespace jaravel;
 using jaravel::testing::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(jaravel::Motor)
 
 namespace {
 
@@ -554,40 +557,33 @@ void TestMainWindow::variablesWithoutProjectRefused() {
 }
 
 void TestMainWindow::motorButtons_data() {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<Motor>("motor");
     QTest::addColumn<QString>("emptied"); // column left empty, "" for none
     QTest::addColumn<bool>("opens");
-    QTest::newRow("elétrico, MANUT empty") << "electric"
-                                           << "MANUT" << false;
-    QTest::newRow("diesel, MANUT empty") << "diesel"
-                                         << "MANUT" << false;
-    QTest::newRow("elétrico, INSS13 empty") << "electric"
-                                            << "INSS13" << false;
-    QTest::newRow("diesel, PRODMI empty") << "diesel"
-                                          << "PRODMI" << false;
-    QTest::newRow("elétrico, only LUC empty") << "electric"
-                                              << "LUC" << true;
-    QTest::newRow("diesel, only LUC empty") << "diesel"
-                                            << "LUC" << true;
-    QTest::newRow("elétrico, all given") << "electric"
-                                         << "" << true;
+    QTest::newRow("elétrico, MANUT empty") << Motor::Electric << "MANUT" << false;
+    QTest::newRow("diesel, MANUT empty") << Motor::Diesel << "MANUT" << false;
+    QTest::newRow("elétrico, INSS13 empty") << Motor::Electric << "INSS13" << false;
+    QTest::newRow("diesel, PRODMI empty") << Motor::Diesel << "PRODMI" << false;
+    QTest::newRow("elétrico, only LUC empty") << Motor::Electric << "LUC" << true;
+    QTest::newRow("diesel, only LUC empty") << Motor::Diesel << "LUC" << true;
+    QTest::newRow("elétrico, all given") << Motor::Electric << "" << true;
 }
 
 void TestMainWindow::motorButtons() {
-    QFETCH(QString, button);
+    QFETCH(Motor, motor);
     QFETCH(QString, emptied);
     QFETCH(bool, opens);
     newProject();
     fillBaseInputs();
     if (!emptied.isEmpty())
         mainTable().setValue(emptied.toStdString(), std::nullopt);
-    const bool electric = button == "electric";
-    QWidget* motor = electric ? static_cast<QWidget*>(&program->electricMotorWindow())
-                              : static_cast<QWidget*>(&program->dieselMotorWindow());
-    QTest::mouseClick(ctl<QPushButton>(electric ? "electricButton" : "dieselButton"), Qt::LeftButton);
+    QWidget* motorWindow = motor == Motor::Electric ? static_cast<QWidget*>(&program->electricMotorWindow())
+                                                    : static_cast<QWidget*>(&program->dieselMotorWindow());
+    QTest::mouseClick(ctl<QPushButton>(motor == Motor::Electric ? "electricButton" : "dieselButton"),
+                      Qt::LeftButton);
     if (opens) {
         QVERIFY(dialogs->messages.isEmpty());
-        QVERIFY(motor->isVisible());
+        QVERIFY(motorWindow->isVisible());
         QVERIFY(!main->isVisible());
     } else {
         // The message names the first input left empty on its own line, and the focus goes into its box
@@ -605,10 +601,10 @@ void TestMainWindow::motorButtons() {
         QVERIFY(!lines[1].isEmpty());
         QVERIFY(box->hasFocus());
         QVERIFY(box->isVisible());
-        QVERIFY(!motor->isVisible());
+        QVERIFY(!motorWindow->isVisible());
         QVERIFY(main->isVisible());
     }
-    motor->hide();
+    motorWindow->hide();
 }
 
 // ---- Exit ----

@@ -219,7 +219,7 @@ Shown fromReport(const QString& layoutText, const EvaluationRecord& record) {
     }
     // Every term, a row each, a column per level.
     for (const ShownTerm& term : shownTerms(record.motor)) {
-        const QStringList cells = cellsAfter(rows, withUnit(termCaption(term.name, record.diesel())));
+        const QStringList cells = cellsAfter(rows, withUnit(termCaption(term.name, record.motor)));
         for (int l = 0; l < cells.size(); ++l)
             s[termKey(l + 1, term.name)] = cells[l];
     }

@@ -185,7 +185,7 @@ QString levelCostHtml(const EvaluationRecord& record, Factor k) {
         html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>Nível %1</th>").arg(level.number);
     html += QStringLiteral("</tr></thead>");
     for (const ShownTerm& term : shownTerms(record.motor)) {
-        const Caption& caption = termCaption(term.name, record.diesel());
+        const Caption& caption = termCaption(term.name, record.motor);
         const QString unit =
             caption.unit.empty() ? QString() : QLatin1Char('(') + uiText(caption.unit) + u')';
         html += QStringLiteral("<tr><td>%1</td>").arg(escaped(withUnit(uiText(caption.text), unit)));
@@ -200,8 +200,9 @@ QString levelCostHtml(const EvaluationRecord& record, Factor k) {
 QString documentHtml(const EvaluationRecord& record, Factor k) {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     const FactorInfo& info = factorInfo(k);
-    QString motor = record.diesel() ? QStringLiteral("Motor diesel")
-                                    : QStringLiteral("Motor elétrico, ") + tariffHeading(record.tariff);
+    QString motor = record.motor == Motor::Diesel
+                        ? QStringLiteral("Motor diesel")
+                        : QStringLiteral("Motor elétrico, ") + tariffHeading(record.tariff);
     QString html = QStringLiteral("<html><body>");
     html += QStringLiteral("<h1>Avaliação Econômica da Irrigação na Jaravel</h1>");
     html += QStringLiteral("<p>Projeto: <b>%1</b><br/>Relatório de %2<br/>%3<br/>Fator variável: <b>%4</b>, "
