@@ -523,7 +523,6 @@ CostComposition costComposition(const AnalysisInputs& in, MotorOption option) {
         c.error = terms.problem(option);
         return c;
     }
-    const bool diesel = option.motor == Motor::Diesel;
     const CostInputs model = optionModel(in, option);
     for (std::size_t i = 0; i < in.levels.size(); ++i) {
         const CostTerms& t = terms.levels[i];
@@ -536,13 +535,13 @@ CostComposition costComposition(const AnalysisInputs& in, MotorOption option) {
         level.total = roundedMoney(t.CTOTAL);
         auto part = [&](CostPart p, std::string_view term, double value) {
             level.parts.push_back(
-                ShownPart{p, uiText(termCaption(term, diesel).text), value, 0, std::nullopt});
+                ShownPart{p, uiText(termCaption(term, option.motor).text), value, 0, std::nullopt});
         };
         part(CostPart::Labour, column::MOBRA, t.MOBRA);
         part(CostPart::Energy, column::CENERGIA, t.CENERGIA);
         part(CostPart::Maintenance, column::CMANUT, t.CMANUT);
         part(CostPart::Water, column::CUSTOAGUA, t.CUSTOAGUA);
-        if (!diesel)
+        if (option.motor == Motor::Electric)
             part(CostPart::Network, column::CREDEELETRICA, t.CREDEELETRICA);
         // The system's share of the fixed cost: its price recovered over its life.
         level.parts.push_back(ShownPart{CostPart::System, QStringLiteral("Sistema"), t.FRC * atLevel.PSISTEMA,
