@@ -307,13 +307,13 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
 // crash leaves the old file or the new one, and never over a file of the project `project` or of any other
 // (outputdestination.h). The Portuguese message of a failure, nullopt when it was stored.
 std::optional<QString> storeReport(const QString& file, const EvaluationRecord& record,
-                                   const QString& project) {
+                                   const QString& project, StoreSync& sync) {
     const QByteArray pdf = evaluationReportPdf(record);
     if (pdf.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
             .arg(QDir::toNativeSeparators(file));
     try {
-        storeOutputFile(file, pdf, project);
+        storeOutputFile(file, pdf, project, sync);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -478,7 +478,8 @@ int main(int argc, char* argv[]) {
     // The report before the output: a report that cannot be stored leaves standard output empty, as every
     // other failure does.
     if (!a.reportFile.isEmpty()) {
-        if (const std::optional<QString> error = storeReport(a.reportFile, *record, a.project)) {
+        if (const std::optional<QString> error =
+                storeReport(a.reportFile, *record, a.project, c.storeSync())) {
             writeError(*error + QStringLiteral("\nOs resultados foram gravados no projeto.\n"));
             return exitRefused;
         }
