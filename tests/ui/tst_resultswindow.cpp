@@ -103,6 +103,7 @@ private:
     QPushButton* printButton() { return find<QPushButton>("printButton"); }
 
     ScriptedDialogs& dialogs() { return run->dialogs; }
+    ScriptedPrinters& printers() { return run->printers; }
     Program& program() { return run->program; }
     EvaluationProject& project() { return run->project; }
     Table& levelTable() { return program().tables().factorTable(Factor::Evapotranspiration); }
@@ -353,7 +354,8 @@ void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
     project().setMainValue("LUC", 0.0);
     program().start();
     ScriptedDialogs freshDialogs;
-    ChartWindow fresh(program().tables(), freshDialogs);
+    ScriptedPrinters freshPrinters;
+    ChartWindow fresh(program().tables(), freshDialogs, freshPrinters);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     const ChartParts empty = chartParts(&fresh);
@@ -435,30 +437,30 @@ void TestResultsWindow::columnsResizeByDragging() {
 void TestResultsWindow::printShowsGridsWithoutButtons() {
     evaluateWorkedExample();
     QTemporaryDir dir;
-    dialogs().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
+    printers().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
     const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"),  find("closeButton"),
                                      printButton(),       find("reportButton"), find("exportButton")};
     const QList<QWidget*> contents = {find("levelCostLabel"), find("increaseLabel"), increaseGrid(),
                                       levelCostGrid()};
     QVERIFY(!buttons.contains(nullptr) && !contents.contains(nullptr));
     QList<bool> shown;
-    dialogs().duringPrint = [&](QWidget*) {
+    printers().duringPrint = [&](QWidget*) {
         for (QWidget* w : buttons + contents)
             shown << w->isVisible();
     };
     QTest::mouseClick(printButton(), Qt::LeftButton);
     QCOMPARE(shown, (QList<bool>{false, false, false, false, false, false, true, true, true, true}));
-    QCOMPARE(dialogs().pagesTaken, 1);
-    QCOMPARE(dialogs().lastPage.size(), QSize(632, 481));
+    QCOMPARE(printers().pagesTaken, 1);
+    QCOMPARE(printers().lastPage.size(), QSize(632, 481));
     // Where the buttons were, the page shows only the window's background.
-    const QColor background = dialogs().lastPage.pixelColor(600, 300);
+    const QColor background = printers().lastPage.pixelColor(600, 300);
     for (int y = 240; y < 470; y += 4) {
-        QCOMPARE(dialogs().lastPage.pixelColor(480, y), background);
-        QCOMPARE(dialogs().lastPage.pixelColor(420, y), background);
+        QCOMPARE(printers().lastPage.pixelColor(480, y), background);
+        QCOMPARE(printers().lastPage.pixelColor(420, y), background);
     }
     for (QWidget* w : buttons)
         QVERIFY(w->isVisible());
-    QFile pdf(dialogs().printerPdf);
+    QFile pdf(printers().printerPdf);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(dialogs().errors.isEmpty());
