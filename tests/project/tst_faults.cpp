@@ -4,9 +4,9 @@
 // reaches a file.
 #include "project/filestore.h"
 #include "project/projectfiles.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/paradoxfixtures.h"
 #include "tests/project/scriptedui.h"
-#include "tests/project/withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,8 +370,12 @@ TEST_P(FaultStore, FailsWithAClearMessageKeepingTheFileAndWhatWasTyped) {
     QString error;
     {
         const auto guard = applyFault(fault, disk, projectDir(), inside("a.jrv"));
-        if (!guard)
+        if (!guard) {
+            // A read-only directory is made for any user, root included (WithoutPermissionOverride).
+            ASSERT_TRUE(fault != Fault::ReadOnlyDirectory)
+                << "the directory stayed writable for this process";
             GTEST_SKIP() << faultName(fault) << " cannot be produced on this machine";
+        }
         error = action.act(*this);
     }
 
@@ -421,8 +425,12 @@ TEST_P(FaultCause, IsNamedInPortuguese) {
     QString error;
     {
         const auto guard = applyFault(GetParam().fault, disk, projectDir(), inside("a.jrv"));
-        if (!guard)
+        if (!guard) {
+            // A read-only directory is made for any user, root included (WithoutPermissionOverride).
+            ASSERT_TRUE(GetParam().fault != Fault::ReadOnlyDirectory)
+                << "the directory stayed writable for this process";
             GTEST_SKIP() << faultName(GetParam().fault) << " cannot be produced on this machine";
+        }
         error = thrown([&] { c.mainTable().post(); });
     }
     EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().word), Qt::CaseInsensitive))
@@ -456,8 +464,7 @@ TEST_P(FaultNew, IntoAReadOnlyDirectoryShowsTheErrorAndLosesNothing) {
     const auto before = snapshot(projectDir());
     {
         const auto guard = applyFault(Fault::ReadOnlyDirectory, disk, projectDir(), {});
-        if (!guard)
-            GTEST_SKIP() << "no way to make a directory read-only for this process";
+        ASSERT_TRUE(guard) << "the directory stayed writable for this process";
         newProject(inside("n.jrv"));
     }
     ASSERT_EQ(ui.errors.size(), 1) << "plain messages: " << ui.messages.join("; ").toStdString();
@@ -496,8 +503,12 @@ TEST_P(FaultDelete, OfAProjectThatCannotBeRemovedIsReportedAsInUse) {
     ASSERT_EQ(before.size(), 10u);
     {
         const auto guard = applyFault(GetParam(), disk, projectDir(), inside("a.jrv"));
-        if (!guard)
+        if (!guard) {
+            // A read-only directory is made for any user, root included (WithoutPermissionOverride).
+            ASSERT_TRUE(GetParam() != Fault::ReadOnlyDirectory)
+                << "the directory stayed writable for this process";
             GTEST_SKIP() << faultName(GetParam()) << " cannot be produced on this machine";
+        }
         ui.files.push_back(inside("a.jrv"));
         files.deleteProject();
     }
@@ -517,8 +528,7 @@ TEST_F(FaultTest, OpenOfAProjectInAReadOnlyDirectoryReadsIt) {
     newProject(outside("outro.jrv"));
     ui.forget();
     const auto guard = applyFault(Fault::ReadOnlyDirectory, disk, projectDir(), {});
-    if (!guard)
-        GTEST_SKIP() << "no way to make a directory read-only for this process";
+    ASSERT_TRUE(guard) << "the directory stayed writable for this process";
     openProject(inside("a.jrv"));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
     ASSERT_EQ(ui.opened, 1);

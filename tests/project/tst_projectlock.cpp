@@ -2,8 +2,8 @@
 // ten file names), never on the name typed, and a lock file that cannot serve is a refusal with a reason,
 // never a reason to go on without a lock. A second running copy of the program is a forked child process.
 #include "project/projectfiles.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/scriptedui.h"
-#include "tests/project/withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>

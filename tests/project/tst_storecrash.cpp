@@ -4,9 +4,9 @@
 #include "project/paradox.h"
 #include "project/projectfiles.h"
 #include "tests/fixtures/plantedfiles.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/paradoxfixtures.h"
 #include "tests/project/scriptedui.h"
-#include "tests/project/withoutpermissionoverride.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "project/columns.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "tests/fixtures/scriptedprinters.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/outputs/chartwindow.h"
@@ -557,12 +558,15 @@ void TestChartWindow::saveImageFailure() {
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const auto restore =
         qScopeGuard([&] { QFile::setPermissions(readOnly, QFile::permissions(dir.path())); });
-    if (chosen.startsWith(QStringLiteral("somente-leitura"))) {
+    // Root (as in CI) writes into read-only folders; without that power it meets them as an ordinary user
+    // does, so the case runs for any user.
+    const WithoutPermissionOverride asAnOrdinaryUser;
+    {
         QFile probe(readOnly + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
+        const bool written = probe.open(QIODevice::WriteOnly);
+        if (written)
             probe.remove();
-            QSKIP("This user writes into read-only folders (root)");
-        }
+        QVERIFY2(!written, "the read-only folder can still be written");
     }
     const QStringList before = filesUnder(dir.path());
 
