@@ -76,6 +76,8 @@ private slots:
     void programsChartRefusesTheProjectsFiles();
     void reportAndExportPastAFileSizeLimit_data();
     void reportAndExportPastAFileSizeLimit();
+    void withoutTheOutputsPluginEachSaysWhy_data();
+    void withoutTheOutputsPluginEachSaysWhy();
 
 private:
     // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, its
@@ -801,6 +803,49 @@ void TestResultsWindow::reportAndExportPastAFileSizeLimit() {
     QVERIFY(QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                 .isEmpty());
+}
+
+// A program given no outputs loads the plugin; this test's folder has none, as an installation that lost it:
+// "Ver o Gráfico", "Imprimir" and "Relatório…" each say why in Portuguese, write nothing, and the window
+// stays as it was.
+void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Ver o Gráfico") << "chartButton";
+    QTest::newRow("Imprimir") << "printButton";
+    QTest::newRow("Relatório…") << "reportButton";
+}
+
+void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
+    QFETCH(QString, button);
+    ScriptedDialogs dialogs;
+    Program plain(dialogs);
+    // Declared after the program: its tables are closed before the program goes.
+    EvaluationProject worked{plain.tables()};
+    worked.setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
+    worked.setFactors(Factor::Evapotranspiration, {4, 5, 6});
+    const Evaluation e =
+        runRecordedEvaluation(plain.tables(), {Motor::Electric, threeEvapotranspirationLevels, true});
+    QVERIFY(e.record);
+    ResultsWindow& window = plain.resultsWindow();
+    window.showEvaluation(*e.record);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir dir;
+    dialogs.saveAnswers = {dir.filePath(QStringLiteral("relatorio.pdf"))};
+    auto* clicked = window.findChild<QPushButton*>(button);
+    QVERIFY(clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QVERIFY2(dialogs.errors.size() == 1, qPrintable(dialogs.errors.join(QStringLiteral(" | "))));
+    QVERIFY2(dialogs.errors.front().startsWith(
+                 QStringLiteral("Não foi possível carregar o módulo de gráficos e impressão do programa")),
+             qPrintable(dialogs.errors.front()));
+    QVERIFY2(dialogs.errors.front().contains(QStringLiteral("libjaravel_outputs.so não existe")),
+             qPrintable(dialogs.errors.front()));
+    QVERIFY(dialogs.saveRequests.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(!plain.chartWindow());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.record()->levels.size(), e.record->levels.size());
 }
 
 QTEST_MAIN(TestResultsWindow)
