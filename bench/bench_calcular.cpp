@@ -9,9 +9,11 @@
 #include "results/evaluationrecord.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/scripteddialogs.h"
+#include "tests/fixtures/scriptedprinters.h"
 #include "ui/electricmotorwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/outputs/chartwindow.h"
+#include "ui/outputs/outputs.h"
 #include "ui/program.h"
 #include "ui/resultswindow.h"
 
@@ -113,7 +115,7 @@ struct Session {
         layout.rows[static_cast<std::size_t>(factorIndex(AreaFactor))] =
             testing::levelRows(AreaFactor, {5, 7.5, 10, 12.5, 15, 20, 25, 30});
         testing::writeProject(mainFile, layout);
-        program = std::make_unique<Program>(dialogs);
+        program = std::make_unique<Program>(dialogs, WindowOutputs{&linkedOutputs(), &printers});
         main = &program->mainWindow();
         program->files().openProjectFile(mainFile);
         const std::string item = "factorItem" + std::to_string(factorIndex(AreaFactor));
@@ -160,6 +162,7 @@ struct Session {
     QTemporaryDir dir;
     QString mainFile;
     testing::ScriptedDialogs dialogs;
+    testing::ScriptedPrinters printers;
     std::unique_ptr<Program> program;
     MainWindow* main = nullptr;
     QPushButton* electricButton = nullptr;
@@ -239,7 +242,7 @@ void BM_Part_RecreateChartWindow(benchmark::State& state) {
     std::unique_ptr<ChartWindow> chart;
     for (auto _ : state) {
         chart.reset();
-        chart = std::make_unique<ChartWindow>(s.program->tables(), s.dialogs);
+        chart = std::make_unique<ChartWindow>(s.program->tables(), s.dialogs, s.printers);
         benchmark::DoNotOptimize(chart.get());
     }
 }
@@ -263,12 +266,12 @@ void BM_Part_ShowRecord(benchmark::State& state) {
     const Evaluation e = runRecordedEvaluation(s.program->tables(), {Motor::Electric, AreaChoice, true});
     if (e.sweep.status != SweepStatus::Completed || !e.record)
         state.SkipWithError("sweep failed");
-    ResultsWindow results(s.program->tables(), s.dialogs);
+    ResultsWindow results(s.program->tables(), s.dialogs, WindowOutputs{&linkedOutputs(), &s.printers});
     std::unique_ptr<ChartWindow> chart;
     for (auto _ : state) {
         state.PauseTiming();
         chart.reset();
-        chart = std::make_unique<ChartWindow>(s.program->tables(), s.dialogs);
+        chart = std::make_unique<ChartWindow>(s.program->tables(), s.dialogs, s.printers);
         state.ResumeTiming();
         results.showEvaluation(*e.record);
         chart->showResults(*e.record, QLatin1Char(','));

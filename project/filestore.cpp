@@ -20,18 +20,16 @@ namespace jaravel {
 
 namespace {
 
-int systemWriteOutData(int fd) {
-    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    return ::sync_file_range(fd, 0, 0, all);
-}
-
-int systemSyncData(int fd) {
-    return ::fdatasync(fd);
-}
-
-int systemSyncDirectory(int fd) {
-    return ::fsync(fd);
-}
+class SystemStoreSync final : public StoreSync {
+public:
+    int writeOutData(int fd) override {
+        constexpr unsigned all =
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        return ::sync_file_range(fd, 0, 0, all);
+    }
+    int syncData(int fd) override { return ::fdatasync(fd); }
+    int syncDirectory(int fd) override { return ::fsync(fd); }
+};
 
 // Owns a file descriptor (-1 for none).
 class Descriptor {
@@ -96,13 +94,13 @@ QByteArray followLinks(QByteArray path) {
 // descriptor, without the device flush that fdatasync adds. The result must be checked here: once
 // sync_file_range has collected a write-back error, nothing reports it again, and a later fdatasync
 // returns 0.
-void writeOutData(const QString& path, int fd) {
-    if (storeFlushCalls.writeOutData(fd) == 0)
+void writeOutData(const QString& path, int fd, StoreSync& sync) {
+    if (sync.writeOutData(fd) == 0)
         return;
     if (errno != ENOSYS && errno != EINVAL && errno != ESPIPE)
         storeFailed(path, systemErrorText(errno));
     // Not offered here: a full flush does the same, at the cost of one more device flush.
-    if (storeFlushCalls.syncData(fd) != 0)
+    if (sync.syncData(fd) != 0)
         storeFailed(path, systemErrorText(errno));
 }
 
@@ -195,7 +193,10 @@ private:
 
 } // namespace
 
-StoreFlushCalls storeFlushCalls{systemWriteOutData, systemSyncData, systemSyncDirectory};
+StoreSync& systemStoreSync() {
+    static SystemStoreSync sync;
+    return sync;
+}
 
 QString storeFailureMessage(const QString& path, const QString& reason) {
     return QStringLiteral("Não foi possível gravar o arquivo %1: %2")
@@ -238,7 +239,8 @@ void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray
     ::closedir(d);
 }
 
-void storeFileAtomically(const QString& path, const QByteArray& bytes, const StoreOptions& options) {
+void storeFileAtomically(const QString& path, const QByteArray& bytes, StoreSync& sync,
+                         const StoreOptions& options) {
     QByteArray target = QFile::encodeName(path);
     struct stat st {};
     bool exists = ::lstat(target.constData(), &st) == 0;
@@ -274,7 +276,7 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes, const Sto
     if (exists && ::fchmod(temporary.fd(), st.st_mode & 07777) != 0)
         storeFailed(path, systemErrorText(errno));
     writeAll(path, temporary.fd(), bytes);
-    writeOutData(path, temporary.fd());
+    writeOutData(path, temporary.fd(), sync);
     temporary.name();
 
     // What stands at the name now is what the rename replaces: never anything but a regular file (or, with
@@ -292,7 +294,7 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes, const Sto
     // The rename is durable only once the folder entry is on disk. From here on the new file is in place; a
     // failure still fails the store, since the caller cannot count on what it stored. Some file systems
     // cannot sync a folder (EINVAL); the data itself is then as safe as they allow.
-    if (storeFlushCalls.syncDirectory(folder.get()) != 0 && errno != EINVAL)
+    if (sync.syncDirectory(folder.get()) != 0 && errno != EINVAL)
         storeFailed(path, systemErrorText(errno));
 }
 

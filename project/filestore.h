@@ -28,6 +28,26 @@ inline constexpr qsizetype storeTemporaryExtraLength = 1 + qsizetype(sizeof stor
 // file-name parts, in the file-name encoding).
 bool isStoreTemporaryOf(QByteArrayView entry, QByteArrayView name);
 
+// The system calls by which a store makes itself durable. Every store is given them by its owner: a table
+// by the ProjectTables it belongs to, a file written for the user (the report, an export, a picture of the
+// chart) by the project it is written beside; the program passes the system's own (systemStoreSync()), a
+// test its own to count them or make them fail. Each takes a descriptor and returns 0, or -1 with errno
+// set, like the system call it stands for.
+class StoreSync {
+public:
+    virtual ~StoreSync() = default;
+    // Writes the temporary file's data out and waits for it: sync_file_range(WAIT_BEFORE | WRITE |
+    // WAIT_AFTER) over the whole file.
+    virtual int writeOutData(int fd) = 0;
+    // The same where the system has no sync_file_range for this file (ENOSYS, EINVAL, ESPIPE): fdatasync.
+    virtual int syncData(int fd) = 0;
+    // Flushes the folder once the temporary file is renamed into place: fsync.
+    virtual int syncDirectory(int fd) = 0;
+};
+
+// The system's calls. Holds no state: one object serves every store of every thread.
+StoreSync& systemStoreSync();
+
 struct StoreOptions {
     // A symbolic link at the path is followed and the file it names is replaced (a table reached through a
     // linked main file). Without it a link is refused, and should one be put there while the store runs,
@@ -44,7 +64,9 @@ struct StoreOptions {
 // link that names no file, or any link without `followLinks`. Throws StorageError with a Portuguese message
 // naming the file. A failure before the rename leaves the old file untouched; a failure of the folder flush
 // leaves the new file, whole, in place, but not known to be on the disk, and fails the store all the same.
-void storeFileAtomically(const QString& path, const QByteArray& bytes, const StoreOptions& options = {});
+// The data and the folder are flushed through `sync`.
+void storeFileAtomically(const QString& path, const QByteArray& bytes, StoreSync& sync,
+                         const StoreOptions& options = {});
 
 // Removes, from the folder `folder` (native path), the temporary files of killed stores of the files
 // `names` (file-name parts): regular files, never through a symbolic link, named as a store names its
@@ -53,19 +75,5 @@ void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray
 
 // The message of a store that failed: "Não foi possível gravar o arquivo <path>: <reason>".
 QString storeFailureMessage(const QString& path, const QString& reason);
-
-// Test seam: the system calls by which a store makes itself durable. Tests swap them to count them and to
-// make them fail; the program never changes them. Each takes a descriptor and returns 0, or -1 with errno
-// set, like the system call it stands for. Not to be changed while another thread stores.
-struct StoreFlushCalls {
-    // Writes the temporary file's data out and waits for it: sync_file_range(WAIT_BEFORE | WRITE |
-    // WAIT_AFTER) over the whole file.
-    int (*writeOutData)(int fd);
-    // The same where the system has no sync_file_range for this file (ENOSYS, EINVAL, ESPIPE): fdatasync.
-    int (*syncData)(int fd);
-    // Flushes the folder once the temporary file is renamed into place: fsync.
-    int (*syncDirectory)(int fd);
-};
-extern StoreFlushCalls storeFlushCalls;
 
 } // namespace jaravel

@@ -158,10 +158,12 @@ std::vector<QString> tableNames(const ProjectTables& project) {
     return names;
 }
 
-void store(const QString& destination, const QByteArray& bytes, const std::optional<QString>& refused) {
+void store(const QString& destination, const QByteArray& bytes, const std::optional<QString>& refused,
+           StoreSync& sync) {
     if (refused)
         throw StorageError(refused->toStdString());
-    storeFileAtomically(destination, bytes, StoreOptions{.followLinks = false, .removeLeftovers = true});
+    storeFileAtomically(destination, bytes, sync,
+                        StoreOptions{.followLinks = false, .removeLeftovers = true});
 }
 
 } // namespace
@@ -174,12 +176,13 @@ std::optional<QString> outputDestinationRefusal(const QString& destination, cons
     return refusal(destination, project.mainTable().fileName(), tableNames(project));
 }
 
-void storeOutputFile(const QString& destination, const QByteArray& bytes, const QString& openMainFile) {
-    store(destination, bytes, outputDestinationRefusal(destination, openMainFile));
+void storeOutputFile(const QString& destination, const QByteArray& bytes, const QString& openMainFile,
+                     StoreSync& sync) {
+    store(destination, bytes, outputDestinationRefusal(destination, openMainFile), sync);
 }
 
 void storeOutputFile(const QString& destination, const QByteArray& bytes, const ProjectTables& project) {
-    store(destination, bytes, outputDestinationRefusal(destination, project));
+    store(destination, bytes, outputDestinationRefusal(destination, project), project.storeSync());
 }
 
 } // namespace jaravel

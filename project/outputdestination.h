@@ -15,6 +15,7 @@
 namespace jaravel {
 
 class ProjectTables;
+class StoreSync;
 
 // Why `destination` must not receive a report, an export, a picture or a printed page: the whole Portuguese
 // message ("Não foi possível gravar o arquivo <destination>: <reason>"), nullopt when it may. `openMainFile`
@@ -31,11 +32,13 @@ std::optional<QString> outputDestinationRefusal(const QString& destination, cons
 // The same, the open project being that of `project` (its main table names the main file).
 std::optional<QString> outputDestinationRefusal(const QString& destination, const ProjectTables& project);
 
-// Asks outputDestinationRefusal and stores `bytes` at `destination` crash-safely (storeFileAtomically):
-// never through a symbolic link (one put there while the store runs is replaced, not the file it names),
-// and removing first what killed stores of the same file left beside it. Throws StorageError with the
-// Portuguese message of the refusal or of the failed store.
-void storeOutputFile(const QString& destination, const QByteArray& bytes, const QString& openMainFile);
+// Asks outputDestinationRefusal and stores `bytes` at `destination` crash-safely (storeFileAtomically,
+// flushed through `sync`): never through a symbolic link (one put there while the store runs is replaced,
+// not the file it names), and removing first what killed stores of the same file left beside it. Throws
+// StorageError with the Portuguese message of the refusal or of the failed store.
+void storeOutputFile(const QString& destination, const QByteArray& bytes, const QString& openMainFile,
+                     StoreSync& sync);
+// The same beside the project `project`, flushed as its tables are (ProjectTables::storeSync()).
 void storeOutputFile(const QString& destination, const QByteArray& bytes, const ProjectTables& project);
 
 } // namespace jaravel

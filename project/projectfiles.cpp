@@ -122,7 +122,8 @@ QString toProjects(const QStringList& others) {
 
 } // namespace
 
-ProjectFiles::ProjectFiles(ProjectTables& tables, UserDialogs& ui) : c_(tables), ui_(ui) {}
+ProjectFiles::ProjectFiles(ProjectTables& tables, UserDialogs& ui, ProjectLock::ReadOnlyCheck readOnly)
+    : c_(tables), ui_(ui), readOnly_(std::move(readOnly)) {}
 
 ProjectFiles::~ProjectFiles() = default;
 
@@ -213,7 +214,8 @@ void ProjectFiles::setNames(const QString& mainFile) {
 }
 
 std::unique_ptr<ProjectLock> ProjectFiles::lockProject(const QString& mainFile, bool shareHeld) {
-    ProjectLock::Attempt attempt = ProjectLock::acquire(mainFile, shareHeld ? lock_.get() : nullptr);
+    ProjectLock::Attempt attempt =
+        ProjectLock::acquire(mainFile, shareHeld ? lock_.get() : nullptr, readOnly_);
     switch (attempt.outcome) {
     case ProjectLock::Outcome::Held:
         throw ProjectInUseError();

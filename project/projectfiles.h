@@ -48,7 +48,10 @@ public:
 
 class ProjectFiles {
 public:
-    ProjectFiles(ProjectTables& tables, UserDialogs& ui);
+    // `readOnly` tells a folder on read-only media, where a project opens without its lock
+    // (ProjectLock::acquire).
+    ProjectFiles(ProjectTables& tables, UserDialogs& ui,
+                 ProjectLock::ReadOnlyCheck readOnly = ProjectLock::isOnReadOnlyFileSystem);
     ~ProjectFiles();
 
     // The naming rule: the factor table of `digit` (2..9, 0) of the main file `mainFile`: the directory, the
@@ -136,6 +139,7 @@ private:
 
     ProjectTables& c_;
     UserDialogs& ui_;
+    ProjectLock::ReadOnlyCheck readOnly_;
     QString directory_;
     QString stem_;
     bool opened_ = false;

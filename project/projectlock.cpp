@@ -44,8 +44,6 @@ namespace {
 using Key = ProjectLock::Key;
 using Outcome = ProjectLock::Outcome;
 
-ProjectLock::ReadOnlyCheck readOnlyCheck = &ProjectLock::isOnReadOnlyFileSystem;
-
 QByteArray lockPath(const Key& key) {
     QByteArray path = key.folder;
     if (!path.endsWith('/'))
@@ -116,7 +114,7 @@ bool folderWritable(const QByteArray& folder) {
 // Opens (creating if needed) the lock file of `key` without following a symbolic link and takes an
 // exclusive lock on it without waiting. Retries when the file was replaced between open and lock (a holder
 // removing it as it let go), so that two holders never lock two different files of the same name.
-OneLock lockOne(const Key& key) {
+OneLock lockOne(const Key& key, const ProjectLock::ReadOnlyCheck& readOnly) {
     const QByteArray path = lockPath(key);
     const char* p = path.constData();
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -124,7 +122,7 @@ OneLock lockOne(const Key& key) {
         const bool exists = ::lstat(p, &st) == 0;
         if (exists && !S_ISREG(st.st_mode)) {
             // On a read-only file system nobody can change the tables, so nothing needs the lock.
-            if (readOnlyCheck(key.folder))
+            if (readOnly(key.folder))
                 return OneLock{Outcome::Unneeded, -1, {}};
             return notRegular(path, st.st_mode);
         }
@@ -137,7 +135,7 @@ OneLock lockOne(const Key& key) {
             const int error = errno;
             if (exists && (error == ENOENT || error == ELOOP || error == EISDIR))
                 continue; // replaced since it was looked at: look again
-            if (readOnlyCheck(key.folder))
+            if (readOnly(key.folder))
                 return OneLock{Outcome::Unneeded, -1, {}};
             // No folder: no table there to protect; the command reports the missing file itself.
             if (!exists && error == ENOENT)
@@ -182,12 +180,6 @@ bool ProjectLock::isOnReadOnlyFileSystem(const QByteArray& nativeFolder) {
     return ::statvfs(nativeFolder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
 
-ProjectLock::ReadOnlyCheck ProjectLock::setReadOnlyCheck(ReadOnlyCheck check) {
-    const ReadOnlyCheck previous = readOnlyCheck;
-    readOnlyCheck = check ? check : &ProjectLock::isOnReadOnlyFileSystem;
-    return previous;
-}
-
 QString ProjectLock::lockFileName(const QString& mainFile) {
     return QFile::decodeName(lockPath(keysOf(mainFile).front()));
 }
@@ -211,7 +203,8 @@ std::vector<ProjectLock::Key> ProjectLock::keys() const {
     return keys;
 }
 
-ProjectLock::Attempt ProjectLock::acquire(const QString& mainFile, const ProjectLock* current) {
+ProjectLock::Attempt ProjectLock::acquire(const QString& mainFile, const ProjectLock* current,
+                                          const ReadOnlyCheck& readOnly) {
     std::vector<std::shared_ptr<Held>> held;
     for (const Key& key : keysOf(mainFile)) {
         std::shared_ptr<Held> shared;
@@ -223,7 +216,7 @@ ProjectLock::Attempt ProjectLock::acquire(const QString& mainFile, const Project
             held.push_back(std::move(shared));
             continue;
         }
-        OneLock one = lockOne(key);
+        OneLock one = lockOne(key, readOnly);
         switch (one.outcome) {
         case Outcome::Locked:
             held.push_back(std::make_shared<Held>(key, lockPath(key), one.fd));

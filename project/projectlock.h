@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,19 +41,21 @@ public:
     // Every lock file the project of `mainFile` takes (two when the main file links to another project).
     static QStringList lockFileNames(const QString& mainFile);
 
+    // Whether a folder lies on a read-only file system, where nobody can change the tables and so nothing
+    // needs the lock. Asked only when a lock cannot be taken.
+    using ReadOnlyCheck = std::function<bool(const QByteArray& nativeFolder)>;
+    // The file system's own answer (statvfs).
+    static bool isOnReadOnlyFileSystem(const QByteArray& nativeFolder);
+
     // Takes every lock of `mainFile`. The locks `current` already holds for the same files are shared with
-    // it rather than taken again (a project reopened under another of its names).
-    static Attempt acquire(const QString& mainFile, const ProjectLock* current = nullptr);
+    // it rather than taken again (a project reopened under another of its names). `readOnly` tells a folder
+    // on read-only media.
+    static Attempt acquire(const QString& mainFile, const ProjectLock* current = nullptr,
+                           const ReadOnlyCheck& readOnly = isOnReadOnlyFileSystem);
     // Takes the lock, or returns null when it is not Locked.
     static std::unique_ptr<ProjectLock> tryAcquire(const QString& mainFile);
     // True when someone holds a lock of `mainFile` right now.
     static bool isHeld(const QString& mainFile);
-
-    // Whether a folder lies on a read-only file system; replaceable so that the decision can be tested
-    // where no read-only file system can be mounted. Returns the previous check.
-    using ReadOnlyCheck = bool (*)(const QByteArray& nativeFolder);
-    static ReadOnlyCheck setReadOnlyCheck(ReadOnlyCheck check);
-    static bool isOnReadOnlyFileSystem(const QByteArray& nativeFolder);
 
     ~ProjectLock(); // releases the locks no other ProjectLock shares, and removes their lock files
     ProjectLock(const ProjectLock&) = delete;

@@ -85,12 +85,12 @@ const std::vector<ColumnDef>& factorTableColumns(Factor k) {
 
 // Tables and data sources keep the names the data module always gave them ("Table1", "DataSource1", ...):
 // they appear in the table layer's error texts.
-ProjectTables::ProjectTables() {
-    tables_[0] = std::make_unique<Table>("Table1", mainTableColumns());
+ProjectTables::ProjectTables(StoreSync& sync) : sync_(sync) {
+    tables_[0] = std::make_unique<Table>("Table1", mainTableColumns(), sync);
     for (Factor k : allFactors) {
         const int number = factorInfo(k).tableNumber;
         tables_[static_cast<std::size_t>(number - 1)] =
-            std::make_unique<Table>("Table" + std::to_string(number), factorTableColumns(k));
+            std::make_unique<Table>("Table" + std::to_string(number), factorTableColumns(k), sync);
     }
     for (int number = 1; number <= 10; ++number)
         sources_[static_cast<std::size_t>(number - 1)] =

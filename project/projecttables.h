@@ -40,7 +40,9 @@ const std::vector<ResultColumn>& resultColumns(Factor k);
 
 class ProjectTables {
 public:
-    ProjectTables();
+    // Every store of the ten tables, and of the files written for the user beside the project
+    // (outputdestination.h), is flushed through `sync`.
+    explicit ProjectTables(StoreSync& sync = systemStoreSync());
     ~ProjectTables();
     ProjectTables(const ProjectTables&) = delete;
     ProjectTables& operator=(const ProjectTables&) = delete;
@@ -57,7 +59,10 @@ public:
     const Table& table(int number) const;
     DataSource& dataSource(int number);
 
+    StoreSync& storeSync() const { return sync_; }
+
 private:
+    StoreSync& sync_;
     std::array<std::unique_ptr<Table>, 10> tables_;
     std::array<std::unique_ptr<DataSource>, 10> sources_;
 };

@@ -46,8 +46,8 @@ bool sameName(const std::string& a, const std::string& b) {
 
 } // namespace
 
-Table::Table(std::string objectName, std::vector<ColumnDef> columns)
-    : objectName_(std::move(objectName)), columns_(std::move(columns)) {}
+Table::Table(std::string objectName, std::vector<ColumnDef> columns, StoreSync& sync)
+    : objectName_(std::move(objectName)), columns_(std::move(columns)), sync_(sync) {}
 
 bool Table::hasColumn(std::string_view name) const {
     return std::any_of(columns_.begin(), columns_.end(), [&](const ColumnDef& c) { return c.name == name; });
@@ -72,7 +72,7 @@ void Table::create() {
     paradox::Table fresh;
     for (const ColumnDef& c : columns_)
         fresh.fields.push_back(paradox::Field{c.name, c.createType, defaultSize(c.createType)});
-    storeFileAtomically(fileName_, paradox::encode(fresh));
+    storeFileAtomically(fileName_, paradox::encode(fresh), sync_);
 }
 
 void Table::open() {
@@ -157,7 +157,7 @@ void Table::emptyTable() {
         throw DatabaseError("Não é possível esvaziar a tabela " + objectName_ + " enquanto ela está aberta.");
     paradox::Table t = paradox::readTableFile(fileName_);
     t.records.clear();
-    storeFileAtomically(fileName_, paradox::encode(t));
+    storeFileAtomically(fileName_, paradox::encode(t), sync_);
 }
 
 void Table::setMode(Mode m) {
@@ -212,7 +212,7 @@ void Table::store() {
     }
     QByteArray image = paradox::encode(data_);
     try {
-        storeFileAtomically(fileName_, image);
+        storeFileAtomically(fileName_, image, sync_);
     } catch (const StorageError&) {
         // A store that failed after its rename (the folder flush) leaves the new image in place: that is
         // now the file as this table wrote it, and storing again must not be refused as another program's

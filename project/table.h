@@ -8,6 +8,7 @@
 #pragma once
 
 #include "project/errors.h"
+#include "project/filestore.h"
 #include "project/paradox.h"
 
 #include <QString>
@@ -48,7 +49,8 @@ public:
     };
     using Listener = std::function<void(Change)>;
 
-    Table(std::string objectName, std::vector<ColumnDef> columns);
+    // Every store of the table's file is flushed through `sync` (filestore.h).
+    Table(std::string objectName, std::vector<ColumnDef> columns, StoreSync& sync = systemStoreSync());
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
@@ -151,6 +153,7 @@ private:
 
     std::string objectName_;
     std::vector<ColumnDef> columns_;
+    StoreSync& sync_;
     QString fileName_;
     bool open_ = false;
     Mode mode_ = Mode::Browse;

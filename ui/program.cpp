@@ -16,7 +16,8 @@
 
 namespace jaravel {
 
-Program::Program(WindowDialogs& dialogs) : dialogs_(dialogs), files_(tables_, dialogs) {
+Program::Program(WindowDialogs& dialogs, WindowOutputs outputs)
+    : dialogs_(dialogs), outputs_(outputs), files_(tables_, dialogs) {
     // The help file has a fixed absolute path: beside the program.
     help_.setApplicationHelpFile(
         QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("Help.hlp")));
@@ -122,7 +123,7 @@ void Program::connectMotorWindow(MotorWindow& window) {
 
 ResultsWindow& Program::resultsWindow() {
     if (!results_) {
-        results_ = std::make_unique<ResultsWindow>(tables_, dialogs_);
+        results_ = std::make_unique<ResultsWindow>(tables_, dialogs_, outputs_);
         ResultsWindow* window = results_.get();
         help_.attachF1(window);
         connect(window, &ResultsWindow::chartRequested, this, [this] {
@@ -158,7 +159,7 @@ FormulasWindow& Program::formulasWindow() {
 void Program::drawChart(const EvaluationRecord& record) {
     chartDue_ = true;
     if (chart_) {
-        if (ResultOutputs* outputs = resultOutputs())
+        if (ResultOutputs* outputs = outputs_.get(dialogs_))
             outputs->showResults(chart_.get(), record, ResultsWindow::decimalSeparator());
         chartRecord_.reset();
     } else {
@@ -174,13 +175,10 @@ QWidget* Program::chartWindow() {
 // that "Ver o Gráfico" shows the results.
 QWidget* Program::chart() {
     if (!chart_) {
-        QString error;
-        ResultOutputs* outputs = resultOutputs(&error);
-        if (!outputs) {
-            dialogs_.showError(outputsMissingMessage(error));
+        ResultOutputs* outputs = outputs_.get(dialogs_);
+        if (!outputs)
             return nullptr;
-        }
-        chart_ = outputs->newChartWindow(tables_, dialogs_);
+        chart_ = outputs->newChartWindow(tables_, dialogs_, outputs_.printersOf(*outputs));
         help_.attachF1(chart_.get());
         if (chartRecord_)
             outputs->showResults(chart_.get(), *chartRecord_, ResultsWindow::decimalSeparator());

@@ -7,6 +7,7 @@
 #include "project/projecttables.h"
 #include "results/evaluationrecord.h"
 #include "ui/helpviewer.h"
+#include "ui/windowoutputs.h"
 
 #include <QObject>
 
@@ -30,7 +31,9 @@ class WindowDialogs;
 class Program : public QObject {
     Q_OBJECT
 public:
-    explicit Program(WindowDialogs& dialogs);
+    // `outputs`: what the chart window, printing and the report come from (windowoutputs.h); main() gives
+    // nothing, and the outputs plugin is loaded when first needed.
+    explicit Program(WindowDialogs& dialogs, WindowOutputs outputs = {});
     ~Program() override;
 
     // Shows the main window; no project is open.
@@ -75,6 +78,7 @@ private:
     static void bringUp(QWidget* window);
 
     WindowDialogs& dialogs_;
+    WindowOutputs outputs_;
     ProjectTables tables_;
     ProjectFiles files_;
     HelpViewer help_;

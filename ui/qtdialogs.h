@@ -1,5 +1,5 @@
 // The real dialogs: message boxes captioned "Jaravel" over the active window, the file dialogs of the
-// project commands, the save dialog of a PDF page and the system's default printer.
+// project commands, the save dialog of a PDF page and those of the files written for the user.
 #pragma once
 
 #include "ui/windowdialogs.h"

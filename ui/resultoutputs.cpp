@@ -1,39 +1,90 @@
 #include "ui/resultoutputs.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
-
-#include <dlfcn.h>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPluginLoader>
 
 namespace jaravel {
 
 namespace {
 
-using Entry = ResultOutputs* (*)();
-constexpr const char* entryName = "jaravelResultOutputs";
+// The folder of the running program, read from the system rather than from the application object: the
+// batch command loads the plugin before it has one.
+QString programFolder() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+// "io.github.jaravel.Outputs" of "io.github.jaravel.Outputs/1.0".
+QString interfaceName(const QString& iid) {
+    return iid.section(QLatin1Char('/'), 0, 0);
+}
 
 } // namespace
 
-ResultOutputs* resultOutputs(QString* error) {
+QStringList outputsPluginFiles() {
+    const QDir folder(programFolder());
+    const QString name = QStringLiteral(JARAVEL_OUTPUTS_FILE);
+    return {folder.filePath(name),
+            QDir::cleanPath(folder.filePath(QStringLiteral(JARAVEL_OUTPUTS_DIR) + QLatin1Char('/') + name))};
+}
+
+LoadedPlugin loadOutputsPlugin(const QString& file) {
+    LoadedPlugin found;
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!QFileInfo(file).isFile()) {
+        found.error = QStringLiteral("o arquivo %1 não existe").arg(shown);
+        return found;
+    }
+    QPluginLoader loader(file);
+    // The metadata is read from the file without loading it: a plugin of another kind or version never runs
+    // any of its code here.
+    const QJsonObject meta = loader.metaData();
+    if (meta.isEmpty()) {
+        found.error =
+            QStringLiteral("o arquivo %1 não é um módulo do programa (%2)").arg(shown, loader.errorString());
+        return found;
+    }
+    const QString iid = meta.value(QStringLiteral("IID")).toString();
+    found.version =
+        meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("version")).toString();
+    const QString expected = QStringLiteral(JaravelResultOutputs_iid);
+    if (interfaceName(iid) != interfaceName(expected)) {
+        found.error = QStringLiteral("o arquivo %1 não é o módulo de gráficos e impressão (interface %2)")
+                          .arg(shown, iid.isEmpty() ? QStringLiteral("nenhuma") : iid);
+        return found;
+    }
+    if (iid != expected) {
+        found.error = QStringLiteral("o módulo %1 é de outra versão da interface (%2; este programa usa %3)")
+                          .arg(shown, iid, expected);
+        return found;
+    }
+    if (found.version != QStringLiteral(JARAVEL_VERSION)) {
+        found.error =
+            QStringLiteral("o módulo %1 é da versão %2 do Jaravel; este programa é a versão %3")
+                .arg(shown, found.version.isEmpty() ? QStringLiteral("desconhecida") : found.version,
+                     QStringLiteral(JARAVEL_VERSION));
+        return found;
+    }
+    found.outputs = qobject_cast<ResultOutputs*>(loader.instance());
+    if (!found.outputs)
+        found.error =
+            QStringLiteral("o módulo %1 não pôde ser carregado (%2)").arg(shown, loader.errorString());
+    return found;
+}
+
+ResultOutputs* outputsPlugin(QString* error) {
     static ResultOutputs* outputs = nullptr;
     if (outputs)
         return outputs;
-    // Linked into this program already (the tests and benchmarks link the module).
-    if (auto entry = reinterpret_cast<Entry>(::dlsym(RTLD_DEFAULT, entryName))) {
-        outputs = entry();
-        return outputs;
-    }
-    const QDir programFolder(QCoreApplication::applicationDirPath());
     QStringList tried;
-    for (const QString& folder :
-         {programFolder.path(), programFolder.filePath(QStringLiteral(JARAVEL_OUTPUTS_DIR))}) {
-        QLibrary module(QDir(folder).filePath(QStringLiteral("libjaravel_outputs")));
-        if (auto entry = reinterpret_cast<Entry>(module.resolve(entryName))) {
-            outputs = entry();
+    for (const QString& file : outputsPluginFiles()) {
+        const LoadedPlugin plugin = loadOutputsPlugin(file);
+        if (plugin.outputs) {
+            outputs = plugin.outputs;
             return outputs;
         }
-        tried << module.errorString();
+        tried << plugin.error;
     }
     if (error)
         *error = tried.join(QLatin1Char('\n'));

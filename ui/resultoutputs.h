@@ -1,44 +1,79 @@
-// What the window layer shows and prints through the chart and printing libraries: the chart window, the
-// printing of a window, the system's printer, the evaluation report. They live in a module of their own
-// (ui/outputs), loaded the first time one of them is needed, so that starting the program does not load
-// those libraries.
+// What the program shows and prints through the chart and printing libraries: the chart window, the
+// printing of a window, the system's printers, the evaluation report. They live in a Qt plugin of their own
+// (ui/outputs, libjaravel_outputs), loaded the first time one of them is needed, so that neither the window
+// program's start nor a batch evaluation without a report loads those libraries.
+//
+// This part is the interface and the loader, on QtCore alone: the batch command links it too.
 #pragma once
 
 #include <QByteArray>
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QtPlugin>
 
 #include <memory>
 
+class QCoreApplication;
 class QWidget;
 
 namespace jaravel {
 
 struct EvaluationRecord;
+class Printers;
 class ProjectTables;
 class WindowDialogs;
 
 class ResultOutputs {
 public:
     virtual ~ResultOutputs() = default;
-    // A new, empty chart window (a ChartWindow) of the project `project`; the caller owns it.
-    virtual std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs) = 0;
+    // The application object the outputs draw with (a QApplication), for a program that has none yet and
+    // never shows a window: the batch command, which makes it only when a report is asked for.
+    virtual std::unique_ptr<QCoreApplication> newApplication(int& argc, char** argv) = 0;
+    // A new, empty chart window (a ChartWindow) of the project `project`, printing to `printers`; the caller
+    // owns it.
+    virtual std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs,
+                                                    Printers& printers) = 0;
     // Draws an evaluation's record in a chart window made by newChartWindow, its axis labels with `mark`.
     virtual void showResults(QWidget* chartWindow, const EvaluationRecord& record, QChar mark) = 0;
-    // One page with the window's image, without `hidden` (printing.h); `project` is the project open.
+    // One page with the window's image, without `hidden`, on `printers` (printing.h); `project` is the
+    // project open.
     virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
-                             WindowDialogs& dialogs) = 0;
+                             WindowDialogs& dialogs, Printers& printers) = 0;
+    // The system's printers: its default printer, or none.
+    virtual Printers& systemPrinters() = 0;
     // The evaluation report as the bytes of a PDF file (evaluationpdf.h).
     virtual QByteArray evaluationReportPdf(const EvaluationRecord& record) = 0;
 };
 
-// The outputs, loaded on first use: linked into the program already (tests), or the module beside the
-// program (the build folder) or in its library folder (an installation). Null when the module cannot be
-// loaded; `error` then says why.
-ResultOutputs* resultOutputs(QString* error = nullptr);
+// The plugin's interface id. Its number is raised whenever the interface above, or anything passed through
+// it (EvaluationRecord, ProjectTables, the dialogs), changes: a plugin built for another number is refused.
+#define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.0"
 
-// The text shown when the module cannot be loaded.
+// The plugin files looked for, in order: in the program's folder (a build), then in the program's private
+// library folder (an installation).
+QStringList outputsPluginFiles();
+
+// What loading a plugin file found.
+struct LoadedPlugin {
+    ResultOutputs* outputs = nullptr; // null when refused or not loaded
+    QString version;                  // the program version the plugin was built with
+    QString error;                    // in Portuguese, naming the file, when `outputs` is null
+};
+
+// Loads the outputs plugin file `file`. Refused, with the reason: a missing file, a file that is no Qt plugin
+// or cannot be loaded, a plugin of another interface or of another interface number, a plugin built with
+// another version of the program. A plugin loaded stays loaded for the rest of the run.
+LoadedPlugin loadOutputsPlugin(const QString& file);
+
+// The outputs of the first of outputsPluginFiles() that loads, loaded on first use and kept. Null when none
+// loads; `error` then says why for each file tried.
+ResultOutputs* outputsPlugin(QString* error = nullptr);
+
+// The text shown when the plugin cannot be loaded.
 QString outputsMissingMessage(const QString& error);
 
 } // namespace jaravel
+
+Q_DECLARE_INTERFACE(jaravel::ResultOutputs, JaravelResultOutputs_iid)

@@ -36,8 +36,9 @@ constexpr int BoundaryGrip = 3; // pixels either side of a column boundary that 
 
 } // namespace
 
-ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), project_(project), dialogs_(dialogs) {
+ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, WindowOutputs outputs,
+                             QWidget* parent)
+    : QWidget(parent), project_(project), dialogs_(dialogs), outputs_(outputs) {
     // The button panel reaches lower than the grids to hold "Relatório…" and "Exportar…" under the three
     // buttons of the window's first design, which keep their places.
     setUpFixedWindow(this, QStringLiteral("resultsWindow"), QStringLiteral("Resultados"), closableWindow, 632,
@@ -202,13 +203,10 @@ void ResultsWindow::fill() {
 }
 
 void ResultsWindow::print() {
-    QString error;
-    if (ResultOutputs* outputs = resultOutputs(&error))
+    if (ResultOutputs* outputs = outputs_.get(dialogs_))
         outputs->printWindow(
             this, {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_, exportButton_},
-            project_, dialogs_);
-    else
-        dialogs_.showError(outputsMissingMessage(error));
+            project_, dialogs_, outputs_.printersOf(*outputs));
 }
 
 QChar ResultsWindow::decimalSeparator() {
@@ -250,12 +248,9 @@ void ResultsWindow::saveReport() {
     const std::optional<EvaluationRecord> report = evaluationRecord();
     if (!report)
         return;
-    QString error;
-    ResultOutputs* outputs = resultOutputs(&error);
-    if (!outputs) {
-        dialogs_.showError(outputsMissingMessage(error));
+    ResultOutputs* outputs = outputs_.get(dialogs_);
+    if (!outputs)
         return;
-    }
     const QByteArray pdf = outputs->evaluationReportPdf(*report);
     saveFile(QStringLiteral("Salvar o relatório"), QStringLiteral("Arquivos PDF (*.pdf)"),
              QStringLiteral("pdf"), pdf);

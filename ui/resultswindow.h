@@ -5,6 +5,7 @@
 
 #include "project/factors.h"
 #include "results/evaluationrecord.h"
+#include "ui/windowoutputs.h"
 
 #include <optional>
 
@@ -24,7 +25,9 @@ class WindowDialogs;
 class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, QWidget* parent = nullptr);
+    // "Imprimir" and "Relatório…" go through `outputs` (windowoutputs.h).
+    ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, WindowOutputs outputs = {},
+                  QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
     // Shows the record of an evaluation: both grids are filled from it at once, and the chosen factor's
@@ -67,6 +70,7 @@ private:
 
     ProjectTables& project_;
     WindowDialogs& dialogs_;
+    WindowOutputs outputs_;
     std::optional<EvaluationRecord> record_;
     QLabel* increaseLabel_;
     QTableWidget* increaseGrid_; // row 0 and column 0 are the fixed header cells

@@ -1,18 +1,15 @@
-// What the windows ask and tell the user outside their own controls: message boxes, questions, file
-// dialogs and the printer. The program passes QtDialogs; tests pass scripted answers. Every window and bound
-// control receives it from its owner; nothing reaches these through a global.
+// What the windows ask and tell the user outside their own controls: message boxes, questions and file
+// dialogs. The program passes QtDialogs; tests pass scripted answers. Every window and bound control
+// receives it from its owner; nothing reaches these through a global. Where a printed page goes is not
+// asked of the user: the windows that print are given their printers (ui/printers.h).
 #pragma once
 
 #include "project/userdialogs.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace jaravel {
 
@@ -31,18 +28,6 @@ public:
         QString proposedName; // the file name offered, without a folder ("fazenda.pdf")
     };
     virtual std::optional<QString> askSaveFileName(const SaveRequest& request) = 0;
-    // Where a printed page goes: the system's default printer (none when no printer is installed), or a
-    // PDF file standing for the printer.
-    struct Printer {
-        enum Kind { System, None, PdfFile } kind = System;
-        QString pdfFile;
-    };
-    virtual Printer defaultPrinter() { return {}; }
-    // A window's page was taken for printing; its buttons are hidden at this moment.
-    virtual void pageTaken(QWidget* window, const QImage& page) {
-        (void)window;
-        (void)page;
-    }
 };
 
 } // namespace jaravel

@@ -9,9 +9,8 @@
 #include "project/systemerror.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
-#include "ui/outputs/evaluationpdf.h"
+#include "ui/resultoutputs.h"
 
-#include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -254,7 +253,8 @@ QStringList undecodableArguments(int argc, char* argv[]) {
 }
 
 // Whether the line asks for the report, read from the raw arguments before the application object exists:
-// only then is that object a QApplication (the report's chart is drawn with widgets). Past "--" everything
+// only then is the outputs plugin loaded, and that object the QApplication it makes (the report's chart is
+// drawn with widgets). Past "--" everything
 // is a project name, as the parser reads it. A value that merely looks like the option only costs the
 // QApplication; the parser then refuses the line.
 bool asksForReport(int argc, char* argv[]) {
@@ -282,17 +282,18 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
         writeError(text + QLatin1Char('\n'));
 }
 
-// The report of the evaluation into `file`: made whole in memory, then stored as the tables are, so that a
-// crash leaves the old file or the new one, and never over a file of the project `project` or of any other
-// (outputdestination.h). The Portuguese message of a failure, nullopt when it was stored.
-std::optional<QString> storeReport(const QString& file, const EvaluationRecord& record,
-                                   const QString& project) {
-    const QByteArray pdf = evaluationReportPdf(record);
+// The report of the evaluation into `file`, made by `outputs`: made whole in memory, then stored as the
+// tables are, so that a crash leaves the old file or the new one, and never over a file of the project
+// `project` or of any other (outputdestination.h). The Portuguese message of a failure, nullopt when it was
+// stored.
+std::optional<QString> storeReport(ResultOutputs& outputs, const QString& file,
+                                   const EvaluationRecord& record, const QString& project, StoreSync& sync) {
+    const QByteArray pdf = outputs.evaluationReportPdf(record);
     if (pdf.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
             .arg(QDir::toNativeSeparators(file));
     try {
-        storeOutputFile(file, pdf, project);
+        storeOutputFile(file, pdf, project, sync);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -367,17 +368,22 @@ int main(int argc, char* argv[]) {
     static int qtArgc = 1;
     static std::array<char*, 2> qtArgv{argv[0], nullptr};
 
-    // The report needs a QApplication, and never a display: it is drawn off screen whatever platform the
-    // environment names (one that needs a display the command has not would end it). Without the report the
-    // command stays on QtCore.
+    // The report is made by the outputs plugin, with a QApplication it makes, and never needs a display: it
+    // is drawn off screen whatever platform the environment names (one that needs a display the command has
+    // not would end it). Without the report the command stays on QtCore and loads none of the plugin's
+    // libraries.
     std::unique_ptr<QCoreApplication> app;
+    ResultOutputs* outputs = nullptr;
+    QString outputsError;
     if (asksForReport(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qtMessages = qInstallMessageHandler(quietQtNotices);
-        app = std::make_unique<QApplication>(qtArgc, qtArgv.data());
-    } else {
-        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv.data());
+        outputs = outputsPlugin(&outputsError);
+        if (outputs)
+            app = outputs->newApplication(qtArgc, qtArgv.data());
     }
+    if (!app)
+        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv.data());
     const Parsed parsed = parse(arguments);
     switch (parsed.request) {
     case Request::Help:
@@ -413,6 +419,11 @@ int main(int argc, char* argv[]) {
     if (!a.reportFile.isEmpty()) {
         if (const std::optional<QString> refused = outputDestinationRefusal(a.reportFile, a.project)) {
             writeError(*refused + QStringLiteral("\nO projeto não foi alterado.\n"));
+            return exitRefused;
+        }
+        if (!outputs) {
+            writeError(outputsMissingMessage(outputsError) +
+                       QStringLiteral("\nO projeto não foi alterado.\n"));
             return exitRefused;
         }
     }
@@ -456,7 +467,8 @@ int main(int argc, char* argv[]) {
     // The report before the output: a report that cannot be stored leaves standard output empty, as every
     // other failure does.
     if (!a.reportFile.isEmpty()) {
-        if (const std::optional<QString> error = storeReport(a.reportFile, *record, a.project)) {
+        if (const std::optional<QString> error =
+                storeReport(*outputs, a.reportFile, *record, a.project, c.storeSync())) {
             writeError(*error + QStringLiteral("\nOs resultados foram gravados no projeto.\n"));
             return exitRefused;
         }

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -972,8 +973,9 @@ TEST_F(Avaliar, FileSizeLimitIsSaidAsSuch) {
 
 // --relatorio: the evaluation report as a PDF file beside the printed output.
 
-// The text of a PDF file as pdftotext reads it; fails the test when the tool is missing or cannot read it.
-QString pdfText(const QString& file) {
+// The lines of a PDF file as pdftotext lays them out, each simplified (a row of a table is one line); fails
+// the test when the tool is missing or cannot read it.
+QStringList pdfLines(const QString& file) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty()) {
         ADD_FAILURE() << "pdftotext (poppler-utils) is needed to read the report back";
@@ -987,7 +989,18 @@ QString pdfText(const QString& file) {
                       << process.readAllStandardError().toStdString();
         return {};
     }
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
+        lines << line.simplified();
+    return lines;
+}
+
+// The first of `lines` that starts with `heading`, or an empty text.
+QString lineStartingWith(const QStringList& lines, const QString& heading) {
+    for (const QString& line : lines)
+        if (line.startsWith(heading + QLatin1Char(' ')))
+            return line;
+    return {};
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -1055,10 +1068,12 @@ TEST_P(AvaliarReport, IsWrittenAndTheOutputStaysTheSame) {
         EXPECT_EQ(with.out.toStdString(), without.out.toStdString());
 
     EXPECT_TRUE(fileBytes(report).startsWith("%PDF-"));
-    const QString text = pdfText(report);
+    const QStringList lines = pdfLines(report);
+    const QString text = lines.join(QLatin1Char(' '));
     EXPECT_TRUE(text.contains(QStringLiteral("fazenda.jrv"))) << text.toStdString();
-    for (const char* cost : {"1239,03", "1299,03", "1359,03"})
-        EXPECT_TRUE(text.contains(QLatin1String(cost))) << cost << "\n" << text.toStdString();
+    // The level costs in their row, in the levels' order, with the comma.
+    const QString totals = lineStartingWith(lines, QStringLiteral("Custo total anual (R$/ha/ano)"));
+    EXPECT_TRUE(totals.endsWith(QStringLiteral(" 1239,03 1299,03 1359,03"))) << totals.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("1299.03"))) << text.toStdString();
     // Stored in place: no temporary file is left.
     EXPECT_EQ(
@@ -1075,6 +1090,42 @@ INSTANTIATE_TEST_SUITE_P(
                           "CsvPoint", {"--formato", "csv", "--separador", "."}, {"--relatorio", "R"}, false},
                       ReportRun{"Json", {"--formato=json"}, {"--relatorio=R"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A report asked of an installation that lost its outputs plugin: exit 1, the reason naming the files looked
+// for, nothing on standard output, the project untouched and no report written. A run without the report
+// needs no plugin.
+TEST_F(Avaliar, ReportWithoutTheOutputsPluginIsRefusedAndChangesNothing) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    // The command alone in a bin folder: no plugin beside it, no library folder beside that.
+    QTemporaryDir installation;
+    ASSERT_TRUE(installation.isValid() && QDir(installation.path()).mkdir(QStringLiteral("bin")));
+    const QString binFolder = installation.filePath(QStringLiteral("bin"));
+    Launch how;
+    how.program = binFolder + QStringLiteral("/jaravel-avaliar");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(JARAVEL_AVALIAR), how.program));
+    const auto before = projectBytes(main);
+    const QStringList entries = folderEntries(dir.path());
+    const QStringList plain{main, "--fator", "0", "--niveis", "3", "--motor", "eletrico"};
+
+    const CommandRun refused = run(plain + QStringList{"--relatorio", dir.filePath("relatorio.pdf")}, how);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, QString());
+    EXPECT_TRUE(refused.err.startsWith(
+        QStringLiteral("Não foi possível carregar o módulo de gráficos e impressão do programa")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(binFolder + QStringLiteral("/libjaravel_outputs.so não existe")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.endsWith(QStringLiteral("\nO projeto não foi alterado.\n")))
+        << refused.err.toStdString();
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+
+    const CommandRun evaluated = run(plain, how);
+    EXPECT_EQ(evaluated.exitCode, 0) << evaluated.err.toStdString();
+    EXPECT_EQ(evaluated.err, QString());
+}
 
 // A report that cannot be stored: exit 1, the message with the file's name, nothing on standard output, no
 // file left where the report was to go. The results are in the project all the same, and the message says so.

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "seccomp: %s\n", std::strerror(errno));
                 return 3;
             }
-            jaravel::storeFileAtomically(target, images[n % 2]);
+            jaravel::storeFileAtomically(target, images[n % 2], jaravel::systemStoreSync());
             if (n == 0) {
                 std::puts("storing");
                 std::fflush(stdout);

@@ -4,9 +4,9 @@
 // reaches a file.
 #include "project/filestore.h"
 #include "project/projectfiles.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/paradoxfixtures.h"
 #include "tests/project/scriptedui.h"
-#include "tests/project/withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,20 +120,30 @@ private:
     bool active_ = false;
 };
 
-// A full disk: the data of every store fails to reach the disk with ENOSPC, as a file system that
-// allocates blocks only on write-out reports it.
-class FullDisk : public FaultGuard {
+// The flush calls of the project under test: the system's, or, while the disk is full, a data write-out
+// that fails with ENOSPC, as a file system that allocates blocks only on write-out reports it.
+class TestDisk final : public StoreSync {
 public:
-    FullDisk() : real_(storeFlushCalls) {
-        storeFlushCalls.writeOutData = [](int) {
+    bool full = false;
+    int writeOutData(int fd) override {
+        if (full) {
             errno = ENOSPC;
             return -1;
-        };
+        }
+        return systemStoreSync().writeOutData(fd);
     }
-    ~FullDisk() override { storeFlushCalls = real_; }
+    int syncData(int fd) override { return systemStoreSync().syncData(fd); }
+    int syncDirectory(int fd) override { return systemStoreSync().syncDirectory(fd); }
+};
+
+// A full disk under every store of the project.
+class FullDisk : public FaultGuard {
+public:
+    explicit FullDisk(TestDisk& disk) : disk_(disk) { disk_.full = true; }
+    ~FullDisk() override { disk_.full = false; }
 
 private:
-    StoreFlushCalls real_;
+    TestDisk& disk_;
 };
 
 // A directory nobody may write into (read-only media, a share mounted read-only).
@@ -212,12 +222,13 @@ const char* faultName(Fault f) {
     return "?";
 }
 
-// Applies `fault` to the project directory `dir` (main file `mainFile`); null when this machine cannot
-// produce it.
-std::unique_ptr<FaultGuard> applyFault(Fault fault, const QString& dir, const QString& mainFile) {
+// Applies `fault` to the project directory `dir` (main file `mainFile`) whose stores go to `disk`; null
+// when this machine cannot produce it.
+std::unique_ptr<FaultGuard> applyFault(Fault fault, TestDisk& disk, const QString& dir,
+                                       const QString& mainFile) {
     switch (fault) {
     case Fault::DiskFull:
-        return std::make_unique<FullDisk>();
+        return std::make_unique<FullDisk>(disk);
     case Fault::FileSizeLimit: {
         // Smaller than any table file (a header alone takes 2 KiB).
         auto g = std::make_unique<FileSizeLimit>(1024);
@@ -292,7 +303,8 @@ public:
     }
 
     QTemporaryDir dir;
-    ProjectTables c;
+    TestDisk disk;
+    ProjectTables c{disk};
     ScriptedUi ui;
     ProjectFiles files{c, ui};
 };
@@ -357,9 +369,13 @@ TEST_P(FaultStore, FailsWithAClearMessageKeepingTheFileAndWhatWasTyped) {
 
     QString error;
     {
-        const auto guard = applyFault(fault, projectDir(), inside("a.jrv"));
-        if (!guard)
+        const auto guard = applyFault(fault, disk, projectDir(), inside("a.jrv"));
+        if (!guard) {
+            // A read-only directory is made for any user, root included (WithoutPermissionOverride).
+            ASSERT_TRUE(fault != Fault::ReadOnlyDirectory)
+                << "the directory stayed writable for this process";
             GTEST_SKIP() << faultName(fault) << " cannot be produced on this machine";
+        }
         error = action.act(*this);
     }
 
@@ -408,9 +424,13 @@ TEST_P(FaultCause, IsNamedInPortuguese) {
     openWithTypedValues(inside("a.jrv"));
     QString error;
     {
-        const auto guard = applyFault(GetParam().fault, projectDir(), inside("a.jrv"));
-        if (!guard)
+        const auto guard = applyFault(GetParam().fault, disk, projectDir(), inside("a.jrv"));
+        if (!guard) {
+            // A read-only directory is made for any user, root included (WithoutPermissionOverride).
+            ASSERT_TRUE(GetParam().fault != Fault::ReadOnlyDirectory)
+                << "the directory stayed writable for this process";
             GTEST_SKIP() << faultName(GetParam().fault) << " cannot be produced on this machine";
+        }
         error = thrown([&] { c.mainTable().post(); });
     }
     EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().word), Qt::CaseInsensitive))
@@ -443,9 +463,8 @@ TEST_P(FaultNew, IntoAReadOnlyDirectoryShowsTheErrorAndLosesNothing) {
     openWithTypedValues(outside("a.jrv"));
     const auto before = snapshot(projectDir());
     {
-        const auto guard = applyFault(Fault::ReadOnlyDirectory, projectDir(), {});
-        if (!guard)
-            GTEST_SKIP() << "no way to make a directory read-only for this process";
+        const auto guard = applyFault(Fault::ReadOnlyDirectory, disk, projectDir(), {});
+        ASSERT_TRUE(guard) << "the directory stayed writable for this process";
         newProject(inside("n.jrv"));
     }
     ASSERT_EQ(ui.errors.size(), 1) << "plain messages: " << ui.messages.join("; ").toStdString();
@@ -483,9 +502,13 @@ TEST_P(FaultDelete, OfAProjectThatCannotBeRemovedIsReportedAsInUse) {
     const auto before = snapshot(projectDir());
     ASSERT_EQ(before.size(), 10u);
     {
-        const auto guard = applyFault(GetParam(), projectDir(), inside("a.jrv"));
-        if (!guard)
+        const auto guard = applyFault(GetParam(), disk, projectDir(), inside("a.jrv"));
+        if (!guard) {
+            // A read-only directory is made for any user, root included (WithoutPermissionOverride).
+            ASSERT_TRUE(GetParam() != Fault::ReadOnlyDirectory)
+                << "the directory stayed writable for this process";
             GTEST_SKIP() << faultName(GetParam()) << " cannot be produced on this machine";
+        }
         ui.files.push_back(inside("a.jrv"));
         files.deleteProject();
     }
@@ -504,9 +527,8 @@ TEST_F(FaultTest, OpenOfAProjectInAReadOnlyDirectoryReadsIt) {
     openWithTypedValues(inside("a.jrv"));
     newProject(outside("outro.jrv"));
     ui.forget();
-    const auto guard = applyFault(Fault::ReadOnlyDirectory, projectDir(), {});
-    if (!guard)
-        GTEST_SKIP() << "no way to make a directory read-only for this process";
+    const auto guard = applyFault(Fault::ReadOnlyDirectory, disk, projectDir(), {});
+    ASSERT_TRUE(guard) << "the directory stayed writable for this process";
     openProject(inside("a.jrv"));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
     ASSERT_EQ(ui.opened, 1);

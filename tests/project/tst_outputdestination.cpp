@@ -304,24 +304,33 @@ TEST(OutputDestination, StoreRemovesOnlyTheMarkedLeftoversOfThatFile) {
     for (const char* name :
          {".r.pdf.jaravel-tmp-AbCdEf", "r.pdf.backup", "r.pdf.AbCdEf", ".outro.pdf.jaravel-tmp-AbCdEf"})
         ASSERT_TRUE(file(folder, name, QByteArray("guardado: ") + name));
-    storeOutputFile(folder.filePath(QStringLiteral("r.pdf")), "%PDF-1.4 novo", QString());
+    storeOutputFile(folder.filePath(QStringLiteral("r.pdf")), "%PDF-1.4 novo", QString(), systemStoreSync());
     EXPECT_EQ(entriesOf(dir.path()),
               QStringList({".outro.pdf.jaravel-tmp-AbCdEf", "r.pdf", "r.pdf.AbCdEf", "r.pdf.backup"}));
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("r.pdf.backup"))), "guardado: r.pdf.backup");
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("r.pdf.AbCdEf"))), "guardado: r.pdf.AbCdEf");
 }
 
-// Planted by the flush hook: a link put at the destination while the store writes.
-QByteArray plantedLink;
-QByteArray plantedTarget;
-int (*realWriteOut)(int) = nullptr;
+// Puts a link at the destination while the store writes its data out, once.
+class PlantsALinkWhileStoring final : public StoreSync {
+public:
+    PlantsALinkWhileStoring(QByteArray link, QByteArray target)
+        : link_(std::move(link)), target_(std::move(target)) {}
+    int writeOutData(int fd) override {
+        if (!planted && ::symlink(target_.constData(), link_.constData()) != 0)
+            ADD_FAILURE() << "the link could not be planted";
+        planted = true;
+        return systemStoreSync().writeOutData(fd);
+    }
+    int syncData(int fd) override { return systemStoreSync().syncData(fd); }
+    int syncDirectory(int fd) override { return systemStoreSync().syncDirectory(fd); }
 
-int writeOutAndPlantLink(int fd) {
-    if (!plantedLink.isEmpty() && ::symlink(plantedTarget.constData(), plantedLink.constData()) != 0)
-        ADD_FAILURE() << "the link could not be planted";
-    plantedLink.clear();
-    return realWriteOut(fd);
-}
+    bool planted = false;
+
+private:
+    QByteArray link_;
+    QByteArray target_;
+};
 
 // A link put at the destination after it was checked is replaced by the new file; the file it names is not
 // touched.
@@ -331,18 +340,13 @@ TEST(OutputDestination, LinkPlantedWhileStoringIsReplacedNotItsTarget) {
     const QDir folder(dir.path());
     ASSERT_TRUE(file(folder, "alvo.txt", "do usuário"));
     const QString destination = folder.filePath(QStringLiteral("r.pdf"));
-    plantedLink = native(destination);
-    plantedTarget = native(folder.filePath(QStringLiteral("alvo.txt")));
-    const StoreFlushCalls saved = storeFlushCalls;
-    realWriteOut = saved.writeOutData;
-    storeFlushCalls.writeOutData = writeOutAndPlantLink;
+    PlantsALinkWhileStoring sync(native(destination), native(folder.filePath(QStringLiteral("alvo.txt"))));
     try {
-        storeOutputFile(destination, "%PDF-1.4 novo", QString());
+        storeOutputFile(destination, "%PDF-1.4 novo", QString(), sync);
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
     }
-    storeFlushCalls = saved;
-    EXPECT_TRUE(plantedLink.isEmpty()) << "the store never flushed";
+    EXPECT_TRUE(sync.planted) << "the store never flushed";
     EXPECT_EQ(standingAt(destination), (Standing{true, S_IFREG, "%PDF-1.4 novo"}));
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("alvo.txt"))), QByteArray("do usuário"));
 }

@@ -2,8 +2,8 @@
 // ten file names), never on the name typed, and a lock file that cannot serve is a refusal with a reason,
 // never a reason to go on without a lock. A second running copy of the program is a forked child process.
 #include "project/projectfiles.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/scriptedui.h"
-#include "tests/project/withoutpermissionoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -165,7 +166,15 @@ protected:
     QTemporaryDir dir;
     ProjectTables c;
     ScriptedUi ui;
-    ProjectFiles files{c, ui};
+    // What the commands' read-only check answers: the file system's own answer unless a test sets one;
+    // each question is counted.
+    std::optional<bool> mediaReadOnly;
+    int readOnlyAsked = 0;
+    ProjectFiles files{c, ui, [this](const QByteArray& folder) {
+                           ++readOnlyAsked;
+                           return mediaReadOnly ? *mediaReadOnly
+                                                : ProjectLock::isOnReadOnlyFileSystem(folder);
+                       }};
 };
 
 const QString emUso = QString::fromUtf8("Este Arquivo está em uso");
@@ -450,32 +459,6 @@ TEST_F(LockFileOfAnotherUser, HeldHereKeepsACopyThatCannotWriteItOut) {
 
 // ---- Read-only media ----
 
-int readOnlyAsked = 0;
-
-class ReadOnlyCheckGuard {
-public:
-    explicit ReadOnlyCheckGuard(ProjectLock::ReadOnlyCheck check)
-        : previous_(ProjectLock::setReadOnlyCheck(check)) {
-        readOnlyAsked = 0;
-    }
-    ~ReadOnlyCheckGuard() { ProjectLock::setReadOnlyCheck(previous_); }
-    ReadOnlyCheckGuard(const ReadOnlyCheckGuard&) = delete;
-    ReadOnlyCheckGuard& operator=(const ReadOnlyCheckGuard&) = delete;
-
-private:
-    ProjectLock::ReadOnlyCheck previous_;
-};
-
-bool readOnlyEverywhere(const QByteArray&) {
-    ++readOnlyAsked;
-    return true;
-}
-
-bool writableEverywhere(const QByteArray&) {
-    ++readOnlyAsked;
-    return false;
-}
-
 // Only a read-only file system lets a project open without its lock. The file system is asked only when
 // the lock cannot be taken. A folder sits where the lock file goes, so the lock cannot be taken.
 class LockReadOnlyMedia : public LockTest, public ::testing::WithParamInterface<std::tuple<bool, Command>> {};
@@ -485,11 +468,10 @@ TEST_P(LockReadOnlyMedia, AloneDecidesToGoOnWithoutTheLock) {
     const QString lock = ProjectLock::lockFileName(inside("faz.jrv"));
     ASSERT_TRUE(QDir().mkdir(lock));
     const auto before = snapshot(dir.path());
-    {
-        const ReadOnlyCheckGuard guard(readOnly ? &readOnlyEverywhere : &writableEverywhere);
-        run(command, inside("faz.jrv"));
-        EXPECT_GT(readOnlyAsked, 0);
-    }
+    mediaReadOnly = readOnly;
+    readOnlyAsked = 0;
+    run(command, inside("faz.jrv"));
+    EXPECT_GT(readOnlyAsked, 0);
     if (readOnly) {
         EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
         EXPECT_EQ(ui.created + ui.opened, 1);
@@ -522,7 +504,8 @@ TEST_F(LockTest, AFolderInTheLockFilesPlaceOnAWritableDiskIsRefused) {
 }
 
 TEST_F(LockTest, ALockThatWorksNeverAsksTheFileSystem) {
-    const ReadOnlyCheckGuard guard(&readOnlyEverywhere);
+    mediaReadOnly = true;
+    readOnlyAsked = 0;
     run(Command::Open, inside("faz.jrv"));
     EXPECT_EQ(ui.opened, 1);
     EXPECT_EQ(readOnlyAsked, 0);

@@ -4,9 +4,9 @@
 #include "project/paradox.h"
 #include "project/projectfiles.h"
 #include "tests/fixtures/plantedfiles.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/paradoxfixtures.h"
 #include "tests/project/scriptedui.h"
-#include "tests/project/withoutpermissionoverride.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +59,11 @@ TEST(StoreFile, CreatesAndReplacesAFileLeavingNothingElse) {
     const QString path = dir.filePath("campo.jv2");
     const QByteArray a = imageA();
     const QByteArray b = imageB();
-    storeFileAtomically(path, a);
+    storeFileAtomically(path, a, systemStoreSync());
     EXPECT_EQ(fileBytes(path), a);
-    storeFileAtomically(path, b);
+    storeFileAtomically(path, b, systemStoreSync());
     EXPECT_EQ(fileBytes(path), b);
-    storeFileAtomically(path, a); // shrinking leaves no tail of the longer file
+    storeFileAtomically(path, a, systemStoreSync()); // shrinking leaves no tail of the longer file
     EXPECT_EQ(fileBytes(path), a);
     EXPECT_EQ(entries(dir.path()), QStringList{"campo.jv2"});
 }
@@ -81,10 +81,10 @@ TEST(StoreFile, ClosesEveryDescriptorItOpens) {
     const QString path = dir.filePath("campo.jv3");
     const QByteArray a = imageA();
     const QByteArray b = imageB();
-    storeFileAtomically(path, a);
+    storeFileAtomically(path, a, systemStoreSync());
     const int before = openDescriptors();
     for (int i = 0; i < 40; ++i)
-        storeFileAtomically(path, i % 2 ? a : b);
+        storeFileAtomically(path, i % 2 ? a : b, systemStoreSync());
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_EQ(fileBytes(path), a);
     EXPECT_EQ(entries(dir.path()), QStringList{"campo.jv3"});
@@ -113,7 +113,7 @@ TEST_P(StoreFileFailure, ThrowsStorageErrorAndChangesNothing) {
     try {
         // Root writes past permissions; without that power it meets them as any user does.
         const jaravel::testing::WithoutPermissionOverride asOrdinaryUser;
-        storeFileAtomically(path, imageB());
+        storeFileAtomically(path, imageB(), systemStoreSync());
         FAIL() << "stored to " << path.toStdString();
     } catch (const StorageError& e) {
         const std::string message = e.what();
@@ -168,7 +168,7 @@ TEST(StoreFile, SurvivesTheWriterBeingKilledMidStore) {
     writeBytes(images + "/a.db", a);
     writeBytes(images + "/b.db", b);
     const QString target = store + "/campo.jrv";
-    storeFileAtomically(target, a);
+    storeFileAtomically(target, a, systemStoreSync());
 
     std::mt19937 random(4242);
     std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
@@ -207,7 +207,7 @@ TEST(StoreFile, SurvivesTheWriterBeingKilledMidStore) {
     // The kills landed mid-loop, so both images were seen in place.
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
-    storeFileAtomically(target, b);
+    storeFileAtomically(target, b, systemStoreSync());
     EXPECT_EQ(fileBytes(target), b);
     RecordProperty("stranded_temporary_files", leftovers);
 }

@@ -2,7 +2,9 @@
 // store writes the new data out before the rename and flushes the folder after it, and an I/O error from
 // either flush fails the store with a Portuguese message.
 #include "project/filestore.h"
+#include "project/outputdestination.h"
 #include "project/paradox.h"
+#include "project/projecttables.h"
 #include "project/table.h"
 #include "tests/project/paradoxfixtures.h"
 
@@ -48,9 +50,9 @@ QByteArray descriptorBytes(int fd) {
     return bytes;
 }
 
-// Watches the flushes of the stores made while it lives, noting what the target file held at each, and
-// makes a flush fail with a chosen errno. Puts the real calls back when it goes.
-class FlushSpy {
+// The flush calls given to the stores under test: the real ones, watched once `watch` is called (noting
+// what the target file held at each) and made to fail with a chosen errno.
+class FlushSpy final : public StoreSync {
 public:
     enum class Kind { WriteOutData, SyncData, SyncDirectory };
     struct Event {
@@ -60,50 +62,54 @@ public:
         QByteArray target;      // what the target path held at that moment
     };
 
-    explicit FlushSpy(QString target) : target_(std::move(target)), real_(storeFlushCalls) {
-        active = this;
-        storeFlushCalls = {&FlushSpy::onWriteOutData, &FlushSpy::onSyncData, &FlushSpy::onSyncDirectory};
+    // Starts noting the flushes, against the file `target`.
+    void watch(QString target) {
+        target_ = std::move(target);
+        watching_ = true;
+        events.clear();
     }
-    ~FlushSpy() {
-        storeFlushCalls = real_;
-        active = nullptr;
+    // The real calls again, unwatched and failing nowhere.
+    void stop() {
+        watching_ = false;
+        failWriteOutData = failSyncData = failSyncDirectory = 0;
     }
-    FlushSpy(const FlushSpy&) = delete;
-    FlushSpy& operator=(const FlushSpy&) = delete;
 
     int failWriteOutData = 0; // an errno to fail with, 0 to run the real call
     int failSyncData = 0;
     int failSyncDirectory = 0;
     std::vector<Event> events;
 
+    int writeOutData(int fd) override {
+        if (watching_)
+            events.push_back({Kind::WriteOutData, descriptorBytes(fd), false, fileBytes(target_)});
+        return failWriteOutData ? fail(failWriteOutData) : systemStoreSync().writeOutData(fd);
+    }
+    int syncData(int fd) override {
+        if (watching_)
+            events.push_back({Kind::SyncData, descriptorBytes(fd), false, fileBytes(target_)});
+        return failSyncData ? fail(failSyncData) : systemStoreSync().syncData(fd);
+    }
+    int syncDirectory(int fd) override {
+        if (watching_) {
+            struct stat flushed {};
+            struct stat directory {};
+            const bool same =
+                ::fstat(fd, &flushed) == 0 && S_ISDIR(flushed.st_mode) &&
+                ::stat(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), &directory) == 0 &&
+                flushed.st_dev == directory.st_dev && flushed.st_ino == directory.st_ino;
+            events.push_back({Kind::SyncDirectory, {}, same, fileBytes(target_)});
+        }
+        return failSyncDirectory ? fail(failSyncDirectory) : systemStoreSync().syncDirectory(fd);
+    }
+
 private:
     static int fail(int error) {
         errno = error;
         return -1;
     }
-    static int onWriteOutData(int fd) {
-        active->events.push_back(
-            {Kind::WriteOutData, descriptorBytes(fd), false, fileBytes(active->target_)});
-        return active->failWriteOutData ? fail(active->failWriteOutData) : active->real_.writeOutData(fd);
-    }
-    static int onSyncData(int fd) {
-        active->events.push_back({Kind::SyncData, descriptorBytes(fd), false, fileBytes(active->target_)});
-        return active->failSyncData ? fail(active->failSyncData) : active->real_.syncData(fd);
-    }
-    static int onSyncDirectory(int fd) {
-        struct stat flushed {};
-        struct stat directory {};
-        const bool same = ::fstat(fd, &flushed) == 0 && S_ISDIR(flushed.st_mode) &&
-                          ::stat(QFile::encodeName(QFileInfo(active->target_).absolutePath()).constData(),
-                                 &directory) == 0 &&
-                          flushed.st_dev == directory.st_dev && flushed.st_ino == directory.st_ino;
-        active->events.push_back({Kind::SyncDirectory, {}, same, fileBytes(active->target_)});
-        return active->failSyncDirectory ? fail(active->failSyncDirectory) : active->real_.syncDirectory(fd);
-    }
 
-    static inline FlushSpy* active = nullptr;
     QString target_;
-    StoreFlushCalls real_;
+    bool watching_ = false;
 };
 
 // What a store leaves: the data written out while the old file (or none) is still in place, then, once the
@@ -125,7 +131,8 @@ std::vector<ColumnDef> levelColumns() {
             ColumnDef{"MOTOR", FieldClass::Integer, paradox::LongInt, false}};
 }
 
-// A level table "t.db" with rows FATOR 1..3, open and browsing on the first row.
+// A level table "t.db" with rows FATOR 1..3, open and browsing on the first row; its stores, and those of
+// the tests, go through `spy`.
 class StoreFlushTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -144,15 +151,16 @@ public:
 
     QTemporaryDir dir;
     QString path = dir.filePath("t.db");
-    Table table{"T", levelColumns()};
+    FlushSpy spy;
+    Table table{"T", levelColumns(), spy};
 };
 
 // ---- Every store flushes the data, renames, then flushes the folder ----
 
 struct StoreCase {
     const char* name;
-    std::function<void(StoreFlushTest&, FlushSpy&)> act; // one store of `path`
-    std::function<void(StoreFlushTest&)> prepare = {};   // before the watch begins
+    std::function<void(StoreFlushTest&)> act;          // one store of `path`
+    std::function<void(StoreFlushTest&)> prepare = {}; // before the watch begins
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os) {
@@ -165,8 +173,8 @@ TEST_P(StoreFlushOrder, DataOutRenameThenFolderFlush) {
     if (GetParam().prepare)
         GetParam().prepare(*this);
     const QByteArray before = fileBytes(path);
-    FlushSpy spy(path);
-    GetParam().act(*this, spy);
+    spy.watch(path);
+    GetParam().act(*this);
     const QByteArray after = fileBytes(path);
     ASSERT_NE(after, before) << "nothing was stored";
     expectDurableReplace(spy.events, before, after);
@@ -175,65 +183,104 @@ TEST_P(StoreFlushOrder, DataOutRenameThenFolderFlush) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoreFlushOrder,
-    ::testing::Values(StoreCase{"StoreFile",
-                                [](StoreFlushTest& t, FlushSpy&) {
-                                    storeFileAtomically(t.path,
-                                                        paradox::encode(fixtureTable(mainTableFields(), 4)));
-                                }},
-                      StoreCase{"StoreFileWhereThereWasNone",
-                                [](StoreFlushTest& t, FlushSpy&) {
-                                    storeFileAtomically(t.path,
-                                                        paradox::encode(fixtureTable(mainTableFields(), 1)));
-                                },
-                                [](StoreFlushTest& t) {
-                                    t.table.close();
-                                    ASSERT_TRUE(QFile::remove(t.path));
-                                }},
-                      StoreCase{"Create",
-                                [](StoreFlushTest& t, FlushSpy&) {
-                                    t.table.close();
-                                    t.table.create();
-                                }},
-                      StoreCase{"Post",
-                                [](StoreFlushTest& t, FlushSpy&) {
-                                    t.table.edit();
-                                    t.table.setFloat("VALOR", 99);
-                                    t.table.post();
-                                }},
-                      StoreCase{"NextStoresTheEdit",
-                                [](StoreFlushTest& t, FlushSpy&) {
-                                    t.table.edit();
-                                    t.table.setFloat("VALOR", 99);
-                                    t.table.next();
-                                }},
-                      StoreCase{"DeleteRecord", [](StoreFlushTest& t, FlushSpy&) { t.table.deleteRecord(); }},
-                      StoreCase{"BatchEnd",
-                                [](StoreFlushTest& t, FlushSpy& spy) {
-                                    t.table.beginBatch();
-                                    for (int i = 0; i < 3; ++i) {
-                                        t.table.edit();
-                                        t.table.setFloat("VALOR", 100.0 + i);
-                                        t.table.next();
-                                    }
-                                    EXPECT_TRUE(spy.events.empty())
-                                        << "a store inside the batch reached the disk";
-                                    t.table.endBatch();
-                                }},
-                      StoreCase{"EmptyTable",
-                                [](StoreFlushTest& t, FlushSpy&) {
-                                    t.table.close();
-                                    t.table.emptyTable();
-                                }}),
+    ::testing::Values(
+        StoreCase{"StoreFile",
+                  [](StoreFlushTest& t) {
+                      storeFileAtomically(t.path, paradox::encode(fixtureTable(mainTableFields(), 4)), t.spy);
+                  }},
+        StoreCase{"StoreFileWhereThereWasNone",
+                  [](StoreFlushTest& t) {
+                      storeFileAtomically(t.path, paradox::encode(fixtureTable(mainTableFields(), 1)), t.spy);
+                  },
+                  [](StoreFlushTest& t) {
+                      t.table.close();
+                      ASSERT_TRUE(QFile::remove(t.path));
+                  }},
+        StoreCase{"Create",
+                  [](StoreFlushTest& t) {
+                      t.table.close();
+                      t.table.create();
+                  }},
+        StoreCase{"Post",
+                  [](StoreFlushTest& t) {
+                      t.table.edit();
+                      t.table.setFloat("VALOR", 99);
+                      t.table.post();
+                  }},
+        StoreCase{"NextStoresTheEdit",
+                  [](StoreFlushTest& t) {
+                      t.table.edit();
+                      t.table.setFloat("VALOR", 99);
+                      t.table.next();
+                  }},
+        StoreCase{"DeleteRecord", [](StoreFlushTest& t) { t.table.deleteRecord(); }},
+        StoreCase{"BatchEnd",
+                  [](StoreFlushTest& t) {
+                      t.table.beginBatch();
+                      for (int i = 0; i < 3; ++i) {
+                          t.table.edit();
+                          t.table.setFloat("VALOR", 100.0 + i);
+                          t.table.next();
+                      }
+                      EXPECT_TRUE(t.spy.events.empty()) << "a store inside the batch reached the disk";
+                      t.table.endBatch();
+                  }},
+        StoreCase{"EmptyTable",
+                  [](StoreFlushTest& t) {
+                      t.table.close();
+                      t.table.emptyTable();
+                  }}),
     [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+// The owners hand their flush calls on: every table of a ProjectTables, and every file written for the user
+// beside that project, is flushed through the calls the project was given.
+struct OwnerCase {
+    const char* name;
+    const char* file;                                             // stored by `act`, in the folder
+    std::function<void(ProjectTables&, const QString& file)> act; // one store of `file`
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoreFlushOwner : public StoreFlushTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(StoreFlushOwner, FlushesThroughTheProjectsCalls) {
+    ProjectTables project(spy);
+    const QString file = dir.filePath(QString::fromUtf8(GetParam().file));
+    spy.watch(file);
+    GetParam().act(project, file);
+    expectDurableReplace(spy.events, QByteArray(), fileBytes(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, StoreFlushOwner,
+                         ::testing::Values(OwnerCase{"MainTable", "p.jrv",
+                                                     [](ProjectTables& p, const QString& file) {
+                                                         p.mainTable().setFileName(file);
+                                                         p.mainTable().create();
+                                                     }},
+                                           OwnerCase{"LastFactorTable", "p.jv0",
+                                                     [](ProjectTables& p, const QString& file) {
+                                                         p.table(10).setFileName(file);
+                                                         p.table(10).create();
+                                                     }},
+                                           OwnerCase{"ReportBesideTheProject", "relatorio.pdf",
+                                                     [](ProjectTables& p, const QString& file) {
+                                                         storeOutputFile(file, "%PDF-1.4 relatório", p);
+                                                     }}),
+                         [](const ::testing::TestParamInfo<OwnerCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Where the system has no sync_file_range for the file, the data goes out by fdatasync instead, still
 // before the rename.
 TEST_F(StoreFlushTest, WithoutSyncFileRangeTheDataGoesOutByFdatasync) {
     const QByteArray before = fileBytes(path);
-    FlushSpy spy(path);
+    spy.watch(path);
     spy.failWriteOutData = ENOSYS;
     const QByteArray image = paradox::encode(fixtureTable(mainTableFields(), 2));
-    storeFileAtomically(path, image);
+    storeFileAtomically(path, image, spy);
     ASSERT_EQ(spy.events.size(), 3u);
     EXPECT_EQ(spy.events[1].kind, FlushSpy::Kind::SyncData);
     EXPECT_EQ(spy.events[1].flushed, image);
@@ -272,17 +319,14 @@ TEST_P(StoreFlushFailure, FailsTheStoreInPortuguese) {
     const FlushFailure& f = GetParam();
     const QByteArray before = fileBytes(path);
     const QByteArray image = paradox::encode(fixtureTable(mainTableFields(), 5));
-    {
-        FlushSpy spy(path);
-        spy.failWriteOutData = f.writeOutData;
-        spy.failSyncData = f.syncData;
-        spy.failSyncDirectory = f.syncDirectory;
-        try {
-            storeFileAtomically(path, image);
-            FAIL() << "the store reported success";
-        } catch (const StorageError& e) {
-            EXPECT_EQ(std::string(e.what()), storeMessage(path, "erro de leitura ou gravação no disco"));
-        }
+    spy.failWriteOutData = f.writeOutData;
+    spy.failSyncData = f.syncData;
+    spy.failSyncDirectory = f.syncDirectory;
+    try {
+        storeFileAtomically(path, image, spy);
+        FAIL() << "the store reported success";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(std::string(e.what()), storeMessage(path, "erro de leitura ou gravação no disco"));
     }
     // Before the rename the old file stays as it was; after it, the new file is whole in place (only not
     // known to be on the disk). No temporary file is left either way.
@@ -298,18 +342,16 @@ TEST_P(StoreFlushFailure, PostKeepsTheEditAndStoresLater) {
     const QByteArray before = fileBytes(path);
     table.edit();
     table.setFloat("VALOR", 77);
-    {
-        FlushSpy spy(path);
-        spy.failWriteOutData = f.writeOutData;
-        spy.failSyncData = f.syncData;
-        spy.failSyncDirectory = f.syncDirectory;
-        try {
-            table.post();
-            FAIL() << "the store reported success";
-        } catch (const StorageError& e) {
-            EXPECT_EQ(std::string(e.what()), storeMessage(path, "erro de leitura ou gravação no disco"));
-        }
+    spy.failWriteOutData = f.writeOutData;
+    spy.failSyncData = f.syncData;
+    spy.failSyncDirectory = f.syncDirectory;
+    try {
+        table.post();
+        FAIL() << "the store reported success";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(std::string(e.what()), storeMessage(path, "erro de leitura ou gravação no disco"));
     }
+    spy.stop(); // the disk works again
     EXPECT_EQ(table.mode(), Table::Mode::Edit);
     EXPECT_EQ(table.asFloat("VALOR"), 77.0);
     EXPECT_EQ(table.rowValue(0, "VALOR"), 10.0) << "the stored row changed in memory";
@@ -350,10 +392,9 @@ class StoreCause : public StoreFlushTest, public ::testing::WithParamInterface<C
 // The system's English text never reaches the user for the common causes.
 TEST_P(StoreCause, IsNamedInPortuguese) {
     const CauseCase& c = GetParam();
-    FlushSpy spy(path);
     spy.failWriteOutData = c.error;
     try {
-        storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)));
+        storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)), spy);
         FAIL() << "the store reported success";
     } catch (const StorageError& e) {
         const std::string message = e.what();
@@ -382,7 +423,7 @@ TEST(StoreCause, AFileNameTooLongForTheTemporaryFile) {
     // Longer than the 255 bytes a file name may have here.
     const QString path = dir.filePath(QString(300, QLatin1Char('a')) + ".jrv");
     try {
-        storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)));
+        storeFileAtomically(path, paradox::encode(fixtureTable(mainTableFields(), 1)), systemStoreSync());
         FAIL() << "stored";
     } catch (const StorageError& e) {
         EXPECT_EQ(std::string(e.what()), storeMessage(path, "o nome do arquivo é longo demais"));
@@ -395,7 +436,8 @@ TEST(StoreCause, AFolderInPlaceOfTheFile) {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir("t.db"));
     try {
-        storeFileAtomically(dir.filePath("t.db"), paradox::encode(fixtureTable(mainTableFields(), 1)));
+        storeFileAtomically(dir.filePath("t.db"), paradox::encode(fixtureTable(mainTableFields(), 1)),
+                            systemStoreSync());
         FAIL() << "stored";
     } catch (const StorageError& e) {
         EXPECT_EQ(std::string(e.what()), storeMessage(dir.filePath("t.db"), "há uma pasta com esse nome"));

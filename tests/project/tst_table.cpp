@@ -256,7 +256,7 @@ TEST_P(OpenCheck, DeclaredColumnsMustBeStoredWithTheirClass) {
     QByteArray record = paradox::blankRecord(stored.fields);
     paradox::writeNumber(stored.fields, record, 0, 7.0); // FATOR (first field) holds 7
     stored.records.push_back(record);
-    storeFileAtomically(file, paradox::encode(stored));
+    storeFileAtomically(file, paradox::encode(stored), systemStoreSync());
 
     Table table("T", levelColumns());
     table.setFileName(file);

@@ -6,8 +6,10 @@
 #include "project/projecttables.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/scripteddialogs.h"
+#include "tests/fixtures/scriptedprinters.h"
 #include "ui/mainwindow.h"
 #include "ui/outputs/chartwindow.h"
+#include "ui/outputs/outputs.h"
 #include "ui/program.h"
 #include "ui/resultswindow.h"
 
@@ -130,7 +132,8 @@ public:
 };
 
 // A Program as main() makes it, its tables holding a project on disk that the test fills: the hand-overs
-// between its windows (motor window, chart, results, main window) run as in the program.
+// between its windows (motor window, chart, results, main window) run as in the program. Its outputs are
+// those linked into the test, printing to `printers`.
 class EvaluationProgram {
 public:
     // Chooses `choice` in the main window as a user would (the factor's item, then the level count; with no
@@ -147,7 +150,8 @@ public:
     }
 
     ScriptedDialogs dialogs;
-    Program program{dialogs};
+    ScriptedPrinters printers;
+    Program program{dialogs, WindowOutputs{&linkedOutputs(), &printers}};
     // Declared after the program: its tables are closed before the program and its windows go.
     EvaluationProject project{program.tables()};
 };

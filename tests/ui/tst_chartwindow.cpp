@@ -2,6 +2,8 @@
 // the picture, close.
 #include "project/columns.h"
 #include "tests/fixtures/scripteddialogs.h"
+#include "tests/fixtures/scriptedprinters.h"
+#include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/outputs/chartwindow.h"
@@ -73,14 +75,16 @@ private:
     }
 
     std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<ScriptedPrinters> printers;
     std::unique_ptr<ProjectTables> tables;
     std::unique_ptr<ChartWindow> chart;
 };
 
 void TestChartWindow::init() {
     dialogs = std::make_unique<ScriptedDialogs>();
+    printers = std::make_unique<ScriptedPrinters>();
     tables = std::make_unique<ProjectTables>();
-    chart = std::make_unique<ChartWindow>(*tables, *dialogs);
+    chart = std::make_unique<ChartWindow>(*tables, *dialogs, *printers);
     chart->show();
     QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
 }
@@ -88,6 +92,7 @@ void TestChartWindow::init() {
 void TestChartWindow::cleanup() {
     chart.reset();
     tables.reset();
+    printers.reset();
     dialogs.reset();
 }
 
@@ -213,7 +218,7 @@ void TestChartWindow::emptyChartKeepsLayout_data() {
 void TestChartWindow::emptyChartKeepsLayout() {
     QFETCH(bool, drawnFirst);
     QFETCH(int, failedAfter);
-    ChartWindow drawn(*tables, *dialogs);
+    ChartWindow drawn(*tables, *dialogs, *printers);
     drawn.showResults(drawnResults(3), QLatin1Char(','));
     drawn.show();
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
@@ -357,25 +362,25 @@ void TestChartWindow::copyPutsChartImageOnClipboard() {
 
 void TestChartWindow::printHidesButtonsAndFrame() {
     QTemporaryDir dir;
-    dialogs->printerPdf = dir.filePath(QStringLiteral("grafico.pdf"));
+    printers->printerPdf = dir.filePath(QStringLiteral("grafico.pdf"));
     const QList<QWidget*> hidden = buttonsAndFrame();
     QVERIFY(!hidden.contains(nullptr));
     QList<bool> visibleWhilePrinting;
-    dialogs->duringPrint = [&](QWidget*) {
+    printers->duringPrint = [&](QWidget*) {
         for (QWidget* w : hidden + QList<QWidget*>{find("chartView")})
             visibleWhilePrinting << w->isVisible();
     };
     QTest::mouseClick(find<QPushButton>("printButton"), Qt::LeftButton);
     QCOMPARE(visibleWhilePrinting, (QList<bool>{false, false, false, false, true}));
-    QCOMPARE(dialogs->pagesTaken, 1);
-    QCOMPARE(dialogs->lastPage.size(), QSize(632, 453));
+    QCOMPARE(printers->pagesTaken, 1);
+    QCOMPARE(printers->lastPage.size(), QSize(632, 453));
     // The page image has nothing where the buttons were: the row is the window's plain background.
-    const QColor background = dialogs->lastPage.pixelColor(160, 428);
+    const QColor background = printers->lastPage.pixelColor(160, 428);
     for (int x = 152; x < 475; x += 4)
-        QCOMPARE(dialogs->lastPage.pixelColor(x, 428), background);
+        QCOMPARE(printers->lastPage.pixelColor(x, 428), background);
     for (QWidget* w : hidden)
         QVERIFY(w->isVisible());
-    QFile pdf(dialogs->printerPdf);
+    QFile pdf(printers->printerPdf);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(dialogs->errors.isEmpty());
@@ -384,11 +389,11 @@ void TestChartWindow::printHidesButtonsAndFrame() {
 // A page that cannot be produced is reported, and the hidden controls come back all the same.
 void TestChartWindow::printFailureIsReported() {
     QTemporaryDir dir;
-    dialogs->printerPdf = dir.filePath(QStringLiteral("no/such/folder/grafico.pdf"));
+    printers->printerPdf = dir.filePath(QStringLiteral("no/such/folder/grafico.pdf"));
     chart->findChild<QAction*>(QStringLiteral("printAction"))->trigger();
     QCOMPARE(dialogs->errors, QStringList{printFailedMessage()});
     // Nothing was printed.
-    QVERIFY(!QFile::exists(dialogs->printerPdf));
+    QVERIFY(!QFile::exists(printers->printerPdf));
     for (QWidget* w : buttonsAndFrame())
         QVERIFY(w->isVisible());
 }
@@ -553,12 +558,15 @@ void TestChartWindow::saveImageFailure() {
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const auto restore =
         qScopeGuard([&] { QFile::setPermissions(readOnly, QFile::permissions(dir.path())); });
-    if (chosen.startsWith(QStringLiteral("somente-leitura"))) {
+    // Root (as in CI) writes into read-only folders; without that power it meets them as an ordinary user
+    // does, so the case runs for any user.
+    const WithoutPermissionOverride asAnOrdinaryUser;
+    {
         QFile probe(readOnly + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
+        const bool written = probe.open(QIODevice::WriteOnly);
+        if (written)
             probe.remove();
-            QSKIP("This user writes into read-only folders (root)");
-        }
+        QVERIFY2(!written, "the read-only folder can still be written");
     }
     const QStringList before = filesUnder(dir.path());
 

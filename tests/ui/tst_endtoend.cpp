@@ -7,6 +7,7 @@
 #include "project/projectfiles.h"
 #include "project/projecttables.h"
 #include "tests/fixtures/scripteddialogs.h"
+#include "tests/fixtures/scriptedprinters.h"
 #include "ui/aboutwindow.h"
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
@@ -14,6 +15,7 @@
 #include "ui/look/uistyle.h"
 #include "ui/mainwindow.h"
 #include "ui/outputs/chartwindow.h"
+#include "ui/outputs/outputs.h"
 #include "ui/program.h"
 #include "ui/resultswindow.h"
 #include "ui/variableswindow.h"
@@ -46,6 +48,7 @@
 
 using namespace jaravel;
 using jaravel::testing::ScriptedDialogs;
+using jaravel::testing::ScriptedPrinters;
 
 Q_DECLARE_METATYPE(jaravel::Factor)
 Q_DECLARE_METATYPE(jaravel::Motor)
@@ -194,8 +197,9 @@ private:
     MainWindow& main() { return program->mainWindow(); }
 
     std::unique_ptr<QTemporaryDir> dir;
-    // Declared before the Program, which answers through it, so that it outlives the Program.
+    // Declared before the Program, which answers and prints through them, so that they outlive the Program.
     std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<ScriptedPrinters> printers;
     std::unique_ptr<Program> program;
     int quits = 0;
     bool entryFilled = false;
@@ -213,25 +217,28 @@ void TestEndToEnd::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     dialogs = std::make_unique<ScriptedDialogs>();
+    printers = std::make_unique<ScriptedPrinters>();
     quits = 0;
     startProgram();
 }
 
 void TestEndToEnd::cleanup() {
     dialogs->files.clear();
-    dialogs->duringPrint = nullptr;
-    dialogs->printerPdf.clear();
+    printers->duringPrint = nullptr;
+    printers->printerPdf.clear();
     // The run ends as main() ends it when the session closes, storing what can be stored.
     if (program && !program->hasEnded())
         program->end();
     program.reset();
+    printers.reset();
     dialogs.reset();
     dir.reset();
 }
 
-// What main() does: a Program whose end is observed, not carried out (the test process goes on).
+// What main() does: a Program whose end is observed, not carried out (the test process goes on). Its
+// outputs are those linked into the test, printing to the scripted printers.
 void TestEndToEnd::startProgram() {
-    program = std::make_unique<Program>(*dialogs);
+    program = std::make_unique<Program>(*dialogs, WindowOutputs{&linkedOutputs(), printers.get()});
     connect(program.get(), &Program::finished, this, [this] { ++quits; });
     program->start();
     activate(&main());
@@ -472,20 +479,20 @@ void TestEndToEnd::printChartAndClose() {
     auto* buttonFrame = part<QFrame>(chart, "buttonFrame");
     // The default printer prints into a PDF file.
     const QString pdfFile = dir->filePath(QStringLiteral("grafico.pdf"));
-    dialogs->printerPdf = pdfFile;
+    printers->printerPdf = pdfFile;
     bool buttonsHidden = false;
-    dialogs->duringPrint = [&](QWidget*) {
+    printers->duringPrint = [&](QWidget*) {
         buttonsHidden = printButton->isHidden() && closeButton->isHidden() && copyButton->isHidden() &&
                         buttonFrame->isHidden();
     };
-    const int pagesBefore = dialogs->pagesTaken;
+    const int pagesBefore = printers->pagesTaken;
     userClick(printButton);
-    dialogs->duringPrint = nullptr;
-    dialogs->printerPdf.clear();
+    printers->duringPrint = nullptr;
+    printers->printerPdf.clear();
     if (QTest::currentTestFailed())
         return;
     // One page was printed, on the printer, without a word to the user.
-    QCOMPARE(dialogs->pagesTaken - pagesBefore, 1);
+    QCOMPARE(printers->pagesTaken - pagesBefore, 1);
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
     QVERIFY(dialogs->questions.isEmpty());
     QVERIFY(buttonsHidden);

@@ -118,11 +118,17 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("fazenda.jrv")));
         QVERIFY(text.contains(QStringLiteral("Tarifa Verde")));
         QVERIFY(text.contains(QStringLiteral("Custo Total Anual (R$/ha/ano)")));
-        // The total cost of the middle level, to the cent, and the other two.
-        for (const char* cost : {"1239,03", "1299,03", "1359,03"})
-            QVERIFY2(text.contains(QLatin1String(cost)), cost);
-        // Every input in its own row, its caption and its value with its unit.
+        // The total cost of each level, to the cent, in its row of the level costs and in the level grid's.
         const QStringList lines = rows(e->text);
+        const QStringList totals = {QStringLiteral("1239,03"), QStringLiteral("1299,03"),
+                                    QStringLiteral("1359,03")};
+        const QString totalRow = rowStartingWith(lines, QStringLiteral("Custo total anual (R$/ha/ano)"));
+        QVERIFY2(holdsInOrder(totalRow, totals), qPrintable(totalRow));
+        for (int level = 1; level <= 3; ++level) {
+            const QString row = rowStartingWith(lines, QString::number(level));
+            QVERIFY2(holdsInOrder(row, {QString::number(level + 3), totals[level - 1]}), qPrintable(row));
+        }
+        // Every input in its own row, its caption and its value with its unit.
         for (const RecordInputGroup& group : e->record.inputGroups) {
             QVERIFY2(text.contains(group.heading), qPrintable(group.heading));
             for (const RecordInput& input : group.inputs) {
@@ -228,7 +234,16 @@ private slots:
         QVERIFY(e->record.increase.failed);
         const QString text = simplified(e->text);
         QVERIFY(text.contains(QStringLiteral("A tabela não pôde ser calculada")));
-        QVERIFY(text.contains(QStringLiteral("1299,03")));
+        // Every level's total cost still stands in its row of the level grid and of the level costs.
+        const QStringList lines = rows(e->text);
+        const QStringList totals = {QStringLiteral("1239,03"), QStringLiteral("1299,03"),
+                                    QStringLiteral("1359,03")};
+        for (int level = 1; level <= 3; ++level) {
+            const QString row = rowStartingWith(lines, QString::number(level));
+            QVERIFY2(holdsInOrder(row, {QString::number(level + 3), totals[level - 1]}), qPrintable(row));
+        }
+        const QString totalRow = rowStartingWith(lines, QStringLiteral("Custo Total Anual (R$/ha/ano)"));
+        QVERIFY2(holdsInOrder(totalRow, totals), qPrintable(totalRow));
     }
 
     // A project's name is shown as it is, never read as markup nor as a place for another text.

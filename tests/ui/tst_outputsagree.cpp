@@ -321,7 +321,8 @@ void TestOutputsAgree::everyOutputShowsTheSameNumbers() {
     QVERIFY(!record.increase.failed);
 
     ScriptedDialogs dialogs;
-    ResultsWindow window(tables, dialogs);
+    ScriptedPrinters printers;
+    ResultsWindow window(tables, dialogs, WindowOutputs{&linkedOutputs(), &printers});
     window.showEvaluation(record);
     auto* levelGrid = child<QTableView>(&window, "levelCostGrid");
     QVERIFY(levelGrid);

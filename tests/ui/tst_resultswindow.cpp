@@ -76,6 +76,8 @@ private slots:
     void programsChartRefusesTheProjectsFiles();
     void reportAndExportPastAFileSizeLimit_data();
     void reportAndExportPastAFileSizeLimit();
+    void withoutTheOutputsPluginEachSaysWhy_data();
+    void withoutTheOutputsPluginEachSaysWhy();
 
 private:
     // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, its
@@ -103,6 +105,7 @@ private:
     QPushButton* printButton() { return find<QPushButton>("printButton"); }
 
     ScriptedDialogs& dialogs() { return run->dialogs; }
+    ScriptedPrinters& printers() { return run->printers; }
     Program& program() { return run->program; }
     EvaluationProject& project() { return run->project; }
     Table& levelTable() { return program().tables().factorTable(Factor::Evapotranspiration); }
@@ -353,7 +356,8 @@ void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
     project().setMainValue("LUC", 0.0);
     program().start();
     ScriptedDialogs freshDialogs;
-    ChartWindow fresh(program().tables(), freshDialogs);
+    ScriptedPrinters freshPrinters;
+    ChartWindow fresh(program().tables(), freshDialogs, freshPrinters);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     const ChartParts empty = chartParts(&fresh);
@@ -435,30 +439,30 @@ void TestResultsWindow::columnsResizeByDragging() {
 void TestResultsWindow::printShowsGridsWithoutButtons() {
     evaluateWorkedExample();
     QTemporaryDir dir;
-    dialogs().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
+    printers().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
     const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"),  find("closeButton"),
                                      printButton(),       find("reportButton"), find("exportButton")};
     const QList<QWidget*> contents = {find("levelCostLabel"), find("increaseLabel"), increaseGrid(),
                                       levelCostGrid()};
     QVERIFY(!buttons.contains(nullptr) && !contents.contains(nullptr));
     QList<bool> shown;
-    dialogs().duringPrint = [&](QWidget*) {
+    printers().duringPrint = [&](QWidget*) {
         for (QWidget* w : buttons + contents)
             shown << w->isVisible();
     };
     QTest::mouseClick(printButton(), Qt::LeftButton);
     QCOMPARE(shown, (QList<bool>{false, false, false, false, false, false, true, true, true, true}));
-    QCOMPARE(dialogs().pagesTaken, 1);
-    QCOMPARE(dialogs().lastPage.size(), QSize(632, 481));
+    QCOMPARE(printers().pagesTaken, 1);
+    QCOMPARE(printers().lastPage.size(), QSize(632, 481));
     // Where the buttons were, the page shows only the window's background.
-    const QColor background = dialogs().lastPage.pixelColor(600, 300);
+    const QColor background = printers().lastPage.pixelColor(600, 300);
     for (int y = 240; y < 470; y += 4) {
-        QCOMPARE(dialogs().lastPage.pixelColor(480, y), background);
-        QCOMPARE(dialogs().lastPage.pixelColor(420, y), background);
+        QCOMPARE(printers().lastPage.pixelColor(480, y), background);
+        QCOMPARE(printers().lastPage.pixelColor(420, y), background);
     }
     for (QWidget* w : buttons)
         QVERIFY(w->isVisible());
-    QFile pdf(dialogs().printerPdf);
+    QFile pdf(printers().printerPdf);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(dialogs().errors.isEmpty());
@@ -799,6 +803,49 @@ void TestResultsWindow::reportAndExportPastAFileSizeLimit() {
     QVERIFY(QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                 .isEmpty());
+}
+
+// A program given no outputs loads the plugin; this test's folder has none, as an installation that lost it:
+// "Ver o Gráfico", "Imprimir" and "Relatório…" each say why in Portuguese, write nothing, and the window
+// stays as it was.
+void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Ver o Gráfico") << "chartButton";
+    QTest::newRow("Imprimir") << "printButton";
+    QTest::newRow("Relatório…") << "reportButton";
+}
+
+void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
+    QFETCH(QString, button);
+    ScriptedDialogs dialogs;
+    Program plain(dialogs);
+    // Declared after the program: its tables are closed before the program goes.
+    EvaluationProject worked{plain.tables()};
+    worked.setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
+    worked.setFactors(Factor::Evapotranspiration, {4, 5, 6});
+    const Evaluation e =
+        runRecordedEvaluation(plain.tables(), {Motor::Electric, threeEvapotranspirationLevels, true});
+    QVERIFY(e.record);
+    ResultsWindow& window = plain.resultsWindow();
+    window.showEvaluation(*e.record);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir dir;
+    dialogs.saveAnswers = {dir.filePath(QStringLiteral("relatorio.pdf"))};
+    auto* clicked = window.findChild<QPushButton*>(button);
+    QVERIFY(clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QVERIFY2(dialogs.errors.size() == 1, qPrintable(dialogs.errors.join(QStringLiteral(" | "))));
+    QVERIFY2(dialogs.errors.front().startsWith(
+                 QStringLiteral("Não foi possível carregar o módulo de gráficos e impressão do programa")),
+             qPrintable(dialogs.errors.front()));
+    QVERIFY2(dialogs.errors.front().contains(QStringLiteral("libjaravel_outputs.so não existe")),
+             qPrintable(dialogs.errors.front()));
+    QVERIFY(dialogs.saveRequests.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(!plain.chartWindow());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.record()->levels.size(), e.record->levels.size());
 }
 
 QTEST_MAIN(TestResultsWindow)

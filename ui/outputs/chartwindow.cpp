@@ -47,8 +47,9 @@ constexpr std::array<QRgb, ChartWindow::SeriesCount> seriesColours = {
 
 } // namespace
 
-ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), project_(project), dialogs_(dialogs) {
+ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, Printers& printers,
+                         QWidget* parent)
+    : QWidget(parent), project_(project), dialogs_(dialogs), printers_(printers) {
     setUpFixedWindow(this, QStringLiteral("chartWindow"), QStringLiteral("Gráfico"), closableWindow, 632,
                      453);
 
@@ -324,7 +325,7 @@ void ChartWindow::copyChart() {
 }
 
 void ChartWindow::printChart() {
-    printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, project_, dialogs_);
+    printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, project_, dialogs_, printers_);
 }
 
 QByteArray ChartWindow::chartSvg() const {

@@ -22,6 +22,7 @@ class QValueAxis;
 
 namespace jaravel {
 
+class Printers;
 class ProjectTables;
 class WindowDialogs;
 
@@ -30,8 +31,10 @@ class ChartWindow : public QWidget {
 public:
     static constexpr int SeriesCount = 10;
 
-    // `project`: the project open, whose files a picture or a printed page is never written over.
-    ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, QWidget* parent = nullptr);
+    // `project`: the project open, whose files a picture or a printed page is never written over;
+    // `printers`: where "Imprimir" puts its page.
+    ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, Printers& printers,
+                QWidget* parent = nullptr);
     ~ChartWindow() override;
 
     // Draws an evaluation's record: series j for column j of its production-increase table, titled, with its
@@ -105,6 +108,7 @@ private:
 
     const ProjectTables& project_;
     WindowDialogs& dialogs_;
+    Printers& printers_;
     QChartView* chartView_;
     QFrame* buttonFrame_;
     QPushButton* copyButton_;

@@ -7,6 +7,7 @@
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
 #include "ui/outputs/chartwindow.h"
+#include "ui/outputs/printing.h"
 #include "ui/windowdialogs.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -267,7 +268,7 @@ QByteArray evaluationReportPdf(const EvaluationRecord& record) {
     // The chart as the chart window draws it.
     NoDialogs noDialogs;
     const ProjectTables noProject; // the window saves and prints nothing here
-    ChartWindow chartWindow(noProject, noDialogs);
+    ChartWindow chartWindow(noProject, noDialogs, systemPrinters());
     chartWindow.showResults(record, comma);
     QChart* chart = chartWindow.chart();
     // The report is Brazilian whatever the system's language: the axis numbers with a comma too.

@@ -1,6 +1,7 @@
 #include "ui/outputs/printing.h"
 
 #include "project/outputdestination.h"
+#include "ui/printers.h"
 #include "ui/windowdialogs.h"
 
 #include <QFile>
@@ -59,23 +60,18 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
     return printer;
 }
 
-// The printer the dialogs name, or nullptr when there is none. With no printer installed a QPrinter
-// silently becomes a PDF printer without a file: that is asked for first.
-std::unique_ptr<QPrinter> defaultPrinter(WindowDialogs& dialogs) {
-    const WindowDialogs::Printer choice = dialogs.defaultPrinter();
-    switch (choice.kind) {
-    case WindowDialogs::Printer::PdfFile:
-        return pdfPrinter(choice.pdfFile);
-    case WindowDialogs::Printer::None:
-        return nullptr;
-    case WindowDialogs::Printer::System:
-        break;
+// The system's default printer. With no printer installed a QPrinter silently becomes a PDF printer without
+// a file: there is none then, and the user is asked for the file.
+class SystemPrinters final : public Printers {
+public:
+    std::unique_ptr<QPrinter> defaultPrinter() override {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return nullptr;
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-}
+    void pageTaken(QWidget*, const QImage&) override {}
+};
 
 // The page saved as the user's PDF file: printed into a scratch file first, then stored as the tables are,
 // so that a crash or a full disk leaves the old file or the new one, never half of it. A file the page may
@@ -135,16 +131,21 @@ bool printImage(QPrinter& printer, const QImage& image) {
     return painter.end();
 }
 
+Printers& systemPrinters() {
+    static SystemPrinters printers;
+    return printers;
+}
+
 bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
-                 WindowDialogs& dialogs) {
+                 WindowDialogs& dialogs, Printers& printers) {
     QImage image;
     {
         HiddenControls controls(hidden);
         image = clientImage(window);
-        dialogs.pageTaken(window, image);
+        printers.pageTaken(window, image);
     }
 
-    std::unique_ptr<QPrinter> printer = defaultPrinter(dialogs);
+    std::unique_ptr<QPrinter> printer = printers.defaultPrinter();
     if (!printer) {
         if (!dialogs.confirm(noPrinterQuestion()))
             return false;
