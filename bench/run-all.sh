@@ -26,7 +26,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJARAVEL
 benches=$(cd "$here" && for f in bench_*.cpp; do echo "${f%.cpp}"; done)
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$jobs" --target jaravel floor_window floor_window_libs startup_driver startup_parts \
-    jaravel-avaliar floor_batch batch_driver make_worked_project $benches >"$out/build.log"
+    jaravel-avaliar floor_batch batch_driver jaravel-worked-example $benches >"$out/build.log"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
@@ -84,12 +84,14 @@ done
 echo "== batch command: jaravel-avaliar against the floor ($runs rounds, alternating)"
 echo "   floor: a QtCore program that reads the ten tables and replaces one crash-safely"
 projects=$(mktemp -d)
-"$build/bench/batch/make_worked_project" "$projects/run"
+worked=$build/bench/batch/jaravel-worked-example
+[ -x "$worked" ] || worked=$build/tests/install/jaravel-worked-example
+"$worked" "$projects/run"
 cp -r "$projects/run" "$projects/slot0"
 cp -r "$projects/run" "$projects/slot1"
 "$build/bench/batch/batch_driver" --runs "$runs" --warmup 3 --csv "$out/batch.csv" \
-    --project "$projects/run/faz.jrv" --throughput 200 \
-    --slot-projects "$projects/slot0/faz.jrv" "$projects/slot1/faz.jrv" \
+    --project "$projects/run/fazenda.jrv" --throughput 200 \
+    --slot-projects "$projects/slot0/fazenda.jrv" "$projects/slot1/fazenda.jrv" \
     "$build/app/jaravel-avaliar" {} --fator 0 --niveis 3 --motor eletrico -- \
     "$build/bench/batch/floor_batch" {} >"$out/batch.txt" 2>&1 || echo "batch comparison failed"
 rm -rf "$projects"
