@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds Release with the benchmarks, runs every Google Benchmark program and the start-up comparison
-# (jaravel against the floor program, under Xvfb), and prints a short summary.
+# (jaravel against the floor program, under Xvfb), the batch command against its floor (whole processes),
+# and prints a short summary.
 #
 #   bench/run-all.sh [BUILD_DIR]        (default: build-bench-rel next to this folder)
 #
@@ -25,7 +26,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJARAVEL
 benches=$(cd "$here" && for f in bench_*.cpp; do echo "${f%.cpp}"; done)
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$jobs" --target jaravel floor_window floor_window_libs startup_driver startup_parts \
-    $benches >"$out/build.log"
+    jaravel-avaliar floor_batch batch_driver jaravel-worked-example $benches >"$out/build.log"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
@@ -78,6 +79,24 @@ for phase in $(head -n1 "$out/startup-parts.txt" | tr ' ' '\n' | cut -d= -f1); d
             END {m = int((NR + 1) / 2); printf "   %-14s %8.2f ms %8d KiB\n", p, ms[m], kib[m]}'
 done
 
+# The batch command against its floor, as whole processes, paired round by round, then its throughput with
+# two evaluations at a time (each on its own copy of the project).
+echo "== batch command: jaravel-avaliar against the floor ($runs rounds, alternating)"
+echo "   floor: a QtCore program that reads the ten tables and replaces one crash-safely"
+projects=$(mktemp -d)
+worked=$build/bench/batch/jaravel-worked-example
+[ -x "$worked" ] || worked=$build/tests/install/jaravel-worked-example
+"$worked" "$projects/run"
+cp -r "$projects/run" "$projects/slot0"
+cp -r "$projects/run" "$projects/slot1"
+"$build/bench/batch/batch_driver" --runs "$runs" --warmup 3 --csv "$out/batch.csv" \
+    --project "$projects/run/fazenda.jrv" --throughput 200 \
+    --slot-projects "$projects/slot0/fazenda.jrv" "$projects/slot1/fazenda.jrv" \
+    "$build/app/jaravel-avaliar" {} --fator 0 --niveis 3 --motor eletrico -- \
+    "$build/bench/batch/floor_batch" {} >"$out/batch.txt" 2>&1 || echo "batch comparison failed"
+rm -rf "$projects"
+cat "$out/batch.txt"
+
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The summary: the start-up ratios, quiet and loaded, and "Calcular" beside the flush floor of the same run.
@@ -86,6 +105,7 @@ for run in quiet loaded; do
     [ -f "$out/startup-$run.txt" ] || continue
     grep '^ratio' "$out/startup-$run.txt" | sed "s/^/   $run: /"
 done
+grep -E 'ratio|throughput' "$out/batch.txt" 2>/dev/null | sed 's/^ */   batch: /'
 counter() { grep "^$1" "$out/$2.txt" 2>/dev/null | tr ' ' '\n' | grep "^$3=" | cut -d= -f2 | head -n1; }
 mem=$(counter 'BM_CalcularToResults/memdisk:1' bench_calcular to_painted_ms)
 disk=$(counter 'BM_CalcularToResults/memdisk:0' bench_calcular to_painted_ms)
