@@ -659,7 +659,8 @@ void TestEndToEnd::chooseFactorByKeys(Factor k) {
 }
 
 // The entry window, up and modal: the single values, "Variável com mais de um nível", the levels in the
-// grid (Return ends a cell, Down goes to the next row), "Continuar".
+// grid (the focus starts in the first level's value; Return ends a cell and goes to the next level),
+// "Continuar".
 void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
     VariablesWindow* v = &program->variablesWindow();
     QTRY_VERIFY(v->isVisible());
@@ -674,10 +675,9 @@ void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
     STEP(press(Qt::Key_Space));
     QVERIFY(grid->isVisible());
     QVERIFY(!showLevels->isEnabled());
-    STEP(tabTo(grid->objectName()));
-    // The level is the second column, right of the level number.
-    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
-    STEP(press(Qt::Key_Right));
+    // The button gave the focus to the grid, on the first level's value (the second column, right of the
+    // level number).
+    QCOMPARE(QApplication::focusWidget(), grid);
     for (int row = 0; row < levels.size(); ++row) {
         QCOMPARE(grid->currentIndex(), grid->model()->index(row, 1));
         STEP(typeText(levels[row]));
@@ -686,9 +686,9 @@ void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
         STEP(press(Qt::Key_Return));
         QTRY_COMPARE(grid->model()->index(row, 1).data().toString(), levels[row]);
         QCOMPARE(QApplication::focusWidget(), grid);
-        if (row + 1 < levels.size())
-            STEP(press(Qt::Key_Down));
     }
+    // Return on the last level stays there.
+    QCOMPARE(grid->currentIndex(), grid->model()->index(levels.size() - 1, 1));
     QCOMPARE(grid->model()->rowCount(), levels.size());
     STEP(tabTo(QStringLiteral("continueButton")));
     STEP(press(Qt::Key_Space));
@@ -843,11 +843,10 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
 
     STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
     // The single values come from the project; only the levels are typed. The chosen factor's table holds
-    // the value typed for it before: the user is asked before the rows are rebuilt, and answers Yes.
+    // the value typed for it before: it stays as the first level, which the user types over. Nothing is
+    // dropped, so nothing is asked.
     STEP(enterVariables(factor, levels, false));
-    QCOMPARE(dialogs->questions, QStringList{QString::fromUtf8(
-                                     "Os níveis digitados para este fator serão apagados. Continuar?")});
-    dialogs->questions.clear();
+    QVERIFY(dialogs->questions.isEmpty());
     // The base inputs are complete: the motor window opens at once.
     if (electric) {
         STEP(userClick(part<QPushButton>(m, "electricButton")));
@@ -949,8 +948,8 @@ void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut_data() {
     QTest::addColumn<QString>("exitBy");
     QTest::newRow("7,5x, the toolbar's Sair") << "7,5x"
                                               << "toolbar";
-    QTest::newRow("7,5x, Ctrl+X in the box") << "7,5x"
-                                             << "Ctrl+X";
+    QTest::newRow("7,5x, Ctrl+Q in the box") << "7,5x"
+                                             << "Ctrl+Q";
     QTest::newRow("letters, the close box") << "abc"
                                             << "close box";
 }
@@ -978,8 +977,8 @@ void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut() {
     if (exitBy == "toolbar") {
         STEP(exitThroughAbout());
     } else {
-        if (exitBy == "Ctrl+X")
-            QTest::keyClick(priceEdit, Qt::Key_X, Qt::ControlModifier);
+        if (exitBy == "Ctrl+Q")
+            QTest::keyClick(priceEdit, Qt::Key_Q, Qt::ControlModifier);
         else
             QVERIFY(!main().close()); // the close box runs the exit command; the window stays
         QVERIFY(program->exitRequested());
