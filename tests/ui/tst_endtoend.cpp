@@ -2,9 +2,11 @@
 // The two things no user event can reach are answered through the scripted dialogs the Program is built
 // with: the file dialogs (scripted names) and the message boxes (recorded, Yes to the question). Printing
 // goes to a PDF file standing for the default printer. A restart is a new Program.
+#include "costmodel/costmodel.h"
 #include "project/factors.h"
 #include "project/projectfiles.h"
 #include "project/projecttables.h"
+#include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "ui/aboutwindow.h"
 #include "ui/boundcontrols.h"
@@ -157,6 +159,7 @@ private slots:
     void titleCoverOnComingBackFromTheResults_data();
     void titleCoverOnComingBackFromTheResults();
     void keyboardOnlyEvaluation();
+    void whatIfAfterReopening();
 
 private:
     // User actions.
@@ -1165,6 +1168,114 @@ void TestEndToEnd::keyboardOnlyEvaluation() {
         QVERIFY(cost.has_value());
         QVERIFY2(std::abs(*cost - textNumber(costs[row])) < 0.005, qPrintable(QString::number(*cost)));
     }
+}
+
+// A what-if after an evaluation: the results closed, Ctrl+R reopens the project as it was left, the price of
+// the palm heart is changed and the evaluation run again without a level typed again. Ctrl+P prints the
+// results and the chart on the way.
+void TestEndToEnd::whatIfAfterReopening() {
+    const Factor factor = Factor::Evapotranspiration;
+    const QStringList levels = {"4", "5", "6"};
+    MainWindow* m = &main();
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    STEP(chooseFileThenClick(mainFile, "newToolButton"));
+    STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
+    STEP(enterVariables(factor, levels, true));
+    for (const Typed& typed : frameInputs)
+        STEP(typeValue(m, typed));
+    STEP(userClick(part<QPushButton>(m, "labourButton")));
+    for (const Typed& typed : labourInputs)
+        STEP(typeValue(m, typed));
+    STEP(userClick(part<QPushButton>(m, "labourCloseButton")));
+    STEP(userClick(part<QPushButton>(m, "electricButton")));
+    STEP(runElectric(true));
+    ResultsWindow* r = &program->resultsWindow();
+    QTRY_VERIFY(r->isVisible());
+    STEP(activate(r));
+
+    // Ctrl+P prints the results window, and the chart in its window, on the default printer.
+    dialogs->printerPdf = dir->filePath(QStringLiteral("impresso.pdf"));
+    const int pagesBefore = dialogs->pagesTaken;
+    STEP(press(Qt::Key_P, Qt::ControlModifier));
+    QCOMPARE(dialogs->pagesTaken, pagesBefore + 1);
+    STEP(userClick(part<QPushButton>(r, "chartButton")));
+    ChartWindow* chart = chartOf(program->chartWindow());
+    QVERIFY(chart);
+    STEP(activate(chart));
+    STEP(press(Qt::Key_P, Qt::ControlModifier));
+    QCOMPARE(dialogs->pagesTaken, pagesBefore + 2);
+    dialogs->printerPdf.clear();
+    STEP(userClick(part<QPushButton>(chart, "closeButton")));
+    STEP(activate(r));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+
+    // "Fechar": the main window comes back under its title picture; Ctrl+R reopens the project without a
+    // file dialog, the factor and level count as they were.
+    STEP(closeResults());
+    dialogs->fileDialogs.clear();
+    STEP(press(Qt::Key_R, Qt::ControlModifier));
+    QCOMPARE(dialogs->fileDialogs, QStringList());
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::RightHalf);
+    QCOMPARE(m->choice().factor, std::optional<Factor>(factor));
+    QCOMPARE(m->choice().levels, levels.size());
+
+    // "Variáveis" asks nothing and shows the levels stored; "Continuar" at once.
+    entryFilled = false;
+    QTimer::singleShot(0, this, [this, levels] {
+        VariablesWindow* v = &program->variablesWindow();
+        [&] {
+            QTRY_VERIFY(v->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(v));
+            auto* grid = part<BoundGrid>(v, "levelsGrid");
+            STEP(userClick(part<QPushButton>(v, "showLevelsButton")));
+            QCOMPARE(grid->model()->rowCount(), levels.size());
+            for (int row = 0; row < levels.size(); ++row)
+                QCOMPARE(grid->model()->index(row, 1).data().toString(), levels[row]);
+            STEP(userClick(part<QPushButton>(v, "continueButton")));
+            QTRY_VERIFY(!v->isVisible());
+            entryFilled = true;
+        }();
+        if (v->isVisible())
+            v->hide();
+    });
+    STEP(userClick(part<QPushButton>(m, "variablesButton")));
+    QVERIFY(entryFilled);
+    QCOMPARE(dialogs->questions, QStringList());
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+
+    // The new price, then "Motor elétrico" and "Calcular": the tariff chosen before is still chosen.
+    STEP(activate(m));
+    STEP(typeValue(m, {1, "PPAL", "4", 4}));
+    STEP(userClick(part<QPushButton>(m, "electricButton")));
+    ElectricMotorWindow* e = &program->electricMotorWindow();
+    STEP(activate(e));
+    QVERIFY(part<QToolButton>(e, "greenTariffButton")->isChecked());
+    STEP(userClick(part<QPushButton>(e, "calculateButton")));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+    QTRY_VERIFY(r->isVisible());
+
+    // Each level's cost is the cost model's for the inputs typed; the production increase that pays it is
+    // worked out with the new price: cost / (LUC/100 x PPAL x P) x 100, LUC 50 and PPAL 4.
+    for (int j = 1; j <= levels.size(); ++j) {
+        CostInputs in = testing::workedInputs();
+        in.ETC = levels[j - 1].toDouble();
+        const double cost = evaluateCosts(in).CTOTAL;
+        QVERIFY2(std::abs(textNumber(r->cell(j, 0)) - cost) < 0.005, qPrintable(r->cell(j, 0)));
+        const double shownCost = textNumber(r->cell(j, 0));
+        for (int row = 1; row <= 6; ++row) {
+            const double productivity = 800.0 + 200.0 * row;
+            const double expected = shownCost / (0.5 * 4 * productivity) * 100;
+            QVERIFY2(std::abs(textNumber(r->cell(j, row)) - expected) <= 0.0051, qPrintable(r->cell(j, row)));
+        }
+    }
+    // The levels were not typed again: the table holds them as before, with the costs computed again.
+    const Table& t = program->tables().factorTable(factor);
+    QCOMPARE(t.recordCount(), levels.size());
+    for (int row = 0; row < levels.size(); ++row)
+        QCOMPARE(t.rowValue(row, "ETC"), std::optional<double>(levels[row].toDouble()));
+    QCOMPARE(program->tables().mainTable().asFloat("PPAL"), 4.0);
 }
 
 QTEST_MAIN(TestEndToEnd)

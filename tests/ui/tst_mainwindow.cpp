@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -121,6 +122,11 @@ private slots:
     void projectNamedAtStartKeepsTheCoverAside();
     void f1OpensHelpInEveryWindow_data();
     void f1OpensHelpInEveryWindow();
+    void openRestoresTheLastEvaluation_data();
+    void openRestoresTheLastEvaluation();
+    void reopenNeedsAProject();
+    void keysInAndOutOfTextBoxes_data();
+    void keysInAndOutOfTextBoxes();
 
 private:
     void newProject(const QString& name = QStringLiteral("campo.jrv"));
@@ -1231,6 +1237,170 @@ void TestMainWindow::f1OpensHelpInEveryWindow() {
     QVERIFY(help->isVisible());
     QCOMPARE(help->source().fragment(), anchor);
     help->hide();
+}
+
+void TestMainWindow::openRestoresTheLastEvaluation_data() {
+    QTest::addColumn<QString>("command");     // how the project is opened
+    QTest::addColumn<QList<int>>("computed"); // per factor place: the level count of its computed rows
+    QTest::addColumn<int>("factor");          // the factor chosen afterwards
+    QTest::addColumn<int>("levels");
+    // Before opening, factor 5 with 2 levels is chosen: where nothing is restored, that stays.
+    QTest::newRow("Ctrl+O, three levels of evapotranspiration") << "Ctrl+O" << QList<int>{3} << 0 << 3;
+    QTest::newRow("Ctrl+B, eight levels of the area")
+        << "Ctrl+B" << QList<int>{0, 0, 0, 0, 0, 0, 0, 8} << 7 << 8;
+    QTest::newRow("Ctrl+R, one level of the hours")
+        << "Ctrl+R" << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 1} << 8 << 1;
+    QTest::newRow("Ctrl+R, two of the months") << "Ctrl+R" << QList<int>{0, 2} << 1 << 2;
+    QTest::newRow("Ctrl+O, nothing computed") << "Ctrl+O" << QList<int>{} << 5 << 2;
+    QTest::newRow("Ctrl+R, two factors computed") << "Ctrl+R" << QList<int>{3, 0, 4} << 5 << 2;
+}
+
+// Open and Reabrir choose again the factor and level count of the last evaluation where the tables tell
+// them; where they do not (none, or two factors with results), the choice stays as it was.
+void TestMainWindow::openRestoresTheLastEvaluation() {
+    QFETCH(QString, command);
+    QFETCH(QList<int>, computed);
+    QFETCH(int, factor);
+    QFETCH(int, levels);
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    testing::ProjectLayout layout;
+    for (int k = 0; k < computed.size(); ++k) {
+        if (computed[k] == 0)
+            continue;
+        std::vector<double> values;
+        for (int level = 1; level <= computed[k]; ++level)
+            values.push_back(level);
+        std::vector<testing::Row> rows = testing::levelRows(*factorAt(k), values);
+        for (testing::Row& row : rows)
+            row["CTOTAL"] = 1000;
+        layout.rows[static_cast<std::size_t>(k)] = rows;
+    }
+    if (command == "Ctrl+R") {
+        // The current project, its tables written while it was closed, opened again without the window.
+        newProject(QStringLiteral("fazenda.jrv"));
+        program->files().closeProject();
+        testing::writeProject(mainFile, layout);
+        QVERIFY(program->files().openProject(mainFile));
+    } else {
+        testing::writeProject(mainFile, layout);
+    }
+    QTest::mouseClick(factorItem(5), Qt::LeftButton);
+    levelCountBox()->setValue(2);
+    dialogs->fileDialogs.clear();
+    if (command == "Ctrl+O" || command == "Ctrl+B")
+        dialogs->files.push_back(mainFile);
+    const Qt::Key key = command == "Ctrl+O" ? Qt::Key_O : command == "Ctrl+B" ? Qt::Key_B : Qt::Key_R;
+    QTest::keyClick(main, key, Qt::ControlModifier);
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QCOMPARE(dialogs->fileDialogs.size(), command == "Ctrl+R" ? 0 : 1);
+    QVERIFY(mainTable().isOpen());
+    QCOMPARE(program->files().mainFile(), mainFile);
+    QCOMPARE(chosenFactor(), factor);
+    QCOMPARE(main->choice().levels, levels);
+    QCOMPARE(levelCountBox()->text(), QString::number(levels));
+    // The level-count box stands beside the factor restored.
+    const std::vector<int> offsets = {16, 47, 79, 111, 143, 175, 202, 233, 266};
+    QCOMPARE(levelCountBox()->y() - ctl("factorGroup")->y(), offsets[static_cast<std::size_t>(factor)]);
+}
+
+// "Reabrir" does nothing without a project: its command and button are disabled, and Ctrl+R asks nothing.
+// With a project open it reopens that one, keeping what was typed in the box being edited.
+void TestMainWindow::reopenNeedsAProject() {
+    auto* reopen = ctl<QAction>("reopenAction");
+    auto* reopenButton = ctl<QToolButton>("reopenToolButton");
+    QVERIFY(!reopen->isEnabled());
+    QVERIFY(!reopenButton->isEnabled());
+    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(dialogs->fileDialogs, QStringList());
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(!mainTable().isOpen());
+
+    newProject();
+    QVERIFY(reopen->isEnabled());
+    QVERIFY(reopenButton->isEnabled());
+    coverLeftHalf();
+    auto* price = ctl<QLineEdit>("priceEdit");
+    price->setFocus();
+    QTRY_VERIFY(price->hasFocus());
+    QTest::keyClicks(price, QStringLiteral("7,5"));
+    dialogs->fileDialogs.clear();
+    QTest::keyClick(price, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(dialogs->fileDialogs, QStringList());
+    QVERIFY(mainTable().isOpen());
+    QCOMPARE(mainTable().asFloat("PPAL"), 7.5);
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+    QVERIFY(main->windowTitle().endsWith(QStringLiteral("campo.jrv")));
+}
+
+void TestMainWindow::keysInAndOutOfTextBoxes_data() {
+    QTest::addColumn<QString>("focus"); // the control with the focus: a box holds "12", all selected
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("text");      // the box's text afterwards
+    QTest::addColumn<QString>("clipboard"); // afterwards ("x" before)
+    QTest::addColumn<bool>("exits");        // the About window of the exit command comes up
+    QTest::addColumn<bool>("opens");        // the Open dialog is asked for
+    const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
+    QTest::newRow("Ctrl+X in a box cuts") << "priceEdit" << ctrl(Qt::Key_X) << ""
+                                          << "12" << false << false;
+    QTest::newRow("Ctrl+X in the level count cuts") << "levelCountBox" << ctrl(Qt::Key_X) << ""
+                                                    << "12" << false << false;
+    QTest::newRow("Ctrl+C in a box copies") << "priceEdit" << ctrl(Qt::Key_C) << "12"
+                                            << "12" << false << false;
+    QTest::newRow("Ctrl+V in a box pastes") << "priceEdit" << ctrl(Qt::Key_V) << "x"
+                                            << "x" << false << false;
+    QTest::newRow("Ctrl+Z in a box undoes") << "priceEdit" << ctrl(Qt::Key_Z) << ""
+                                            << "x" << false << false;
+    QTest::newRow("Ctrl+X on a button ends") << "variablesButton" << ctrl(Qt::Key_X) << ""
+                                             << "x" << true << false;
+    QTest::newRow("Ctrl+Q in a box ends") << "priceEdit" << ctrl(Qt::Key_Q) << "12"
+                                          << "x" << true << false;
+    QTest::newRow("Ctrl+O in a box opens") << "priceEdit" << ctrl(Qt::Key_O) << "12"
+                                           << "x" << false << true;
+    QTest::newRow("Ctrl+B on a button opens") << "variablesButton" << ctrl(Qt::Key_B) << ""
+                                              << "x" << false << true;
+    QTest::newRow("Ctrl+P in a box deletes nothing") << "priceEdit" << ctrl(Qt::Key_P) << "12"
+                                                     << "x" << false << false;
+    QTest::newRow("Ctrl+P on a button deletes nothing") << "variablesButton" << ctrl(Qt::Key_P) << ""
+                                                        << "x" << false << false;
+}
+
+// A text box with the focus keeps the editing keys (Ctrl+X cuts there, it does not end the program); the
+// program's keys work where they do not clash with editing; no key deletes a project.
+void TestMainWindow::keysInAndOutOfTextBoxes() {
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, exits);
+    QFETCH(bool, opens);
+    newProject();
+    coverLeftHalf();
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    QWidget* target = ctl(focus.toLatin1().constData());
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QLineEdit* line = qobject_cast<QLineEdit*>(target);
+    if (auto* spin = qobject_cast<QSpinBox*>(target))
+        line = spin->findChild<QLineEdit*>();
+    if (line) {
+        line->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        line->selectAll();
+    }
+    dialogs->fileDialogs.clear();
+    dialogs->files.push_back(dir->filePath(QStringLiteral("campo.jrv")));
+    const QKeyCombination pressed = key[0];
+    QTest::keyClick(QApplication::focusWidget(), pressed.key(), pressed.keyboardModifiers());
+    QCOMPARE(program->exitRequested(), exits);
+    QCOMPARE(program->aboutWindow().isVisible(), exits);
+    QCOMPARE(dialogs->fileDialogs.size(), opens ? 1 : 0);
+    // Nothing is ever asked: no key deletes a project.
+    QCOMPARE(dialogs->questions, QStringList());
+    QVERIFY(mainTable().isOpen());
+    if (line)
+        QCOMPARE(line->text(), text);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 QTEST_MAIN(TestMainWindow)
