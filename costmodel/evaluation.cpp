@@ -1,5 +1,7 @@
 #include "costmodel/evaluation.h"
 
+#include <algorithm>
+
 namespace jaravel {
 
 std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project) {
@@ -43,31 +45,44 @@ std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project) {
     return std::nullopt;
 }
 
-bool hasTypedLevels(const ProjectTables& project, Factor k) {
+bool levelsDroppedBy(const ProjectTables& project, Factor k, int levels) {
     const Table& table = project.factorTable(k);
     if (!table.isOpen())
         return false;
-    for (int row = 0; row < table.shownRowCount(); ++row)
+    for (int row = std::max(levels, 0); row < table.shownRowCount(); ++row)
         if (table.shownRowValue(row, factorInfo(k).valueColumn))
             return true;
     return false;
 }
 
-// The table is read afresh from its file (a pending edit is dropped), its rows are replaced in memory and the
-// file is replaced once, with the new rows. Should that store fail, the table is left as its file holds it.
-void prepareLevelRows(ProjectTables& project, Factor k, int levels) {
+void fitLevelRows(ProjectTables& project, Factor k, int levels) {
     Table& table = project.factorTable(k);
-    table.close();
-    table.open();
+    // The rows change in memory and the file is replaced once at the end: a crash on the way leaves the
+    // file as it was, and should that store fail, the table is left as its file holds it.
     table.beginBatch();
     try {
-        while (table.recordCount() > 0) {
-            table.first();
+        // A pending edit is stored first: what was typed into the current record is one of the rows. A row
+        // being inserted into an empty table and left blank is no row.
+        if (table.mode() == Table::Mode::Insert && !table.isModified())
+            table.cancel();
+        table.first();
+        while (table.recordCount() > levels) {
+            table.moveTo(levels);
             table.deleteRecord();
         }
-        for (int n = 1; n <= levels; ++n) {
+        for (int row = 0; row < table.recordCount(); ++row) {
+            table.moveTo(row);
+            if (table.value(column::FATOR) == std::optional<double>(row + 1))
+                continue;
+            table.edit();
+            table.setFloat(column::FATOR, row + 1);
+            table.post();
+        }
+        while (table.recordCount() < levels) {
+            const int number = table.recordCount() + 1;
             table.append();
-            table.setFloat(column::FATOR, n);
+            table.setFloat(column::FATOR, number);
+            table.post();
         }
         table.first();
         table.endBatch();

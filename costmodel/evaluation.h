@@ -1,6 +1,6 @@
 // The rules of an evaluation that the windows and the batch command share, apart from any window: what must
 // be given before a motor window opens, which tariff values must be given, the single value every factor
-// needs, the rebuilding of the chosen factor's level rows, and "Calcular" itself (its checks, then the sweep
+// needs, the fitting of the chosen factor's level rows, and "Calcular" itself (its checks, then the sweep
 // of the motor).
 #pragma once
 
@@ -36,14 +36,15 @@ void storeTariff(Table& main, Tariff tariff);
 // water price may be 0; every other factor must be given ("Todos os campos devem estar preenchidos").
 std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project);
 
-// Whether factor k's rows hold a value the user typed (a level, or the single value): rebuilding them would
-// lose it.
-bool hasTypedLevels(const ProjectTables& project, Factor k);
+// Whether fitting factor k's rows to `levels` (fitLevelRows) would drop a value the user typed: a row past
+// the level count holds a value in the factor's column (a typed 0 is a value).
+bool levelsDroppedBy(const ProjectTables& project, Factor k, int levels);
 
-// Rebuilds the chosen factor's table as the variable entry window opens: exactly `levels` blank rows
-// numbered 1 to N, the first one current. The table file is replaced once. Throws DatabaseError/StorageError;
-// when the store fails the table keeps the rows its file holds.
-void prepareLevelRows(ProjectTables& project, Factor k, int levels);
+// Fits the chosen factor's table to `levels` as the variable entry window opens: the rows in their stored
+// order are levels 1..N, renumbered where their number differs; rows past N are dropped and blank rows are
+// added up to N; what the kept rows hold stays. The first row is made current. The file is written once.
+// Throws DatabaseError/StorageError; when the store fails the table keeps the rows its file holds.
+void fitLevelRows(ProjectTables& project, Factor k, int levels);
 
 // "Calcular" of a motor window, or the batch command: the motor's checks and sweep for the factor and level
 // count chosen. `tariffChosen`: for the electric motor, one of its tariff buttons is pressed.

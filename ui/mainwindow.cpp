@@ -5,6 +5,7 @@
 #include "project/columns.h"
 #include "project/projectfiles.h"
 #include "project/projecttables.h"
+#include "results/lastevaluation.h"
 #include "ui/boundcontrols.h"
 #include "ui/coverpictures.h"
 #include "ui/look/pictures.h"
@@ -68,31 +69,6 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
-
-// Menu shortcuts come before the edit boxes' own keys (Ctrl+X leaves the program even from a box).
-class MenuKeysFirst : public QObject {
-public:
-    MenuKeysFirst(QObject* parent, std::vector<QAction*> actions)
-        : QObject(parent), actions_(std::move(actions)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QKeySequence pressed(key->keyCombination());
-            for (QAction* action : actions_) {
-                if (action->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::vector<QAction*> actions_;
 };
 
 } // namespace
@@ -195,11 +171,6 @@ MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialog
         if (control->focusPolicy() & Qt::TabFocus)
             keyboardControls_.push_back(control);
 
-    auto* filter = new MenuKeysFirst(this, {newAction_, openAction_, deleteAction_, exitAction_});
-    for (BoundEdit* box : boundEdits())
-        box->installEventFilter(filter);
-    levelCountBox_->installEventFilter(filter);
-
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
     variablesButton_->setFocus();
     updateReachableControls();
@@ -225,7 +196,8 @@ void MainWindow::nameForAssistiveTechnology() {
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(u8(name));
-    for (QToolButton* tool : {newToolButton_, openToolButton_, deleteToolButton_, exitToolButton_})
+    for (QToolButton* tool :
+         {newToolButton_, openToolButton_, reopenToolButton_, deleteToolButton_, exitToolButton_})
         tool->setAccessibleName(tool->toolTip());
 }
 
@@ -298,15 +270,20 @@ void MainWindow::commitTypedValues() {
 void MainWindow::buildMenu() {
     fileMenu_ = menuBar()->addMenu(u8("&Arquivo"));
     fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    // The desktop's keys first (the menu shows them), then the program's older ones: Ctrl+B opens, Ctrl+X
+    // ends the program. A text box with the focus keeps its editing keys (Ctrl+X cuts there), since a box
+    // claims them before any shortcut of the window. Apagar has no key: deleting a project is never one key
+    // away.
     newAction_ = fileMenu_->addAction(u8("&Novo"));
     newAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     openAction_ = fileMenu_->addAction(u8("A&brir"));
-    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    openAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_B)});
+    reopenAction_ = fileMenu_->addAction(u8("&Reabrir"));
+    reopenAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     deleteAction_ = fileMenu_->addAction(u8("A&pagar"));
-    deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     recentSeparator_ = fileMenu_->addSeparator();
     exitAction_ = fileMenu_->addAction(u8("&Sair"));
-    exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    exitAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_X)});
     helpMenu_ = menuBar()->addMenu(u8("Ajuda"));
     helpMenu_->setObjectName(QStringLiteral("helpMenu"));
     helpAction_ = helpMenu_->addAction(u8("Help"));
@@ -314,16 +291,18 @@ void MainWindow::buildMenu() {
     aboutAction_ = helpMenu_->addAction(u8("Sobre"));
     newAction_->setObjectName(QStringLiteral("newAction"));
     openAction_->setObjectName(QStringLiteral("openAction"));
+    reopenAction_->setObjectName(QStringLiteral("reopenAction"));
     deleteAction_->setObjectName(QStringLiteral("deleteAction"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
     helpAction_->setObjectName(QStringLiteral("helpAction"));
     formulasAction_->setObjectName(QStringLiteral("formulasAction"));
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
-    for (QAction* a : {newAction_, openAction_, deleteAction_, exitAction_})
+    for (QAction* a : {newAction_, openAction_, reopenAction_, deleteAction_, exitAction_})
         a->setShortcutContext(Qt::WindowShortcut);
 
     connect(newAction_, &QAction::triggered, this, &MainWindow::newProject);
     connect(openAction_, &QAction::triggered, this, &MainWindow::openProject);
+    connect(reopenAction_, &QAction::triggered, this, &MainWindow::reopenProject);
     connect(deleteAction_, &QAction::triggered, this, &MainWindow::deleteProject);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitRequested);
     connect(helpAction_, &QAction::triggered, this,
@@ -331,6 +310,7 @@ void MainWindow::buildMenu() {
     connect(formulasAction_, &QAction::triggered, this, &MainWindow::formulasRequested);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::aboutRequested);
     updateRecentProjects();
+    updateProjectCommands();
 }
 
 void MainWindow::updateRecentProjects() {
@@ -388,8 +368,13 @@ void MainWindow::buildToolbar() {
     };
     newToolButton_ = tool("newToolButton", ToolIcon::New, 8, "Criar novo Arquivo", newAction_);
     openToolButton_ = tool("openToolButton", ToolIcon::Open, 43, "Abrir Arquivo", openAction_);
-    deleteToolButton_ = tool("deleteToolButton", ToolIcon::Delete, 77, "Apagar o arquivo", deleteAction_);
-    exitToolButton_ = tool("exitToolButton", ToolIcon::Exit, 112, "Sair do Aplicativo", exitAction_);
+    reopenToolButton_ =
+        tool("reopenToolButton", ToolIcon::Reopen, 77, "Reabrir o arquivo atual", reopenAction_);
+    deleteToolButton_ = tool("deleteToolButton", ToolIcon::Delete, 112, "Apagar o arquivo", deleteAction_);
+    exitToolButton_ = tool("exitToolButton", ToolIcon::Exit, 147, "Sair do Aplicativo", exitAction_);
+    // The button is enabled with its command.
+    connect(reopenAction_, &QAction::enabledChanged, reopenToolButton_, &QToolButton::setEnabled);
+    reopenToolButton_->setEnabled(reopenAction_->isEnabled());
 }
 
 void MainWindow::buildFactorChoice() {
@@ -674,10 +659,16 @@ void MainWindow::focusWindowChanged(QWindow* window) {
 }
 
 void MainWindow::newProject() {
-    if (!files_.newProject())
+    const bool created = files_.newProject();
+    updateProjectCommands();
+    if (!created)
         return;
     projectReady();
     emit projectCreated();
+}
+
+void MainWindow::updateProjectCommands() {
+    reopenAction_->setEnabled(project_.mainTable().isOpen());
 }
 
 // A project is open: the title bar names it, it heads the recent projects, the cover moves to the right. A
@@ -687,10 +678,20 @@ void MainWindow::projectReady() {
     setWindowTitle(u8(baseTitle) + QStringLiteral(" — ") + QFileInfo(files_.mainFile()).fileName());
     recent_.add(files_.mainFile());
     updateRecentProjects();
+    updateProjectCommands();
     setCover(CoverPosition::RightHalf);
 }
 
+// Open and Reabrir from inside a box keep what it holds: the text typed there is written into the record,
+// which the project being left stores as it closes. False (with the message) for a text that is no number.
+bool MainWindow::commitFocusedBox() {
+    auto* box = qobject_cast<BoundEdit*>(focusWidget());
+    return !box || !box->isTextModified() || box->commit();
+}
+
 void MainWindow::openProject() {
+    if (!commitFocusedBox())
+        return;
     if (files_.openProject())
         projectWasOpened();
     else
@@ -706,15 +707,34 @@ bool MainWindow::openProjectNamed(const QString& mainFile) {
     return true;
 }
 
+bool MainWindow::reopenProject() {
+    if (!project_.mainTable().isOpen() || !commitFocusedBox())
+        return false;
+    // The name is copied: opening names the tables afresh.
+    const QString mainFile = files_.mainFile();
+    return openProjectNamed(mainFile);
+}
+
 // An Open that failed may have closed the project left: the title names a project only while one is open.
 void MainWindow::titleWithoutProject() {
     if (!project_.mainTable().isOpen())
         setWindowTitle(u8(baseTitle));
+    updateProjectCommands();
 }
 
 void MainWindow::projectWasOpened() {
+    restoreLastChoice();
     projectReady();
     emit projectOpened();
+}
+
+void MainWindow::restoreLastChoice() {
+    const std::optional<FactorChoice> last = lastEvaluatedChoice(project_);
+    if (!last || !last->factor)
+        return;
+    // Choosing the factor puts its level-count box beside it (at 1); the count follows.
+    factorItems_[static_cast<std::size_t>(factorIndex(*last->factor))]->setChecked(true);
+    levelCountBox_->setValue(last->levels);
 }
 
 void MainWindow::deleteProject() {
@@ -772,8 +792,9 @@ void MainWindow::openVariables() {
         dialogs_.showMessage(u8(msgSemProjeto));
         return;
     }
-    // The entry window rebuilds the factor's rows: levels typed there before are lost, so ask first.
-    if (hasTypedLevels(project_, *chosen.factor) && !dialogs_.confirm(u8(msgNiveisApagados)))
+    // The entry window fits the factor's rows to the level count: only levels typed past it are lost, and
+    // only then is the user asked. Não leaves everything as it was.
+    if (levelsDroppedBy(project_, *chosen.factor, chosen.levels) && !dialogs_.confirm(u8(msgNiveisApagados)))
         return;
     setCover(CoverPosition::LeftHalf);
     emit variablesRequested(chosen);

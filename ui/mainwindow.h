@@ -65,6 +65,9 @@ public:
 
     // Opens the project of `mainFile` as "Abrir" does after its dialog (the command line names one).
     bool openProjectNamed(const QString& mainFile);
+    // "Reabrir": opens the current project again as "Abrir" does, without its dialog. False (nothing done)
+    // when no project is open.
+    bool reopenProject();
 
     // The twelve boxes bound to the main table.
     std::vector<BoundEdit*> boundEdits() const;
@@ -116,7 +119,12 @@ private:
 
     void newProject();
     void openProject();
+    bool commitFocusedBox();
     void projectWasOpened();
+    // The factor and level count of the last evaluation, where the tables tell them, are chosen again.
+    void restoreLastChoice();
+    // "Reabrir" needs a project open.
+    void updateProjectCommands();
     void deleteProject();
     void factorChosen();
     void openVariables();
@@ -145,6 +153,7 @@ private:
     QMenu* helpMenu_;
     QAction* newAction_;
     QAction* openAction_;
+    QAction* reopenAction_;
     QAction* deleteAction_;
     QAction* exitAction_;
     QAction* helpAction_;
@@ -157,6 +166,7 @@ private:
     QFrame* toolbarFrame_;
     QToolButton* newToolButton_;
     QToolButton* openToolButton_;
+    QToolButton* reopenToolButton_;
     QToolButton* deleteToolButton_;
     QToolButton* exitToolButton_;
     QLabel* factorHeadingLabel_;

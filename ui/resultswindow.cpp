@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QWindow>
 
@@ -113,6 +114,11 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     connect(chartButton_, &QPushButton::clicked, this, &ResultsWindow::chartRequested);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(printButton_, &QPushButton::clicked, this, &ResultsWindow::print);
+    // Ctrl+P prints the window, as its button does.
+    auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    printKey->setObjectName(QStringLiteral("printShortcut"));
+    printKey->setContext(Qt::WindowShortcut);
+    connect(printKey, &QShortcut::activated, this, &ResultsWindow::print);
     connect(reportButton_, &QPushButton::clicked, this, &ResultsWindow::saveReport);
     connect(exportButton_, &QPushButton::clicked, this, &ResultsWindow::exportCsv);
 }

@@ -10,17 +10,31 @@
 #include "ui/look/widgets.h"
 #include "ui/windowdialogs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <functional>
 
 namespace jaravel {
 
 namespace {
 
 const char* const msgCamposVazios = "Todos os campos devem estar preenchidos";
+// Leaving the window with a text that is not a number where a value is typed: %1 the text, %2 where.
+const char* const msgTextoDescartado =
+    "\"%1\" não é um número e não pode ser guardado em %2.\nSair e descartar este texto?";
+
+bool isEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 // Top of the single-value box of factor k; the arrow over the chosen factor's box stands at the matching
 // top.
@@ -28,6 +42,44 @@ constexpr std::array<int, factorCount> boxTops = {60, 93, 126, 158, 191, 224, 25
 constexpr std::array<int, factorCount> arrowTops = {53, 86, 119, 151, 184, 217, 250, 283, 315};
 
 } // namespace
+
+// The editor of a level's cell: Enter writes the text and goes to the next level, Esc leaves the window
+// (keeping the text) instead of dropping what was typed in the cell.
+class LevelEditorDelegate : public QStyledItemDelegate {
+public:
+    LevelEditorDelegate(QObject* parent, std::function<void()> enter, std::function<void()> escape)
+        : QStyledItemDelegate(parent), enter_(std::move(enter)), escape_(std::move(escape)) {}
+
+    // Writes the editor's text into the level and closes the editor (a text the grid refuses keeps it open).
+    void submit(QWidget* editor) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    }
+    // Closes the editor dropping its text.
+    void drop(QWidget* editor) { emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (isEnter(key)) {
+                submit(editor);
+                enter_();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                escape_();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<void()> enter_;
+    std::function<void()> escape_;
+};
 
 VariablesWindow::VariablesWindow(ProjectTables& project, WindowDialogs& dialogs, QWidget* parent)
     : QDialog(parent), project_(project), dialogs_(dialogs) {
@@ -56,6 +108,8 @@ VariablesWindow::VariablesWindow(ProjectTables& project, WindowDialogs& dialogs,
         box->setDataSource(&project_.factorSource(k));
         box->setDataField(std::string(info.valueColumn));
         connect(box, &BoundEdit::left, this, [this, k] { storeFactorRecord(k); });
+        // Esc leaves the window keeping what the box holds (a box would otherwise drop its text).
+        box->installEventFilter(this);
         label->setBuddy(box);
         box->setAccessibleName(label->text());
         factorLabels_[i] = label;
@@ -84,6 +138,20 @@ VariablesWindow::VariablesWindow(ProjectTables& project, WindowDialogs& dialogs,
     levelsGrid_->horizontalHeader()->setStretchLastSection(true);
     levelsGrid_->setVisible(false);
     levelsGrid_->setAccessibleName(QStringLiteral("Níveis do fator variável"));
+    levelDelegate_ = new LevelEditorDelegate(
+        levelsGrid_,
+        [this] {
+            // A refused text keeps its editor open: the level stays current for the user to fix it.
+            if (!levelEditor())
+                nextLevel();
+        },
+        [this] { leave(); });
+    levelsGrid_->setItemDelegate(levelDelegate_);
+    // A click on the level already current does not open its editor after a pause: the keys typed at once
+    // would be lost in the meantime. Typing, F2 or a double click opens it.
+    levelsGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    levelsGrid_->installEventFilter(this);
     continueButton_ = makeButton(this, QStringLiteral("continueButton"), QStringLiteral("Continuar"));
     helpButton_ = makeButton(this, QStringLiteral("helpButton"), QStringLiteral("Ajuda"));
 
@@ -123,7 +191,7 @@ void VariablesWindow::showEvent(QShowEvent* event) {
 }
 
 // Every opening starts afresh: the boxes enabled but the chosen factor's, the grid hidden, and the chosen
-// factor's rows rebuilt.
+// factor's rows fitted to the level count.
 void VariablesWindow::prepare() {
     for (BoundEdit* box : factorEdits_)
         box->setEnabled(true);
@@ -145,7 +213,7 @@ void VariablesWindow::prepare() {
     arrowPanel_->move(arrowPanel_->x(), arrowTops[static_cast<std::size_t>(factorIndex(k))]);
     factorEdit(k)->setEnabled(false);
     try {
-        prepareLevelRows(project_, k, std::clamp(choice_.levels, 1, maxLevels));
+        fitLevelRows(project_, k, std::clamp(choice_.levels, 1, maxLevels));
         levelsGrid_->setDataSource(&project_.factorSource(k));
         levelsGrid_->setColumn(1, BoundGridColumn{std::string(info.valueColumn), uiText(info.levelCaption),
                                                   Qt::AlignLeft, QString()});
@@ -154,20 +222,75 @@ void VariablesWindow::prepare() {
     }
 }
 
+// The grid comes up with the focus in the first level's value, ready for typing.
 void VariablesWindow::showLevels() {
     levelsGrid_->setVisible(true);
     showLevelsButton_->setEnabled(false);
+    if (levelsGrid_->model()->rowCount() > 0)
+        levelsGrid_->setCurrentIndex(levelsGrid_->model()->index(0, 1));
+    levelsGrid_->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* VariablesWindow::levelEditor() const {
+    return levelsGrid_->indexWidget(levelsGrid_->currentIndex());
+}
+
+void VariablesWindow::nextLevel() {
+    const int row = levelsGrid_->currentIndex().row();
+    if (row + 1 < levelsGrid_->model()->rowCount())
+        levelsGrid_->setCurrentIndex(levelsGrid_->model()->index(row + 1, 1));
+}
+
+// The keys of the levels grid, also those an open cell editor passes on: false lets the grid have them.
+bool VariablesWindow::keyInLevelsGrid(QKeyEvent* key) {
+    const int lastRow = levelsGrid_->model()->rowCount() - 1;
+    if (isEnter(key)) {
+        nextLevel();
+        return true;
+    }
+    switch (key->key()) {
+    case Qt::Key_Down:
+        // On the last level Down stays (the grid would add a row), writing what the cell's editor holds.
+        if (key->modifiers() != Qt::NoModifier || levelsGrid_->currentIndex().row() < lastRow)
+            return false;
+        if (QWidget* editor = levelEditor())
+            levelDelegate_->submit(editor);
+        return true;
+    case Qt::Key_Insert:
+        return true; // the level count is chosen in the main window: no row is added here
+    case Qt::Key_Delete:
+        return (key->modifiers() & Qt::ControlModifier) != 0; // nor deleted
+    default:
+        return false;
+    }
+}
+
+bool VariablesWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == levelsGrid_) {
+        if (event->type() == QEvent::KeyPress)
+            return keyInLevelsGrid(static_cast<QKeyEvent*>(event));
+        // Coming into the grid, the focus lands in a level's value, not in its number.
+        if (event->type() == QEvent::FocusIn && levelsGrid_->model()->rowCount() > 0 &&
+            levelsGrid_->currentIndex().column() != 1)
+            levelsGrid_->setCurrentIndex(
+                levelsGrid_->model()->index(std::max(levelsGrid_->currentIndex().row(), 0), 1));
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && qobject_cast<BoundEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            leave();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void VariablesWindow::continueClicked() {
-    closeRequested_ = false;
     const std::optional<Factor> missing = firstFactorWithoutValue(project_);
     if (!missing) {
-        closeRequested_ = true;
-        if (!closing_) {
-            hideLevels();
-            QDialog::done(QDialog::Accepted);
-        }
+        hideLevels();
+        QDialog::done(QDialog::Accepted);
         return;
     }
     // Which value is missing, and the focus in it: the chosen factor's level in the grid, another factor's
@@ -188,36 +311,86 @@ void VariablesWindow::continueClicked() {
     }
 }
 
-bool VariablesWindow::closeQuery() {
-    closing_ = true;
-    continueClicked();
-    closing_ = false;
-    return closeRequested_;
-}
-
 void VariablesWindow::hideLevels() {
     levelsGrid_->setVisible(false);
 }
 
+// The close box leaves as Esc does. A window not shown (the program ending) just closes.
 void VariablesWindow::closeEvent(QCloseEvent* event) {
-    // A value typed into the box that has the focus counts: it is written before the check.
-    if (auto* box = qobject_cast<BoundEdit*>(focusWidget()); box && box->isTextModified() && !box->commit()) {
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    if (!keepTyped()) {
         event->ignore();
         return;
     }
-    const bool canClose = closeQuery();
-    // The grid the check showed is hidden again even when the check keeps the window open.
     hideLevels();
-    if (canClose) {
-        event->accept();
-        QDialog::done(QDialog::Accepted);
-    } else {
-        event->ignore();
-    }
+    event->accept();
+    QDialog::done(QDialog::Rejected);
 }
 
-// Escape does not leave the window: only a passing check closes it.
-void VariablesWindow::reject() {}
+void VariablesWindow::reject() {
+    leave();
+}
+
+void VariablesWindow::leave() {
+    if (!keepTyped())
+        return;
+    hideLevels();
+    QDialog::done(QDialog::Rejected);
+}
+
+bool VariablesWindow::keepTyped() {
+    const auto discard = [this](const QString& text, const QString& where) {
+        return dialogs_.confirm(QString::fromUtf8(msgTextoDescartado).arg(text, where));
+    };
+    bool ok = false;
+    if (auto* box = qobject_cast<BoundEdit*>(focusWidget()); box && box->isTextModified()) {
+        parseTypedNumber(box->text(), &ok);
+        if (!ok) {
+            if (!discard(box->text(), box->accessibleName())) {
+                box->setFocus(Qt::OtherFocusReason);
+                box->selectAll();
+                return false;
+            }
+            box->reset();
+        } else if (!box->commit()) {
+            return false; // refused with its message: the box keeps the text for the user to fix
+        }
+    }
+    if (auto* editor = qobject_cast<QLineEdit*>(levelEditor())) {
+        parseTypedNumber(editor->text(), &ok);
+        const QString where =
+            QStringLiteral("Nível %1 de %2")
+                .arg(levelsGrid_->currentIndex().row() + 1)
+                .arg(choice_.factor ? uiText(factorInfo(*choice_.factor).choiceText) : QString());
+        if (!ok && !discard(editor->text(), where)) {
+            editor->setFocus(Qt::OtherFocusReason);
+            editor->selectAll();
+            return false;
+        }
+        if (ok)
+            levelDelegate_->submit(editor);
+        else
+            levelDelegate_->drop(editor);
+        if (levelEditor())
+            return false; // refused with its message: the cell keeps the text
+    }
+    // Every record typed into is stored; a failure is told and the window stays, with the values typed.
+    for (Factor k : allFactors) {
+        Table& table = project_.factorTable(k);
+        if (!table.isOpen() || !table.isModified())
+            continue;
+        try {
+            table.storeAndEdit();
+        } catch (const std::exception& e) {
+            dialogs_.showError(QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    return true;
+}
 
 void VariablesWindow::commitTypedValues() {
     for (BoundEdit* box : factorEdits_)

@@ -115,18 +115,14 @@ click "$main" 272 $((menu + 99))
 xdotool key ctrl+a
 xdotool type 3
 click "$main" 221 $((menu + 396))
-# The worked example's project has levels already: they are typed again, as the help does.
-window "Jaravel" >/dev/null
-xdotool key Return # Sim
 
 variables=$(window "Entrada de Variávies")
 click "$variables" 504 68 # Variável com mais de um nível
-# The level grid has the focus on its first row: the value column, 4, 5 and 6.
-xdotool key Tab
+# The worked example's project holds these levels already; they are typed again, as the help does. The
+# focus is in the first level's value, and Return goes to the next level.
 for level in 4 5 6; do
     xdotool type "$level"
     xdotool key Return
-    [ "$level" = 6 ] || xdotool key Down
 done
 click "$variables" 245 420 # Continuar
 

@@ -1,5 +1,5 @@
 // The rules of an evaluation, without windows: what must be given before a motor window opens, the tariff
-// panels' values, the single value of every factor, the rebuilding of the chosen factor's level rows, and
+// panels' values, the single value of every factor, the fitting of the chosen factor's level rows, and
 // "Calcular" choosing the sweep of its motor.
 #include "costmodel/evaluation.h"
 #include "tests/fixtures/filereplacements.h"
@@ -122,30 +122,101 @@ TEST(Evaluation, SingleValues) {
     EXPECT_EQ(firstFactorWithoutValue(p.container), Factor::Area);
 }
 
-// Opening the entry window rebuilds the chosen table: exactly N blank rows numbered 1..N, stored, the first
-// one current; the other tables keep their values.
-class LevelRows : public ::testing::TestWithParam<int> {};
+// Opening the entry window fits the chosen table to the level count: the rows in their stored order are the
+// levels, numbered 1..N; rows past N go, blank rows come up to N; what the kept rows hold stays (their
+// computed costs too). The user is asked first only when a row that goes holds a value.
+struct LevelFitCase {
+    const char* name;
+    std::vector<Row> stored;                 // the life table's rows (a missing column is blank)
+    int levels;                              // the level count chosen
+    std::vector<std::optional<double>> kept; // VUTIL of each row afterwards; the rows are numbered 1..N
+    bool dropped;                            // levelsDroppedBy: a typed value goes
+};
 
-TEST_P(LevelRows, AreRebuiltBlankAndNumbered) {
-    const int levels = GetParam();
+Row life(std::optional<double> number, std::optional<double> value, std::optional<double> total = {}) {
+    Row row;
+    if (number)
+        row["FATOR"] = *number;
+    if (value)
+        row["VUTIL"] = *value;
+    if (total)
+        row["CTOTAL"] = *total;
+    return row;
+}
+
+class LevelFit : public ::testing::TestWithParam<LevelFitCase> {};
+
+TEST_P(LevelFit, KeepsWhatTheLevelsHold) {
+    const LevelFitCase& c = GetParam();
     ProjectLayout layout;
-    layout.rows[factorIndex(Factor::SystemLife)] = levelRows(Factor::SystemLife, {5, 10, 15, 20, 25});
+    layout.rows[factorIndex(Factor::SystemLife)] = c.stored;
     OpenProject p(layout);
-    prepareLevelRows(p.container, Factor::SystemLife, levels);
+    EXPECT_EQ(levelsDroppedBy(p.container, Factor::SystemLife, c.levels), c.dropped);
+    fitLevelRows(p.container, Factor::SystemLife, c.levels);
     const Table& t = p.container.factorTable(Factor::SystemLife);
     EXPECT_EQ(t.currentIndex(), 0);
+    EXPECT_EQ(t.recordCount(), c.levels);
+    // Nothing is left to drop once the rows fit.
+    EXPECT_FALSE(levelsDroppedBy(p.container, Factor::SystemLife, c.levels));
     p.close();
     const auto rows = readFactorTable(p.mainFile, Factor::SystemLife);
-    ASSERT_EQ(static_cast<int>(rows.size()), levels);
-    for (int i = 0; i < levels; ++i) {
-        EXPECT_EQ(rows[static_cast<std::size_t>(i)].at("FATOR"), i + 1.0);
-        EXPECT_FALSE(rows[static_cast<std::size_t>(i)].at("VUTIL").has_value());
+    ASSERT_EQ(rows.size(), c.kept.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("FATOR"), std::optional<double>(i + 1.0)) << i;
+        EXPECT_EQ(rows[i].at("VUTIL"), c.kept[i]) << i;
+        // A kept row keeps its computed cost; an added one has none.
+        const std::optional<double> total = i < c.stored.size() && c.stored[i].contains("CTOTAL")
+                                                ? std::optional<double>(c.stored[i].at("CTOTAL"))
+                                                : std::nullopt;
+        EXPECT_EQ(rows[i].at("CTOTAL"), total) << i;
     }
+    // The other tables keep their values.
     EXPECT_EQ(readFactorTable(p.mainFile, Factor::Evapotranspiration).at(0).at("ETC"), 5.0);
 }
 
-// The rebuilt rows reach the disk in one store: the factor's table file is replaced once, whatever the
+const std::optional<double> blank;
+
+INSTANTIATE_TEST_SUITE_P(
+    Evaluation, LevelFit,
+    ::testing::Values(
+        LevelFitCase{"SameCountKeepsEveryLevel",
+                     {life(1, 5, 900), life(2, 10, 800), life(3, 15, 700)},
+                     3,
+                     {5, 10, 15},
+                     false},
+        LevelFitCase{"FewerLevelsDropTypedRows",
+                     {life(1, 5), life(2, 10), life(3, 15), life(4, 20), life(5, 25)},
+                     3,
+                     {5, 10, 15},
+                     true},
+        LevelFitCase{
+            "MoreLevelsAddBlankRows", {life(1, 5, 900), life(2, 10, 800)}, 4, {5, 10, blank, blank}, false},
+        LevelFitCase{"TheSingleValueBecomesTheFirstLevel", {life(blank, 10)}, 3, {10, blank, blank}, false},
+        LevelFitCase{"BlankRowsPastTheCountGoWithoutAQuestion",
+                     {life(1, 5), life(2, blank), life(3, blank)},
+                     1,
+                     {5},
+                     false},
+        LevelFitCase{"ATypedZeroPastTheCountIsAValue", {life(1, 5), life(2, 0)}, 1, {5}, true},
+        LevelFitCase{"OnlyTheLastRowHoldsAValue",
+                     {life(1, blank), life(2, blank), life(3, 7)},
+                     2,
+                     {blank, blank},
+                     true},
+        LevelFitCase{"RowsOutOfOrderAreRenumberedAsStored",
+                     {life(3, 15), life(1, 5), life(blank, 10)},
+                     3,
+                     {15, 5, 10},
+                     false},
+        LevelFitCase{"AnEmptyTableGetsBlankLevels", {}, 2, {blank, blank}, false},
+        LevelFitCase{
+            "EightLevels", {life(1, 5)}, 8, {5, blank, blank, blank, blank, blank, blank, blank}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fitted rows reach the disk in one store: the factor's table file is replaced once, whatever the
 // number of levels, and no other file of the project is written.
+class LevelRows : public ::testing::TestWithParam<int> {};
+
 TEST_P(LevelRows, AreStoredInOneReplacementOfTheFile) {
     const int levels = GetParam();
     ProjectLayout layout;
@@ -154,16 +225,17 @@ TEST_P(LevelRows, AreStoredInOneReplacementOfTheFile) {
     const QString factorFile = QFileInfo(p.container.factorTable(Factor::SystemLife).fileName()).fileName();
     FileReplacements replacements(p.dir.path());
     ASSERT_TRUE(replacements.isWatching());
-    prepareLevelRows(p.container, Factor::SystemLife, levels);
+    fitLevelRows(p.container, Factor::SystemLife, levels);
     EXPECT_EQ(replacements.of(factorFile), 1);
     EXPECT_EQ(replacements.total(), 1);
-    // What that one store wrote: N blank rows numbered 1..N, the first one current.
+    // What that one store wrote: N rows numbered 1..N keeping the stored levels, the first one current.
     EXPECT_EQ(p.container.factorTable(Factor::SystemLife).currentIndex(), 0);
     const auto rows = readFactorTable(p.mainFile, Factor::SystemLife);
     ASSERT_EQ(static_cast<int>(rows.size()), levels);
     for (int i = 0; i < levels; ++i) {
         EXPECT_EQ(rows[static_cast<std::size_t>(i)].at("FATOR"), i + 1.0);
-        EXPECT_FALSE(rows[static_cast<std::size_t>(i)].at("VUTIL").has_value());
+        const std::optional<double> stored = i < 5 ? std::optional<double>(5.0 * (i + 1)) : std::nullopt;
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)].at("VUTIL"), stored);
     }
 }
 

@@ -2,10 +2,12 @@
 // The two things no user event can reach are answered through the scripted dialogs the Program is built
 // with: the file dialogs (scripted names) and the message boxes (recorded, Yes to the question). Printing
 // goes to a PDF file standing for the default printer. A restart is a new Program.
+#include "costmodel/costmodel.h"
 #include "project/columns.h"
 #include "project/factors.h"
 #include "project/projectfiles.h"
 #include "project/projecttables.h"
+#include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "tests/fixtures/scriptedprinters.h"
 #include "ui/aboutwindow.h"
@@ -162,6 +164,7 @@ private slots:
     void titleCoverOnComingBackFromTheResults_data();
     void titleCoverOnComingBackFromTheResults();
     void keyboardOnlyEvaluation();
+    void whatIfAfterReopening();
 
 private:
     // User actions.
@@ -668,7 +671,8 @@ void TestEndToEnd::chooseFactorByKeys(Factor k) {
 }
 
 // The entry window, up and modal: the single values, "Variável com mais de um nível", the levels in the
-// grid (Return ends a cell, Down goes to the next row), "Continuar".
+// grid (the focus starts in the first level's value; Return ends a cell and goes to the next level),
+// "Continuar".
 void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
     VariablesWindow* v = &program->variablesWindow();
     QTRY_VERIFY(v->isVisible());
@@ -683,10 +687,9 @@ void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
     STEP(press(Qt::Key_Space));
     QVERIFY(grid->isVisible());
     QVERIFY(!showLevels->isEnabled());
-    STEP(tabTo(grid->objectName()));
-    // The level is the second column, right of the level number.
-    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
-    STEP(press(Qt::Key_Right));
+    // The button gave the focus to the grid, on the first level's value (the second column, right of the
+    // level number).
+    QCOMPARE(QApplication::focusWidget(), grid);
     for (int row = 0; row < levels.size(); ++row) {
         QCOMPARE(grid->currentIndex(), grid->model()->index(row, 1));
         STEP(typeText(levels[row]));
@@ -695,9 +698,9 @@ void TestEndToEnd::fillEntryWindowByKeys(Factor k, const QStringList& levels) {
         STEP(press(Qt::Key_Return));
         QTRY_COMPARE(grid->model()->index(row, 1).data().toString(), levels[row]);
         QCOMPARE(QApplication::focusWidget(), grid);
-        if (row + 1 < levels.size())
-            STEP(press(Qt::Key_Down));
     }
+    // Return on the last level stays there.
+    QCOMPARE(grid->currentIndex(), grid->model()->index(levels.size() - 1, 1));
     QCOMPARE(grid->model()->rowCount(), levels.size());
     STEP(tabTo(QStringLiteral("continueButton")));
     STEP(press(Qt::Key_Space));
@@ -850,11 +853,10 @@ void TestEndToEnd::openOtherMotorAndDeleteAnother() {
 
     STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
     // The single values come from the project; only the levels are typed. The chosen factor's table holds
-    // the value typed for it before: the user is asked before the rows are rebuilt, and answers Yes.
+    // the value typed for it before: it stays as the first level, which the user types over. Nothing is
+    // dropped, so nothing is asked.
     STEP(enterVariables(factor, levels, false));
-    QCOMPARE(dialogs->questions, QStringList{QString::fromUtf8(
-                                     "Os níveis digitados para este fator serão apagados. Continuar?")});
-    dialogs->questions.clear();
+    QVERIFY(dialogs->questions.isEmpty());
     // The base inputs are complete: the motor window opens at once.
     if (motor == Motor::Electric) {
         STEP(userClick(part<QPushButton>(m, "electricButton")));
@@ -956,8 +958,8 @@ void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut_data() {
     QTest::addColumn<QString>("exitBy");
     QTest::newRow("7,5x, the toolbar's Sair") << "7,5x"
                                               << "toolbar";
-    QTest::newRow("7,5x, Ctrl+X in the box") << "7,5x"
-                                             << "Ctrl+X";
+    QTest::newRow("7,5x, Ctrl+Q in the box") << "7,5x"
+                                             << "Ctrl+Q";
     QTest::newRow("letters, the close box") << "abc"
                                             << "close box";
 }
@@ -985,8 +987,8 @@ void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut() {
     if (exitBy == "toolbar") {
         STEP(exitThroughAbout());
     } else {
-        if (exitBy == "Ctrl+X")
-            QTest::keyClick(priceEdit, Qt::Key_X, Qt::ControlModifier);
+        if (exitBy == "Ctrl+Q")
+            QTest::keyClick(priceEdit, Qt::Key_Q, Qt::ControlModifier);
         else
             QVERIFY(!main().close()); // the close box runs the exit command; the window stays
         QVERIFY(program->exitRequested());
@@ -1173,6 +1175,114 @@ void TestEndToEnd::keyboardOnlyEvaluation() {
         QVERIFY(cost.has_value());
         QVERIFY2(std::abs(*cost - textNumber(costs[row])) < 0.005, qPrintable(QString::number(*cost)));
     }
+}
+
+// A what-if after an evaluation: the results closed, Ctrl+R reopens the project as it was left, the price of
+// the palm heart is changed and the evaluation run again without a level typed again. Ctrl+P prints the
+// results and the chart on the way.
+void TestEndToEnd::whatIfAfterReopening() {
+    const Factor factor = Factor::Evapotranspiration;
+    const QStringList levels = {"4", "5", "6"};
+    MainWindow* m = &main();
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    STEP(chooseFileThenClick(mainFile, "newToolButton"));
+    STEP(chooseFactorAndLevels(factor, static_cast<int>(levels.size())));
+    STEP(enterVariables(factor, levels, true));
+    for (const Typed& typed : frameInputs)
+        STEP(typeValue(m, typed));
+    STEP(userClick(part<QPushButton>(m, "labourButton")));
+    for (const Typed& typed : labourInputs)
+        STEP(typeValue(m, typed));
+    STEP(userClick(part<QPushButton>(m, "labourCloseButton")));
+    STEP(userClick(part<QPushButton>(m, "electricButton")));
+    STEP(runElectric(true));
+    ResultsWindow* r = &program->resultsWindow();
+    QTRY_VERIFY(r->isVisible());
+    STEP(activate(r));
+
+    // Ctrl+P prints the results window, and the chart in its window, on the default printer.
+    dialogs->printerPdf = dir->filePath(QStringLiteral("impresso.pdf"));
+    const int pagesBefore = dialogs->pagesTaken;
+    STEP(press(Qt::Key_P, Qt::ControlModifier));
+    QCOMPARE(dialogs->pagesTaken, pagesBefore + 1);
+    STEP(userClick(part<QPushButton>(r, "chartButton")));
+    ChartWindow* chart = chartOf(program->chartWindow());
+    QVERIFY(chart);
+    STEP(activate(chart));
+    STEP(press(Qt::Key_P, Qt::ControlModifier));
+    QCOMPARE(dialogs->pagesTaken, pagesBefore + 2);
+    dialogs->printerPdf.clear();
+    STEP(userClick(part<QPushButton>(chart, "closeButton")));
+    STEP(activate(r));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+
+    // "Fechar": the main window comes back under its title picture; Ctrl+R reopens the project without a
+    // file dialog, the factor and level count as they were.
+    STEP(closeResults());
+    dialogs->fileDialogs.clear();
+    STEP(press(Qt::Key_R, Qt::ControlModifier));
+    QCOMPARE(dialogs->fileDialogs, QStringList());
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QCOMPARE(m->coverPosition(), MainWindow::CoverPosition::RightHalf);
+    QCOMPARE(m->choice().factor, std::optional<Factor>(factor));
+    QCOMPARE(m->choice().levels, levels.size());
+
+    // "Variáveis" asks nothing and shows the levels stored; "Continuar" at once.
+    entryFilled = false;
+    QTimer::singleShot(0, this, [this, levels] {
+        VariablesWindow* v = &program->variablesWindow();
+        [&] {
+            QTRY_VERIFY(v->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(v));
+            auto* grid = part<BoundGrid>(v, "levelsGrid");
+            STEP(userClick(part<QPushButton>(v, "showLevelsButton")));
+            QCOMPARE(grid->model()->rowCount(), levels.size());
+            for (int row = 0; row < levels.size(); ++row)
+                QCOMPARE(grid->model()->index(row, 1).data().toString(), levels[row]);
+            STEP(userClick(part<QPushButton>(v, "continueButton")));
+            QTRY_VERIFY(!v->isVisible());
+            entryFilled = true;
+        }();
+        if (v->isVisible())
+            v->hide();
+    });
+    STEP(userClick(part<QPushButton>(m, "variablesButton")));
+    QVERIFY(entryFilled);
+    QCOMPARE(dialogs->questions, QStringList());
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+
+    // The new price, then "Motor elétrico" and "Calcular": the tariff chosen before is still chosen.
+    STEP(activate(m));
+    STEP(typeValue(m, {1, "PPAL", "4", 4}));
+    STEP(userClick(part<QPushButton>(m, "electricButton")));
+    ElectricMotorWindow* e = &program->electricMotorWindow();
+    STEP(activate(e));
+    QVERIFY(part<QToolButton>(e, "greenTariffButton")->isChecked());
+    STEP(userClick(part<QPushButton>(e, "calculateButton")));
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+    QTRY_VERIFY(r->isVisible());
+
+    // Each level's cost is the cost model's for the inputs typed; the production increase that pays it is
+    // worked out with the new price: cost / (LUC/100 x PPAL x P) x 100, LUC 50 and PPAL 4.
+    for (int j = 1; j <= levels.size(); ++j) {
+        CostInputs in = testing::workedInputs();
+        in.ETC = levels[j - 1].toDouble();
+        const double cost = evaluateCosts(in).CTOTAL;
+        QVERIFY2(std::abs(textNumber(r->cell(j, 0)) - cost) < 0.005, qPrintable(r->cell(j, 0)));
+        const double shownCost = textNumber(r->cell(j, 0));
+        for (int row = 1; row <= 6; ++row) {
+            const double productivity = 800.0 + 200.0 * row;
+            const double expected = shownCost / (0.5 * 4 * productivity) * 100;
+            QVERIFY2(std::abs(textNumber(r->cell(j, row)) - expected) <= 0.0051, qPrintable(r->cell(j, row)));
+        }
+    }
+    // The levels were not typed again: the table holds them as before, with the costs computed again.
+    const Table& t = program->tables().factorTable(factor);
+    QCOMPARE(t.recordCount(), levels.size());
+    for (int row = 0; row < levels.size(); ++row)
+        QCOMPARE(t.rowValue(row, "ETC"), std::optional<double>(levels[row].toDouble()));
+    QCOMPARE(program->tables().mainTable().asFloat("PPAL"), 4.0);
 }
 
 QTEST_MAIN(TestEndToEnd)

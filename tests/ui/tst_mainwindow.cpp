@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -112,10 +113,8 @@ private slots:
 
     void firstTabAtStartReachesNothingCovered();
     void focusLeavesTheCoveredVariablesButton();
-    void typedLevelsAreDiscardedOnlyWhenAsked_data();
-    void typedLevelsAreDiscardedOnlyWhenAsked();
-    void askedWhicheverLevelIsTyped_data();
-    void askedWhicheverLevelIsTyped();
+    void levelsDroppedOnlyWhenAsked_data();
+    void levelsDroppedOnlyWhenAsked();
     void titleNamesTheOpenProject();
     void recentProjectsInTheFileMenu();
     void missingRecentProjectLeavesTheList();
@@ -126,6 +125,11 @@ private slots:
     void projectNamedAtStartKeepsTheCoverAside();
     void f1OpensHelpInEveryWindow_data();
     void f1OpensHelpInEveryWindow();
+    void openRestoresTheLastEvaluation_data();
+    void openRestoresTheLastEvaluation();
+    void reopenNeedsAProject();
+    void keysInAndOutOfTextBoxes_data();
+    void keysInAndOutOfTextBoxes();
 
 private:
     void newProject(const QString& name = QStringLiteral("campo.jrv"));
@@ -258,8 +262,11 @@ void TestMainWindow::controlsStandWhereTheyBelong_data() {
     QTest::newRow("toolbarFrame") << "toolbarFrame" << QRect(0, 0, 681, 41) << QString();
     QTest::newRow("newToolButton") << "newToolButton" << QRect(8, 8, 25, 25) << u8("Criar novo Arquivo");
     QTest::newRow("openToolButton") << "openToolButton" << QRect(43, 8, 25, 25) << u8("Abrir Arquivo");
-    QTest::newRow("deleteToolButton") << "deleteToolButton" << QRect(77, 8, 25, 25) << u8("Apagar o arquivo");
-    QTest::newRow("exitToolButton") << "exitToolButton" << QRect(112, 8, 25, 25) << u8("Sair do Aplicativo");
+    QTest::newRow("reopenToolButton")
+        << "reopenToolButton" << QRect(77, 8, 25, 25) << u8("Reabrir o arquivo atual");
+    QTest::newRow("deleteToolButton")
+        << "deleteToolButton" << QRect(112, 8, 25, 25) << u8("Apagar o arquivo");
+    QTest::newRow("exitToolButton") << "exitToolButton" << QRect(147, 8, 25, 25) << u8("Sair do Aplicativo");
     QTest::newRow("factorGroup") << "factorGroup" << QRect(0, 72, 305, 305) << QString();
     QTest::newRow("levelCountBox") << "levelCountBox" << QRect(248, 90, 49, 22) << QString();
     QTest::newRow("helpButton") << "helpButton" << QRect(56, 384, 75, 25) << u8("Ajuda");
@@ -295,28 +302,35 @@ void TestMainWindow::controlsStandWhereTheyBelong() {
 void TestMainWindow::menuItemsAndShortcuts_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QList<QKeySequence>>("shortcuts"); // the one the menu shows first
     QTest::addColumn<QString>("menu");
-    QTest::newRow("Novo") << "newAction" << u8("&Novo") << QKeySequence(Qt::CTRL | Qt::Key_N) << "fileMenu";
-    QTest::newRow("Abrir") << "openAction" << u8("A&brir") << QKeySequence(Qt::CTRL | Qt::Key_B)
+    using Keys = QList<QKeySequence>;
+    QTest::newRow("Novo") << "newAction" << u8("&Novo") << Keys{QKeySequence(Qt::CTRL | Qt::Key_N)}
+                          << "fileMenu";
+    QTest::newRow("Abrir") << "openAction" << u8("A&brir")
+                           << Keys{QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_B)}
                            << "fileMenu";
-    QTest::newRow("Apagar") << "deleteAction" << u8("A&pagar") << QKeySequence(Qt::CTRL | Qt::Key_P)
-                            << "fileMenu";
-    QTest::newRow("Sair") << "exitAction" << u8("&Sair") << QKeySequence(Qt::CTRL | Qt::Key_X) << "fileMenu";
-    QTest::newRow("Help") << "helpAction" << u8("Help") << QKeySequence() << "helpMenu";
-    QTest::newRow("Formulas") << "formulasAction" << u8("Fórmulas") << QKeySequence() << "helpMenu";
-    QTest::newRow("Sobre") << "aboutAction" << u8("Sobre") << QKeySequence() << "helpMenu";
+    QTest::newRow("Reabrir") << "reopenAction" << u8("&Reabrir") << Keys{QKeySequence(Qt::CTRL | Qt::Key_R)}
+                             << "fileMenu";
+    // Deleting a project has no key.
+    QTest::newRow("Apagar") << "deleteAction" << u8("A&pagar") << Keys{} << "fileMenu";
+    QTest::newRow("Sair") << "exitAction" << u8("&Sair")
+                          << Keys{QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_X)}
+                          << "fileMenu";
+    QTest::newRow("Help") << "helpAction" << u8("Help") << Keys{} << "helpMenu";
+    QTest::newRow("Formulas") << "formulasAction" << u8("Fórmulas") << Keys{} << "helpMenu";
+    QTest::newRow("Sobre") << "aboutAction" << u8("Sobre") << Keys{} << "helpMenu";
 }
 
 void TestMainWindow::menuItemsAndShortcuts() {
     QFETCH(QString, action);
     QFETCH(QString, text);
-    QFETCH(QKeySequence, shortcut);
+    QFETCH(QList<QKeySequence>, shortcuts);
     QFETCH(QString, menu);
     QAction* a = main->findChild<QAction*>(action);
     QVERIFY(a);
     QCOMPARE(a->text(), text);
-    QCOMPARE(a->shortcut(), shortcut);
+    QCOMPARE(a->shortcuts(), shortcuts);
     auto* fileMenu = ctl<QMenu>("fileMenu");
     auto* helpMenu = ctl<QMenu>("helpMenu");
     QCOMPARE((menu == "fileMenu" ? fileMenu : helpMenu)->actions().contains(a), true);
@@ -614,7 +628,7 @@ void TestMainWindow::exitCommands_data() {
     QTest::addColumn<bool>("exits");
     QTest::newRow("close box") << "close" << true;
     QTest::newRow("menu Sair") << "menu" << true;
-    QTest::newRow("Ctrl+X from an edit box") << "ctrlx" << true;
+    QTest::newRow("Ctrl+Q from an edit box") << "ctrlq" << true;
     QTest::newRow("toolbar") << "toolbar" << true;
     QTest::newRow("Sobre") << "about" << false;
 }
@@ -628,12 +642,12 @@ void TestMainWindow::exitCommands() {
         QVERIFY(!main->close());
     else if (command == "menu")
         ctl<QAction>("exitAction")->trigger();
-    else if (command == "ctrlx") {
+    else if (command == "ctrlq") {
         price->setFocus();
         QTRY_VERIFY(price->hasFocus());
         QTest::keyClicks(price, QStringLiteral("12"));
         price->selectAll();
-        QTest::keyClick(price, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(price, Qt::Key_Q, Qt::ControlModifier);
     } else if (command == "toolbar")
         QTest::mouseClick(ctl<QToolButton>("exitToolButton"), Qt::LeftButton);
     else
@@ -645,8 +659,8 @@ void TestMainWindow::exitCommands() {
     // The exit command leaves the end to a click on the About window.
     QCOMPARE(about.endsProgramOnClick(), exits);
     QCOMPARE(programEnds, 0); // the About window ends the program, not the main window
-    if (command == "ctrlx")
-        QCOMPARE(price->text(), QStringLiteral("12")); // the text was not cut
+    if (command == "ctrlq")
+        QCOMPARE(price->text(), QStringLiteral("12")); // the box keeps its text
 }
 
 void TestMainWindow::closesWhenProgramEnds() {
@@ -878,91 +892,83 @@ void TestMainWindow::focusLeavesTheCoveredVariablesButton() {
     QCOMPARE(etc.shownRowValue(2, "ETC"), std::optional<double>(6));
 }
 
-void TestMainWindow::typedLevelsAreDiscardedOnlyWhenAsked_data() {
-    QTest::addColumn<bool>("typed");
+void TestMainWindow::levelsDroppedOnlyWhenAsked_data() {
+    QTest::addColumn<QList<double>>("stored"); // the chosen factor's rows; NaN is a blank level
+    QTest::addColumn<int>("levels");           // the level count chosen
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("levels typed, Sim") << true << true;
-    QTest::newRow("levels typed, Não") << true << false;
-    QTest::newRow("nothing typed") << false << true;
+    const double blank = qQNaN();
+    QTest::newRow("the count the table holds") << QList<double>{4, 5, 6} << 3 << false << true;
+    QTest::newRow("more levels") << QList<double>{4, 5} << 4 << false << true;
+    QTest::newRow("fewer levels, typed past the count, Não") << QList<double>{4, 5, 6} << 2 << true << false;
+    QTest::newRow("fewer levels, typed past the count, Sim") << QList<double>{4, 5, 6} << 2 << true << true;
+    QTest::newRow("fewer levels, only blanks past the count")
+        << QList<double>{4, blank, blank} << 1 << false << true;
+    QTest::newRow("the last of eight alone, Não")
+        << QList<double>{blank, blank, blank, blank, blank, blank, blank, 8} << 1 << true << false;
+    QTest::newRow("a typed 0 past the count, Não") << QList<double>{4, 0} << 1 << true << false;
+    QTest::newRow("nothing typed") << QList<double>{blank, blank, blank} << 1 << false << true;
 }
 
-// Opening "Variáveis" again rebuilds the chosen factor's rows: when they hold typed levels the user is asked
-// first; Não leaves the window closed and the levels as they are.
-void TestMainWindow::typedLevelsAreDiscardedOnlyWhenAsked() {
-    QFETCH(bool, typed);
+// "Variáveis" fits the chosen factor's rows to the level count: with the count the table holds, or more,
+// it opens on the stored levels without a word. Only levels typed past the count would go: then the user is
+// asked, and Não leaves the main window exactly as it was (cover, choice, focus) and every level stored.
+void TestMainWindow::levelsDroppedOnlyWhenAsked() {
+    QFETCH(QList<double>, stored);
+    QFETCH(int, levels);
+    QFETCH(bool, asked);
     QFETCH(bool, answer);
     newProject();
-    QTest::mouseClick(factorItem(0), Qt::LeftButton);
-    levelCountBox()->setValue(2);
-    prepareLevelRows(program->tables(), Factor::Evapotranspiration, 2);
-    if (typed)
-        fillFactors(Factor::Evapotranspiration, {4, 5});
-    dialogs->confirmAnswer = answer;
-    bool opened = false;
-    QTimer::singleShot(0, this, [&] {
-        opened = program->variablesWindow().isVisible();
-        program->variablesWindow().hide();
-    });
-    QTest::mouseClick(ctl("variablesButton"), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    const QStringList question{u8("Os níveis digitados para este fator serão apagados. Continuar?")};
-    QCOMPARE(dialogs->questions, typed ? question : QStringList());
-    QCOMPARE(opened, !typed || answer);
-    const Table& etc = program->tables().factorTable(Factor::Evapotranspiration);
-    QCOMPARE(etc.shownRowValue(0, "ETC"), typed && !answer ? std::optional<double>(4) : std::nullopt);
-    QCOMPARE(coverRect(), typed && !answer ? QRect(312, 39, 321, 373) : QRect(0, 39, 310, 373));
-}
-
-void TestMainWindow::askedWhicheverLevelIsTyped_data() {
-    QTest::addColumn<int>("levels");
-    QTest::addColumn<QList<int>>("typed"); // the levels holding a value (1 = the first row)
-    QTest::addColumn<bool>("asked");
-    QTest::newRow("nothing typed") << 3 << QList<int>{} << false;
-    QTest::newRow("level 1") << 3 << QList<int>{1} << true;
-    QTest::newRow("level 2 alone, level 1 blank") << 3 << QList<int>{2} << true;
-    QTest::newRow("levels 2 and 3, level 1 blank") << 3 << QList<int>{2, 3} << true;
-    QTest::newRow("the last of eight alone") << 8 << QList<int>{8} << true;
-    QTest::newRow("every level") << 3 << QList<int>{1, 2, 3} << true;
-    QTest::newRow("the single value of one level") << 1 << QList<int>{1} << true;
-}
-
-// Any level typed in the chosen factor's rows, not only the first, is lost when the rows are rebuilt: the
-// user is asked first. Answered Não, the entry window stays closed and every level typed is kept.
-void TestMainWindow::askedWhicheverLevelIsTyped() {
-    QFETCH(int, levels);
-    QFETCH(QList<int>, typed);
-    QFETCH(bool, asked);
-    newProject();
-    QTest::mouseClick(factorItem(0), Qt::LeftButton);
-    levelCountBox()->setValue(levels);
-    prepareLevelRows(program->tables(), Factor::Evapotranspiration, levels);
+    coverLeftHalf();
     Table& etc = program->tables().factorTable(Factor::Evapotranspiration);
-    for (int level : typed) {
-        etc.moveTo(level - 1);
+    fitLevelRows(program->tables(), Factor::Evapotranspiration, static_cast<int>(stored.size()));
+    for (int row = 0; row < stored.size(); ++row) {
+        if (qIsNaN(stored[row]))
+            continue;
+        etc.moveTo(row);
         etc.edit();
-        etc.setFloat("ETC", 10.0 + level);
+        etc.setFloat("ETC", stored[row]);
         etc.post();
     }
     etc.first();
     etc.edit();
-    dialogs->confirmAnswer = false;
+    levelCountBox()->setValue(levels);
+    auto* variablesButton = ctl<QPushButton>("variablesButton");
+    variablesButton->setFocus();
+    const QRect coverBefore = coverRect();
+
+    dialogs->confirmAnswer = answer;
     bool opened = false;
+    int rowsShown = -1;
     QTimer::singleShot(0, this, [&] {
         opened = program->variablesWindow().isVisible();
+        rowsShown = etc.shownRowCount();
         program->variablesWindow().hide();
     });
-    QTest::mouseClick(ctl("variablesButton"), Qt::LeftButton);
+    QTest::mouseClick(variablesButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(dialogs->questions,
              asked ? QStringList{u8("Os níveis digitados para este fator serão apagados. Continuar?")}
                    : QStringList());
-    QCOMPARE(opened, !asked);
-    if (asked) {
-        QCOMPARE(etc.shownRowCount(), levels);
-        for (int level = 1; level <= levels; ++level)
-            QCOMPARE(etc.shownRowValue(level - 1, "ETC"),
-                     typed.contains(level) ? std::optional<double>(10.0 + level) : std::nullopt);
+    QCOMPARE(opened, !asked || answer);
+    const auto value = [](double v) { return qIsNaN(v) ? std::nullopt : std::optional<double>(v); };
+    if (opened) {
+        // The entry window showed exactly the levels chosen, the stored ones kept.
+        QCOMPARE(rowsShown, levels);
+        for (int row = 0; row < levels; ++row)
+            QCOMPARE(etc.shownRowValue(row, "ETC"),
+                     row < stored.size() ? value(stored[row]) : std::optional<double>());
+        return;
     }
+    // Não: nothing changed.
+    QCOMPARE(etc.shownRowCount(), stored.size());
+    for (int row = 0; row < stored.size(); ++row)
+        QCOMPARE(etc.shownRowValue(row, "ETC"), value(stored[row]));
+    QCOMPARE(coverRect(), coverBefore);
+    QCOMPARE(chosenFactor(), 0);
+    QCOMPARE(main->choice().levels, levels);
+    QVERIFY(main->isVisible());
+    QCOMPARE(QApplication::focusWidget(), variablesButton);
 }
 
 void TestMainWindow::titleNamesTheOpenProject() {
@@ -1164,7 +1170,8 @@ void TestMainWindow::boxesHaveAccessibleNames() {
     QCOMPARE(ctl("minProductivityEdit")->accessibleName(), u8("Produtividade mínima (kg/ha)"));
     QCOMPARE(ctl("socialSecurityEdit")->accessibleName(), u8("INSS / FGTS (%)"));
     QCOMPARE(levelCountBox()->accessibleName(), u8("Número de variáveis"));
-    for (const char* name : {"newToolButton", "openToolButton", "deleteToolButton", "exitToolButton"}) {
+    for (const char* name :
+         {"newToolButton", "openToolButton", "reopenToolButton", "deleteToolButton", "exitToolButton"}) {
         auto* tool = ctl<QToolButton>(name);
         QVERIFY(!tool->accessibleName().isEmpty());
         QCOMPARE(tool->accessibleName(), tool->toolTip());
@@ -1226,6 +1233,170 @@ void TestMainWindow::f1OpensHelpInEveryWindow() {
     QVERIFY(help->isVisible());
     QCOMPARE(help->source().fragment(), anchor);
     help->hide();
+}
+
+void TestMainWindow::openRestoresTheLastEvaluation_data() {
+    QTest::addColumn<QString>("command");     // how the project is opened
+    QTest::addColumn<QList<int>>("computed"); // per factor place: the level count of its computed rows
+    QTest::addColumn<int>("factor");          // the factor chosen afterwards
+    QTest::addColumn<int>("levels");
+    // Before opening, factor 5 with 2 levels is chosen: where nothing is restored, that stays.
+    QTest::newRow("Ctrl+O, three levels of evapotranspiration") << "Ctrl+O" << QList<int>{3} << 0 << 3;
+    QTest::newRow("Ctrl+B, eight levels of the area")
+        << "Ctrl+B" << QList<int>{0, 0, 0, 0, 0, 0, 0, 8} << 7 << 8;
+    QTest::newRow("Ctrl+R, one level of the hours")
+        << "Ctrl+R" << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 1} << 8 << 1;
+    QTest::newRow("Ctrl+R, two of the months") << "Ctrl+R" << QList<int>{0, 2} << 1 << 2;
+    QTest::newRow("Ctrl+O, nothing computed") << "Ctrl+O" << QList<int>{} << 5 << 2;
+    QTest::newRow("Ctrl+R, two factors computed") << "Ctrl+R" << QList<int>{3, 0, 4} << 5 << 2;
+}
+
+// Open and Reabrir choose again the factor and level count of the last evaluation where the tables tell
+// them; where they do not (none, or two factors with results), the choice stays as it was.
+void TestMainWindow::openRestoresTheLastEvaluation() {
+    QFETCH(QString, command);
+    QFETCH(QList<int>, computed);
+    QFETCH(int, factor);
+    QFETCH(int, levels);
+    const QString mainFile = dir->filePath(QStringLiteral("fazenda.jrv"));
+    testing::ProjectLayout layout;
+    for (int k = 0; k < computed.size(); ++k) {
+        if (computed[k] == 0)
+            continue;
+        std::vector<double> values;
+        for (int level = 1; level <= computed[k]; ++level)
+            values.push_back(level);
+        std::vector<testing::Row> rows = testing::levelRows(*factorAt(k), values);
+        for (testing::Row& row : rows)
+            row["CTOTAL"] = 1000;
+        layout.rows[static_cast<std::size_t>(k)] = rows;
+    }
+    if (command == "Ctrl+R") {
+        // The current project, its tables written while it was closed, opened again without the window.
+        newProject(QStringLiteral("fazenda.jrv"));
+        program->files().closeProject();
+        testing::writeProject(mainFile, layout);
+        QVERIFY(program->files().openProject(mainFile));
+    } else {
+        testing::writeProject(mainFile, layout);
+    }
+    QTest::mouseClick(factorItem(5), Qt::LeftButton);
+    levelCountBox()->setValue(2);
+    dialogs->fileDialogs.clear();
+    if (command == "Ctrl+O" || command == "Ctrl+B")
+        dialogs->files.push_back(mainFile);
+    const Qt::Key key = command == "Ctrl+O" ? Qt::Key_O : command == "Ctrl+B" ? Qt::Key_B : Qt::Key_R;
+    QTest::keyClick(main, key, Qt::ControlModifier);
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QCOMPARE(dialogs->fileDialogs.size(), command == "Ctrl+R" ? 0 : 1);
+    QVERIFY(mainTable().isOpen());
+    QCOMPARE(program->files().mainFile(), mainFile);
+    QCOMPARE(chosenFactor(), factor);
+    QCOMPARE(main->choice().levels, levels);
+    QCOMPARE(levelCountBox()->text(), QString::number(levels));
+    // The level-count box stands beside the factor restored.
+    const std::vector<int> offsets = {16, 47, 79, 111, 143, 175, 202, 233, 266};
+    QCOMPARE(levelCountBox()->y() - ctl("factorGroup")->y(), offsets[static_cast<std::size_t>(factor)]);
+}
+
+// "Reabrir" does nothing without a project: its command and button are disabled, and Ctrl+R asks nothing.
+// With a project open it reopens that one, keeping what was typed in the box being edited.
+void TestMainWindow::reopenNeedsAProject() {
+    auto* reopen = ctl<QAction>("reopenAction");
+    auto* reopenButton = ctl<QToolButton>("reopenToolButton");
+    QVERIFY(!reopen->isEnabled());
+    QVERIFY(!reopenButton->isEnabled());
+    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(dialogs->fileDialogs, QStringList());
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(!mainTable().isOpen());
+
+    newProject();
+    QVERIFY(reopen->isEnabled());
+    QVERIFY(reopenButton->isEnabled());
+    coverLeftHalf();
+    auto* price = ctl<QLineEdit>("priceEdit");
+    price->setFocus();
+    QTRY_VERIFY(price->hasFocus());
+    QTest::keyClicks(price, QStringLiteral("7,5"));
+    dialogs->fileDialogs.clear();
+    QTest::keyClick(price, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(dialogs->fileDialogs, QStringList());
+    QVERIFY(mainTable().isOpen());
+    QCOMPARE(mainTable().asFloat("PPAL"), 7.5);
+    QCOMPARE(coverRect(), QRect(312, 39, 321, 373));
+    QVERIFY(main->windowTitle().endsWith(QStringLiteral("campo.jrv")));
+}
+
+void TestMainWindow::keysInAndOutOfTextBoxes_data() {
+    QTest::addColumn<QString>("focus"); // the control with the focus: a box holds "12", all selected
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("text");      // the box's text afterwards
+    QTest::addColumn<QString>("clipboard"); // afterwards ("x" before)
+    QTest::addColumn<bool>("exits");        // the About window of the exit command comes up
+    QTest::addColumn<bool>("opens");        // the Open dialog is asked for
+    const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
+    QTest::newRow("Ctrl+X in a box cuts") << "priceEdit" << ctrl(Qt::Key_X) << ""
+                                          << "12" << false << false;
+    QTest::newRow("Ctrl+X in the level count cuts") << "levelCountBox" << ctrl(Qt::Key_X) << ""
+                                                    << "12" << false << false;
+    QTest::newRow("Ctrl+C in a box copies") << "priceEdit" << ctrl(Qt::Key_C) << "12"
+                                            << "12" << false << false;
+    QTest::newRow("Ctrl+V in a box pastes") << "priceEdit" << ctrl(Qt::Key_V) << "x"
+                                            << "x" << false << false;
+    QTest::newRow("Ctrl+Z in a box undoes") << "priceEdit" << ctrl(Qt::Key_Z) << ""
+                                            << "x" << false << false;
+    QTest::newRow("Ctrl+X on a button ends") << "variablesButton" << ctrl(Qt::Key_X) << ""
+                                             << "x" << true << false;
+    QTest::newRow("Ctrl+Q in a box ends") << "priceEdit" << ctrl(Qt::Key_Q) << "12"
+                                          << "x" << true << false;
+    QTest::newRow("Ctrl+O in a box opens") << "priceEdit" << ctrl(Qt::Key_O) << "12"
+                                           << "x" << false << true;
+    QTest::newRow("Ctrl+B on a button opens") << "variablesButton" << ctrl(Qt::Key_B) << ""
+                                              << "x" << false << true;
+    QTest::newRow("Ctrl+P in a box deletes nothing") << "priceEdit" << ctrl(Qt::Key_P) << "12"
+                                                     << "x" << false << false;
+    QTest::newRow("Ctrl+P on a button deletes nothing") << "variablesButton" << ctrl(Qt::Key_P) << ""
+                                                        << "x" << false << false;
+}
+
+// A text box with the focus keeps the editing keys (Ctrl+X cuts there, it does not end the program); the
+// program's keys work where they do not clash with editing; no key deletes a project.
+void TestMainWindow::keysInAndOutOfTextBoxes() {
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, exits);
+    QFETCH(bool, opens);
+    newProject();
+    coverLeftHalf();
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    QWidget* target = ctl(focus.toLatin1().constData());
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QLineEdit* line = qobject_cast<QLineEdit*>(target);
+    if (auto* spin = qobject_cast<QSpinBox*>(target))
+        line = spin->findChild<QLineEdit*>();
+    if (line) {
+        line->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        line->selectAll();
+    }
+    dialogs->fileDialogs.clear();
+    dialogs->files.push_back(dir->filePath(QStringLiteral("campo.jrv")));
+    const QKeyCombination pressed = key[0];
+    QTest::keyClick(QApplication::focusWidget(), pressed.key(), pressed.keyboardModifiers());
+    QCOMPARE(program->exitRequested(), exits);
+    QCOMPARE(program->aboutWindow().isVisible(), exits);
+    QCOMPARE(dialogs->fileDialogs.size(), opens ? 1 : 0);
+    // Nothing is ever asked: no key deletes a project.
+    QCOMPARE(dialogs->questions, QStringList());
+    QVERIFY(mainTable().isOpen());
+    if (line)
+        QCOMPARE(line->text(), text);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -164,31 +165,34 @@ private slots:
         QTest::newRow("hours, 8 levels") << 8 << 8 << 315 << QStringLiteral("horas funcionamento/dia");
     }
 
-    // The chosen factor's table holds exactly N blank rows numbered 1 to N; its box is disabled and
-    // covered by the arrow; the grid shows the level number and the factor's value column.
+    // The chosen factor's table holds exactly N rows numbered 1 to N: the rows it held, in their order and
+    // with what they hold, then blank ones; its box is disabled and covered by the arrow; the grid shows the
+    // level number and the factor's value column.
     void opening() {
         QFETCH(int, k);
         QFETCH(int, n);
         QFETCH(int, arrowTop);
         QFETCH(QString, title);
         const Factor chosen = factorOf(k);
-        // Rows and results left from an earlier evaluation.
+        // Rows and results left from an earlier evaluation, unnumbered, after the blank row a new project
+        // starts with.
         Table& t = tables().factorTable(chosen);
         const std::string column(factorInfo(chosen).valueColumn);
         for (int i = 0; i < 3; ++i) {
             t.append();
-            t.setFloat(column, 99);
+            t.setFloat(column, 99 + i);
             t.setFloat("CTOTAL", 1234);
         }
         t.post();
+        QCOMPARE(t.recordCount(), 4);
 
         open(chosen, n, [&] {
             QCOMPARE(t.recordCount(), n);
             for (int row = 0; row < n; ++row) {
                 QCOMPARE(t.rowValue(row, "FATOR"), std::optional<double>(row + 1));
-                for (const ColumnDef& col : t.columns())
-                    if (col.name != "FATOR")
-                        QVERIFY2(!t.rowValue(row, col.name), col.name.c_str());
+                const bool held = row >= 1 && row <= 3;
+                QCOMPARE(t.rowValue(row, column), held ? std::optional<double>(98 + row) : std::nullopt);
+                QCOMPARE(t.rowValue(row, "CTOTAL"), held ? std::optional<double>(1234) : std::nullopt);
             }
             QCOMPARE(t.currentIndex(), 0);
             QWidget* arrow = ctl("arrowPanel");
@@ -228,7 +232,8 @@ private slots:
         });
     }
 
-    void secondOpeningDiscardsLevels() {
+    // Opened again with the same level count, the window shows the levels typed before.
+    void secondOpeningKeepsLevels() {
         Table& power = tables().table(5);
         const int result = open(Factor::MotorPower, 2, [&] {
             QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
@@ -245,8 +250,10 @@ private slots:
 
         open(Factor::MotorPower, 2, [&] {
             QCOMPARE(power.recordCount(), 2);
-            QVERIFY(!power.rowValue(0, "POTENCIA"));
-            QVERIFY(!power.rowValue(1, "POTENCIA"));
+            QCOMPARE(power.rowValue(0, "POTENCIA"), std::optional<double>(5));
+            QCOMPARE(power.rowValue(1, "POTENCIA"), std::optional<double>(7));
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            QCOMPARE(levelsGrid()->model()->index(1, 1).data().toString(), QStringLiteral("7"));
             // The other factors keep their single values.
             QCOMPARE(tables().table(2).rowValue(0, "ETC"), std::optional<double>(2));
         });
@@ -263,10 +270,19 @@ private slots:
             QVERIFY(w->isVisible());
             QVERIFY(levelsGrid()->isVisible());
             QVERIFY(levelsGrid()->hasFocus());
-            // Given now, on the grid's current row, the check passes.
+            // Enter after the first level goes to the second, which is now the one named; given too (and
+            // the third), the check passes.
             typeLevel(0, QStringLiteral("4,5"));
+            QCOMPARE(levelsGrid()->currentIndex().row(), 1);
             QTest::mouseClick(continueButton(), Qt::LeftButton);
-            QCOMPARE(dialogs->messages.size(), 1);
+            QCOMPARE(dialogs->messages.size(), 2);
+            QCOMPARE(dialogs->messages.last(),
+                     QString::fromUtf8(msgMissing) +
+                         QString::fromUtf8("\nNível 2 de Evapotranspiração (mm/dia)"));
+            typeLevel(1, QStringLiteral("5"));
+            typeLevel(2, QStringLiteral("5,5"));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QCOMPARE(dialogs->messages.size(), 2);
             QVERIFY(!w->isVisible());
             QVERIFY(levelsGrid()->isHidden());
         });
@@ -302,47 +318,182 @@ private slots:
         });
     }
 
-    void closeBoxWithMissingValues() {
-        open(Factor::OperatingMonths, 2, [&] {
-            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
-            QVERIFY(!w->close());
-            QCOMPARE(dialogs->messages, QStringList{QString::fromUtf8(msgMissing) +
-                                                    QString::fromUtf8("\nEvapotranspiração (mm/dia)")});
-            QVERIFY(w->isVisible());
-            QVERIFY(levelsGrid()->isHidden());
-            QVERIFY(!showLevelsButton()->isEnabled());
-            // Escape does not leave either.
-            QTest::keyClick(continueButton(), Qt::Key_Escape);
-            QVERIFY(w->isVisible());
-            // Complete, the close box closes it.
-            fillOthers(Factor::OperatingMonths);
-            levelsGrid()->show();
-            typeLevel(0, QStringLiteral("6"));
-            QVERIFY(w->close());
-            QVERIFY(!w->isVisible());
-            QCOMPARE(dialogs->messages.size(), 1);
-        });
+    // Esc or the close box leaves the window with values missing, without a word and without showing the
+    // grid; what was typed stays.
+    void closeBoxWithMissingValues_data() {
+        QTest::addColumn<bool>("closeBox"); // else Esc
+        QTest::addColumn<bool>("gridShown");
+        QTest::newRow("close box, grid hidden") << true << false;
+        QTest::newRow("close box, grid shown") << true << true;
+        QTest::newRow("Esc, grid hidden") << false << false;
+        QTest::newRow("Esc, grid shown") << false << true;
     }
 
-    // Closing while a value is still being typed: the text counts, or stops the close when it is no number.
-    void closeWithTextBeingTyped() {
-        open(Factor::Evapotranspiration, 1, [&] {
-            fillOthers(Factor::Evapotranspiration);
-            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
-            typeLevel(0, QStringLiteral("5"));
-            typeInBox(Factor::HoursPerDay, QStringLiteral("0"));
-            BoundEdit* hours = w->factorEdit(Factor::HoursPerDay);
-            hours->setFocus();
-            hours->selectAll();
-            QTest::keyClicks(hours, QStringLiteral("x"));
-            QVERIFY(!w->close());
-            QCOMPARE(dialogs->messages, QStringList{QStringLiteral("Valor inválido: digite um número.")});
-            QCOMPARE(hours->text(), QStringLiteral("x"));
-            QTest::keyClick(hours, Qt::Key_Backspace);
-            QTest::keyClicks(hours, QStringLiteral("9"));
-            QVERIFY(w->close());
+    void closeBoxWithMissingValues() {
+        QFETCH(bool, closeBox);
+        QFETCH(bool, gridShown);
+        const int result = open(Factor::OperatingMonths, 2, [&] {
+            typeInBox(Factor::Area, QStringLiteral("12"));
+            if (gridShown)
+                QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            if (closeBox)
+                QVERIFY(w->close());
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
         });
-        QCOMPARE(tables().table(10).value("HDIA"), std::optional<double>(9));
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(dialogs->messages, QStringList());
+        QCOMPARE(dialogs->questions, QStringList());
+        QVERIFY(levelsGrid()->isHidden());
+        QCOMPARE(tables().factorTable(Factor::Area).rowValue(0, "AREA"), std::optional<double>(12));
+    }
+
+    void leavingKeepsWhatIsBeingTyped_data() {
+        QTest::addColumn<bool>("inGrid");   // typed into the first level's cell, else into the hours' box
+        QTest::addColumn<QString>("text");  // left being typed, the box or cell not left
+        QTest::addColumn<bool>("closeBox"); // else Esc
+        QTest::addColumn<bool>("answer");   // to the question about a text that is no number
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<double>("kept"); // NaN: blank
+        const double blank = qQNaN();
+        QTest::newRow("box, number, Esc") << false << "9" << false << false << true << 9.0;
+        QTest::newRow("box, number, close box") << false << "9,5" << true << false << true << 9.5;
+        QTest::newRow("box, no number, stay") << false << "x" << false << false << false << 3.0;
+        QTest::newRow("box, no number, drop it") << false << "x" << true << true << true << 3.0;
+        QTest::newRow("cell, number, Esc") << true << "4,5" << false << false << true << 4.5;
+        QTest::newRow("cell, number, close box") << true << "6" << true << false << true << 6.0;
+        QTest::newRow("cell, no number, stay") << true << "abc" << false << false << false << blank;
+        QTest::newRow("cell, no number, drop it") << true << "abc" << false << true << true << blank;
+    }
+
+    // Esc or the close box while a value is still being typed: a number is kept and stored as the window
+    // closes; a text that is no number cannot be kept, and only then is the user asked. Não keeps the
+    // window open with the text for the user to fix.
+    void leavingKeepsWhatIsBeingTyped() {
+        QFETCH(bool, inGrid);
+        QFETCH(QString, text);
+        QFETCH(bool, closeBox);
+        QFETCH(bool, answer);
+        QFETCH(bool, leaves);
+        QFETCH(double, kept);
+        dialogs->confirmAnswer = answer;
+        QWidget* typedInto = nullptr;
+        open(Factor::Evapotranspiration, 2, [&] {
+            typeInBox(Factor::HoursPerDay, QStringLiteral("3"));
+            if (inGrid) {
+                QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+                // The first key opens the cell's editor, which takes the rest.
+                for (const QChar c : text)
+                    QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                typedInto = QApplication::focusWidget();
+                QVERIFY(typedInto && levelsGrid()->isAncestorOf(typedInto));
+            } else {
+                BoundEdit* hours = w->factorEdit(Factor::HoursPerDay);
+                hours->setFocus();
+                hours->selectAll();
+                QTest::keyClicks(hours, text);
+                typedInto = hours;
+            }
+            if (closeBox)
+                QCOMPARE(w->close(), leaves);
+            else
+                QTest::keyClick(typedInto, Qt::Key_Escape);
+            QCOMPARE(w->isVisible(), !leaves);
+            // Nothing is said but the question (what the window's hiding after the test does is not looked
+            // at).
+            QCOMPARE(dialogs->messages, QStringList());
+            if (!leaves) {
+                // The text stays where it was typed, with the focus.
+                QCOMPARE(QApplication::focusWidget(), typedInto);
+                QCOMPARE(qobject_cast<QLineEdit*>(typedInto)->text(), text);
+            }
+        });
+        bool number = false;
+        parseTypedNumber(text, &number);
+        const QString where = inGrid ? QStringLiteral("Nível 1 de Evapotranspiração (mm/dia)")
+                                     : w->factorEdit(Factor::HoursPerDay)->accessibleName();
+        QCOMPARE(dialogs->questions,
+                 number ? QStringList()
+                        : QStringList{QStringLiteral("\"%1\" não é um número e não pode ser guardado em %2.\n"
+                                                     "Sair e descartar este texto?")
+                                          .arg(text, where)});
+        if (!leaves)
+            return;
+        // Stored, not only written into the record.
+        const Table& t = tables().factorTable(inGrid ? Factor::Evapotranspiration : Factor::HoursPerDay);
+        QVERIFY(!t.isModified());
+        QCOMPARE(t.rowValue(0, inGrid ? "ETC" : "HDIA"),
+                 qIsNaN(kept) ? std::nullopt : std::optional<double>(kept));
+    }
+
+    void levelKeys_data() {
+        // Typed to whatever has the focus, from the first level's value: "|" Return, "v" Down, "i" Insert,
+        // "d" Ctrl+Delete, "e" Esc; any other character is itself.
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<double>>("values"); // each level's value afterwards, NaN blank
+        QTest::addColumn<int>("currentRow");       // where the grid stands, -1 when the window left
+        const double blank = qQNaN();
+        QTest::newRow("Enter goes to the next level") << 3 << "4|5|6|" << QList<double>{4, 5, 6} << 2;
+        QTest::newRow("Enter on the last level stays") << 2 << "4|5|6|" << QList<double>{4, 6} << 1;
+        QTest::newRow("Enter without typing moves on") << 3 << "||7|" << QList<double>{blank, blank, 7} << 2;
+        QTest::newRow("Down goes to the next level") << 3 << "4v5v6|" << QList<double>{4, 5, 6} << 2;
+        QTest::newRow("Down on the last level adds no row")
+            << 2 << "vvvv" << QList<double>{blank, blank} << 1;
+        QTest::newRow("Down from an editor on the last level writes it")
+            << 2 << "4|5vv" << QList<double>{4, 5} << 1;
+        QTest::newRow("Insert adds no row") << 2 << "4|i5|i" << QList<double>{4, 5} << 1;
+        QTest::newRow("Ctrl+Delete deletes no row") << 2 << "4|5|d" << QList<double>{4, 5} << 1;
+        QTest::newRow("Esc leaves keeping the levels") << 3 << "4|5|e" << QList<double>{4, 5, blank} << -1;
+        QTest::newRow("Esc in a cell keeps its text") << 2 << "4|5e" << QList<double>{4, 5} << -1;
+        QTest::newRow("Esc at once") << 1 << "e" << QList<double>{blank} << -1;
+    }
+
+    // Typing levels: the focus starts in the first level's value; Enter and Down go to the next level and
+    // stop at the last; no row is added or deleted; Esc leaves keeping what was typed, without a question.
+    void levelKeys() {
+        QFETCH(int, levels);
+        QFETCH(QString, keys);
+        QFETCH(QList<double>, values);
+        QFETCH(int, currentRow);
+        open(Factor::SystemLife, levels, [&] {
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            BoundGrid* grid = levelsGrid();
+            QCOMPARE(QApplication::focusWidget(), grid);
+            QCOMPARE(grid->currentIndex(), grid->model()->index(0, 1));
+            for (const QChar c : keys) {
+                QWidget* target = QApplication::focusWidget();
+                QVERIFY(target);
+                if (c == QLatin1Char('|'))
+                    QTest::keyClick(target, Qt::Key_Return);
+                else if (c == QLatin1Char('v'))
+                    QTest::keyClick(target, Qt::Key_Down);
+                else if (c == QLatin1Char('i'))
+                    QTest::keyClick(target, Qt::Key_Insert);
+                else if (c == QLatin1Char('d'))
+                    QTest::keyClick(target, Qt::Key_Delete, Qt::ControlModifier);
+                else if (c == QLatin1Char('e'))
+                    QTest::keyClick(target, Qt::Key_Escape);
+                else
+                    QTest::keyClick(target, c.toLatin1());
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(w->isVisible(), currentRow >= 0);
+            if (currentRow >= 0) {
+                QCOMPARE(grid->model()->rowCount(), levels);
+                QCOMPARE(grid->currentIndex().row(), currentRow);
+            }
+        });
+        QCOMPARE(dialogs->questions, QStringList());
+        QCOMPARE(dialogs->messages, QStringList());
+        const Table& t = tables().factorTable(Factor::SystemLife);
+        QCOMPARE(t.shownRowCount(), levels);
+        for (int row = 0; row < levels; ++row) {
+            QCOMPARE(t.shownRowValue(row, "FATOR"), std::optional<double>(row + 1));
+            QCOMPARE(t.shownRowValue(row, "VUTIL"),
+                     qIsNaN(values[row]) ? std::nullopt : std::optional<double>(values[row]));
+        }
     }
 
     void zeroWaterPriceDoesNotStop() {
@@ -350,6 +501,7 @@ private slots:
             fillOthers(Factor::SystemLife, 0.0);
             QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
             typeLevel(0, QStringLiteral("15"));
+            typeLevel(1, QStringLiteral("20"));
             QTest::mouseClick(continueButton(), Qt::LeftButton);
             QCOMPARE(dialogs->messages, QStringList());
             QVERIFY(!w->isVisible());

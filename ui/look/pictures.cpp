@@ -198,6 +198,21 @@ QIcon toolIcon(ToolIcon which) {
         p.drawPath(flap);
         break;
     }
+    case ToolIcon::Reopen: {
+        // The open folder with a green arrow turning back over it.
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(230, 190, 80));
+        p.drawRect(QRectF(2.5, 11.5, 15, 10));
+        p.setBrush(QColor(250, 220, 120));
+        p.drawPath(outline({{2.5, 21.5}, {5.5, 14.5}, {20.5, 14.5}, {17.5, 21.5}}));
+        p.setPen(QPen(QColor(0, 128, 0), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(8, 1.5, 12, 11), 0, 200 * 16);
+        p.setBrush(QColor(0, 128, 0));
+        p.setPen(Qt::NoPen);
+        p.drawPath(outline({{17, 7}, {23, 7}, {20, 11.5}}));
+        break;
+    }
     case ToolIcon::Delete:
         page();
         p.setPen(QPen(QColor(200, 0, 0), 2.5));

@@ -16,7 +16,7 @@ QPixmap drawCoverTitle();
 QPixmap drawCoverFruit();
 QPixmap drawCoverPlants();
 
-enum class ToolIcon { New, Open, Delete, Exit };
+enum class ToolIcon { New, Open, Reopen, Delete, Exit };
 QIcon toolIcon(ToolIcon which);
 
 QPixmap arrowPicture(); // red arrow pointing right (variable entry window)

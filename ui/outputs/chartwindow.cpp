@@ -132,6 +132,10 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
     copyAction->setObjectName(QStringLiteral("copyAction"));
     QAction* printAction = contextMenu_->addAction(QStringLiteral("Imprimir"));
     printAction->setObjectName(QStringLiteral("printAction"));
+    // Ctrl+P prints the chart from anywhere in the window; the menu shows the key.
+    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    printAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(printAction);
     QAction* saveAction = contextMenu_->addAction(QStringLiteral("Salvar imagem…"));
     saveAction->setObjectName(QStringLiteral("saveImageAction"));
     chartView_->setContextMenuPolicy(Qt::CustomContextMenu);
