@@ -4,22 +4,19 @@
 // own in tests.
 #pragma once
 
-#include <memory>
-
 class QImage;
-class QPrinter;
-class QWidget;
+class QString;
 
 namespace jaravel {
 
 class Printers {
 public:
     virtual ~Printers() = default;
-    // The printer a page goes to without a dialog; null when no printer is installed (the user is then
-    // offered to save the page as a PDF file).
-    virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
-    // The page of `window` was taken for printing: its image, while the buttons it leaves out are hidden.
-    virtual void pageTaken(QWidget* window, const QImage& page) = 0;
+    enum class Outcome { Printed, NoPrinter, Failed };
+    // Puts `page` (a window's picture, without the buttons it leaves out), titled `title`, on the default
+    // printer without a dialog. NoPrinter when none is installed (the user is then offered to save the page
+    // as a PDF file, and nothing was printed); Failed when the printer refused the page.
+    virtual Outcome printPage(const QImage& page, const QString& title) = 0;
 };
 
 } // namespace jaravel

@@ -365,13 +365,7 @@ void TestChartWindow::printHidesButtonsAndFrame() {
     printers->printerPdf = dir.filePath(QStringLiteral("grafico.pdf"));
     const QList<QWidget*> hidden = buttonsAndFrame();
     QVERIFY(!hidden.contains(nullptr));
-    QList<bool> visibleWhilePrinting;
-    printers->duringPrint = [&](QWidget*) {
-        for (QWidget* w : hidden + QList<QWidget*>{find("chartView")})
-            visibleWhilePrinting << w->isVisible();
-    };
     QTest::mouseClick(find<QPushButton>("printButton"), Qt::LeftButton);
-    QCOMPARE(visibleWhilePrinting, (QList<bool>{false, false, false, false, true}));
     QCOMPARE(printers->pagesTaken, 1);
     QCOMPARE(printers->lastPage.size(), QSize(632, 453));
     // The page image has nothing where the buttons were: the row is the window's plain background.

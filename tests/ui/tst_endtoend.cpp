@@ -227,7 +227,6 @@ void TestEndToEnd::init() {
 
 void TestEndToEnd::cleanup() {
     dialogs->files.clear();
-    printers->duringPrint = nullptr;
     printers->printerPdf.clear();
     // The run ends as main() ends it when the session closes, storing what can be stored.
     if (program && !program->hasEnded())
@@ -483,14 +482,8 @@ void TestEndToEnd::printChartAndClose() {
     // The default printer prints into a PDF file.
     const QString pdfFile = dir->filePath(QStringLiteral("grafico.pdf"));
     printers->printerPdf = pdfFile;
-    bool buttonsHidden = false;
-    printers->duringPrint = [&](QWidget*) {
-        buttonsHidden = printButton->isHidden() && closeButton->isHidden() && copyButton->isHidden() &&
-                        buttonFrame->isHidden();
-    };
     const int pagesBefore = printers->pagesTaken;
     userClick(printButton);
-    printers->duringPrint = nullptr;
     printers->printerPdf.clear();
     if (QTest::currentTestFailed())
         return;
@@ -498,7 +491,15 @@ void TestEndToEnd::printChartAndClose() {
     QCOMPARE(printers->pagesTaken - pagesBefore, 1);
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
     QVERIFY(dialogs->questions.isEmpty());
-    QVERIFY(buttonsHidden);
+    // The page shows nothing where the buttons and their frame are: one plain colour.
+    for (QWidget* w : {static_cast<QWidget*>(buttonFrame), static_cast<QWidget*>(printButton),
+                       static_cast<QWidget*>(closeButton), static_cast<QWidget*>(copyButton)}) {
+        const QRect place(w->mapTo(chart, QPoint(0, 0)), w->size());
+        const QImage shown = printers->lastPage.copy(place);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QCOMPARE(shown.pixel(x, y), shown.pixel(0, 0));
+    }
     QVERIFY(printButton->isVisible() && closeButton->isVisible() && copyButton->isVisible());
     QFile pdf(pdfFile);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -1201,17 +1202,17 @@ void TestEndToEnd::whatIfAfterReopening() {
     STEP(activate(r));
 
     // Ctrl+P prints the results window, and the chart in its window, on the default printer.
-    dialogs->printerPdf = dir->filePath(QStringLiteral("impresso.pdf"));
-    const int pagesBefore = dialogs->pagesTaken;
+    printers->printerPdf = dir->filePath(QStringLiteral("impresso.pdf"));
+    const int pagesBefore = printers->pagesTaken;
     STEP(press(Qt::Key_P, Qt::ControlModifier));
-    QCOMPARE(dialogs->pagesTaken, pagesBefore + 1);
+    QCOMPARE(printers->pagesTaken, pagesBefore + 1);
     STEP(userClick(part<QPushButton>(r, "chartButton")));
     ChartWindow* chart = chartOf(program->chartWindow());
     QVERIFY(chart);
     STEP(activate(chart));
     STEP(press(Qt::Key_P, Qt::ControlModifier));
-    QCOMPARE(dialogs->pagesTaken, pagesBefore + 2);
-    dialogs->printerPdf.clear();
+    QCOMPARE(printers->pagesTaken, pagesBefore + 2);
+    printers->printerPdf.clear();
     STEP(userClick(part<QPushButton>(chart, "closeButton")));
     STEP(activate(r));
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));

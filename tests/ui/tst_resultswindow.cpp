@@ -445,13 +445,7 @@ void TestResultsWindow::printShowsGridsWithoutButtons() {
     const QList<QWidget*> contents = {find("levelCostLabel"), find("increaseLabel"), increaseGrid(),
                                       levelCostGrid()};
     QVERIFY(!buttons.contains(nullptr) && !contents.contains(nullptr));
-    QList<bool> shown;
-    printers().duringPrint = [&](QWidget*) {
-        for (QWidget* w : buttons + contents)
-            shown << w->isVisible();
-    };
     QTest::mouseClick(printButton(), Qt::LeftButton);
-    QCOMPARE(shown, (QList<bool>{false, false, false, false, false, false, true, true, true, true}));
     QCOMPARE(printers().pagesTaken, 1);
     QCOMPARE(printers().lastPage.size(), QSize(632, 481));
     // Where the buttons were, the page shows only the window's background.
@@ -462,6 +456,15 @@ void TestResultsWindow::printShowsGridsWithoutButtons() {
     }
     for (QWidget* w : buttons)
         QVERIFY(w->isVisible());
+    // The grids and their captions are on the page: their places hold more than one colour.
+    for (QWidget* w : contents) {
+        const QImage shown = printers().lastPage.copy(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()));
+        bool drawn = false;
+        for (int y = 0; y < shown.height() && !drawn; ++y)
+            for (int x = 0; x < shown.width() && !drawn; ++x)
+                drawn = shown.pixel(x, y) != shown.pixel(0, 0);
+        QVERIFY2(drawn, qPrintable(w->objectName()));
+    }
     QFile pdf(printers().printerPdf);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");

@@ -64,13 +64,14 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
 // a file: there is none then, and the user is asked for the file.
 class SystemPrinters final : public Printers {
 public:
-    std::unique_ptr<QPrinter> defaultPrinter() override {
+    Outcome printPage(const QImage& page, const QString& title) override {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            return nullptr;
-        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+            return Outcome::NoPrinter;
+        QPrinter printer(info, QPrinter::HighResolution);
+        printer.setDocName(title);
+        return printImage(printer, page) ? Outcome::Printed : Outcome::Failed;
     }
-    void pageTaken(QWidget*, const QImage&) override {}
 };
 
 // The page saved as the user's PDF file: printed into a scratch file first, then stored as the tables are,
@@ -142,26 +143,25 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTa
     {
         HiddenControls controls(hidden);
         image = clientImage(window);
-        printers.pageTaken(window, image);
     }
 
-    std::unique_ptr<QPrinter> printer = printers.defaultPrinter();
-    if (!printer) {
-        if (!dialogs.confirm(noPrinterQuestion()))
-            return false;
-        std::optional<QString> pdfFile = dialogs.askPdfFileName();
-        if (!pdfFile)
-            return false;
-        if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
-            *pdfFile += QStringLiteral(".pdf");
-        return savePageAsPdf(image, window->windowTitle(), *pdfFile, project, dialogs);
-    }
-    printer->setDocName(window->windowTitle());
-    if (!printImage(*printer, image)) {
+    switch (printers.printPage(image, window->windowTitle())) {
+    case Printers::Outcome::Printed:
+        return true;
+    case Printers::Outcome::Failed:
         dialogs.showError(printFailedMessage());
         return false;
+    case Printers::Outcome::NoPrinter:
+        break;
     }
-    return true;
+    if (!dialogs.confirm(noPrinterQuestion()))
+        return false;
+    std::optional<QString> pdfFile = dialogs.askPdfFileName();
+    if (!pdfFile)
+        return false;
+    if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+        *pdfFile += QStringLiteral(".pdf");
+    return savePageAsPdf(image, window->windowTitle(), *pdfFile, project, dialogs);
 }
 
 } // namespace jaravel
