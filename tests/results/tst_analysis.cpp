@@ -237,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"OilPrice", column::POLEO, nullptr, nullptr, "Preço do Óleo Diesel na Propriedade"},
         MissingCase{"SpecificConsumption", column::CONSESPEC, nullptr, nullptr, "Consumo Específico"},
         // A base input stops every option, as it stops both motor windows.
-        MissingCase{"Salary", column::SALARIO, "salário/funcionário", "salário/funcionário",
-                    "salário/funcionário"},
+        MissingCase{"Salary", column::SALARIO, "salário anual/funcionário", "salário anual/funcionário",
+                    "salário anual/funcionário"},
         MissingCase{"MinimumProductivity", column::PRODMI, "Produtividade mínima", "Produtividade mínima",
                     "Produtividade mínima"},
         // No network to install is a value like any other.

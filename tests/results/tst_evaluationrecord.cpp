@@ -321,7 +321,7 @@ TEST(EvaluationRecord, WorkedExampleElectric) {
         {"Produção e preço", "PRODMI", "Produtividade mínima", "kg/ha", 1000},
         {"Produção e preço", "PPAL", "Preço do palmito de primeira", "R$/kg", 2},
         {"Lucratividade", "LUC", "Lucratividade", "%", 50},
-        {"Custo da Mão de Obra", "SALARIO", "salário/funcionário", "R$/mês", 300},
+        {"Custo da Mão de Obra", "SALARIO", "salário anual/funcionário", "R$/ano", 300},
         {"Custo da Mão de Obra", "NFUN", "número de funcionários/ha", "funcionários/ha", 0.1},
         {"Custo da Mão de Obra", "SAL13", "13º salário", "% do salário", 8},
         {"Manutenção e operação", "MANUT", "Custo de Manutenção", "% do Custo de Energia", 10},
