@@ -1,31 +1,20 @@
 #include "costmodel/evaluation.h"
 
+#include "costmodel/valuerules.h"
 #include <algorithm>
 
 namespace jaravel {
 
 std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project) {
-    const Table& main = project.mainTable();
-    for (std::string_view column : baseInputColumns)
-        if (!main.isOpen() || main.asFloat(column) == 0.0)
-            return column;
+    if (const std::optional<ValueFault> fault = firstImplausibleBaseInput(project.mainTable()))
+        return fault->column;
     return std::nullopt;
 }
 
 bool tariffValuesComplete(const Table& main, Tariff tariff) {
-    if (!main.isOpen())
+    if (!main.isOpen() || tariff == Tariff::NotChosen)
         return false;
-    using namespace column;
-    switch (tariff) {
-    case Tariff::Green:
-        return main.asFloat(TCONSUMOV) != 0 && main.asFloat(DESC) != 0 && main.asFloat(HDESC) != 0 &&
-               main.asFloat(TDEMANDAA) != 0;
-    case Tariff::ConventionalA:
-        return main.asFloat(TCONSUMOA) != 0 && main.asFloat(TDEMANDAA) != 0;
-    case Tariff::NotChosen:
-        break;
-    }
-    return false;
+    return !firstImplausibleTariffValue(main, tariff).has_value();
 }
 
 void storeTariff(Table& main, Tariff tariff) {
@@ -36,10 +25,10 @@ void storeTariff(Table& main, Tariff tariff) {
 
 std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project) {
     for (Factor k : allFactors) {
-        if (k == Factor::WaterPrice)
-            continue;
         const Table& table = project.factorTable(k);
-        if (!table.isOpen() || table.asFloat(factorInfo(k).valueColumn) == 0)
+        const std::string_view column = factorInfo(k).valueColumn;
+        if (!table.isOpen() || table.isBlank(column) ||
+            (table.asFloat(column) == 0 && !findRule(RuleScope::Factor, column)->zeroAllowed))
             return k;
     }
     return std::nullopt;
@@ -99,6 +88,18 @@ void fitLevelRows(ProjectTables& project, Factor k, int levels) {
 
 SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request) {
     const int levels = request.choice.levels;
+    // Every value is checked before anything is computed: a blank one or one out of its range is named.
+    // Without a factor nothing is computed; without a tariff the electric sweep says so first.
+    const bool tariffAsked = request.motor == Motor::Electric && !request.tariffChosen;
+    if (request.choice.factor && !tariffAsked) {
+        const Table& main = project.mainTable();
+        const Tariff tariff = request.motor == Motor::Electric && main.isOpen()
+                                  ? tariffFromStored(main.asInteger(column::MOTOR))
+                                  : Tariff::NotChosen;
+        if (const std::optional<ValueFault> fault =
+                firstImplausibleValue(project, request.motor, tariff, request.choice))
+            return {SweepStatus::Refused, fault->message};
+    }
     switch (request.motor) {
     case Motor::Electric:
         return runElectricSweep(project, request.choice.factor, levels, request.tariffChosen);

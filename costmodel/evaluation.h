@@ -14,26 +14,26 @@
 
 namespace jaravel {
 
-// The eleven base inputs that must be given (not 0, not blank) before a motor window opens, in the order
-// they are checked. The profitability (LUC) is not among them.
+// The eleven base inputs that the analyses of the results need given (not 0, not blank).
 inline constexpr std::array<std::string_view, 11> baseInputColumns = {
     column::INSS, column::FERIAS,  column::SAL13,   column::INSS13, column::PRODMI, column::PRODMA,
     column::PPAL, column::DIASMES, column::SALARIO, column::NFUN,   column::MANUT};
 
-// The first of the base inputs that is missing, or nullopt when all are given. With no project open every
-// value is missing.
+// The first value of the main window that is blank or out of its range (valuerules.h), or nullopt when
+// all are plausible. With no project open every value is missing.
 std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project);
 
-// Whether the entry panel of `tariff` holds its values: the green tariff its consumption tariff, discount,
-// discount hours and demand tariff; the conventional tariff A its consumption and demand tariffs. False
-// with no project open.
+// Whether the entry panel of `tariff` holds plausible values (valuerules.h): the green tariff its
+// consumption tariff, discount, discount hours and demand tariff; the conventional tariff A its consumption
+// and demand tariffs, and the discount and its hours when they are given. False with no project open.
 bool tariffValuesComplete(const Table& main, Tariff tariff);
 
 // Stores the tariff chosen into MOTOR at once; the main record is left in edit.
 void storeTariff(Table& main, Tariff tariff);
 
-// The first factor whose table's current record has no value, or nullopt when every factor has one. The
-// water price may be 0; every other factor must be given ("Todos os campos devem estar preenchidos").
+// The first factor whose table's current record has no value, or nullopt when every factor has one. A zero
+// counts where it means something (the water price, the hours per day); blank never does ("Todos os campos
+// devem estar preenchidos").
 std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project);
 
 // Whether fitting factor k's rows to `levels` (fitLevelRows) would drop a value the user typed: a row past

@@ -1,5 +1,7 @@
 #include "costmodel/sweeps.h"
 
+#include "costmodel/valuerules.h"
+
 #include "project/columns.h"
 
 #include <algorithm>
@@ -285,10 +287,11 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
     if (!tariffChosen)
         return {SweepStatus::Refused, QString::fromUtf8(msgEscolhaTarifa)};
     return guarded([&]() -> SweepResult {
+        // The installation values the model cannot do without; a zero ICMS is a value (an exempt farm).
         const Table& m = project.mainTable();
-        if (m.asFloat(column::FPOTENCIA) == 0 || m.asFloat(column::PREDEELET) == 0 ||
-            m.asFloat(column::ICMS) == 0)
-            return {SweepStatus::Refused, QString::fromUtf8(msgValoresIncompletos)};
+        for (std::string_view name : {column::FPOTENCIA, column::PREDEELET, column::ICMS})
+            if (m.isBlank(name) || (name != column::ICMS && m.asFloat(name) == 0))
+                return {SweepStatus::Refused, missingValueMessage(valueName(RuleScope::ElectricMotor, name))};
         const CostInputs in = readCostInputs(project);
         // A fault in the labour cost or the consumption tariff is said before the levels are looked at.
         commonTerms(Motor::Electric, in);

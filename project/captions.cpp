@@ -30,7 +30,9 @@ const std::array<Group, 8>& groups() {
           {PPAL, "Preço do palmito de primeira", "R$/kg", "Preço do palmito de primeira"}}},
         {"Lucratividade", {{LUC, "Lucratividade", "%", "Lucratividade (1 a 100%)"}}},
         {"Custo da Mão de Obra",
-         {{SALARIO, "salário/funcionário", "R$/mês", "salário/funcionário"},
+         // The model adds the labour cost once a year and never multiplies it by 12: the salary is the
+         // amount paid to one employee in a year.
+         {{SALARIO, "salário anual/funcionário", "R$/ano", "salário anual/funcionário"},
           {NFUN, "número de funcionários/ha", "funcionários/ha", "número de funcionários/ha"},
           {INSS, "INSS / FGTS", percentOfSalary, "INSS / FGTS"},
           {FERIAS, "1/3 férias", percentOfSalary, "1/3 férias"},
@@ -55,11 +57,9 @@ const std::array<Group, 8>& groups() {
         {"Tarifa Convencional A",
          {{TCONSUMOA, "Tarifa de consumo", "R$/kWh", "Tarifa de consumo (R$/kWh)"},
           {TDEMANDAA, "Tarifa de demanda", "R$/kW", "Tarifa de demanda (R$/kW)"}}},
-        // The window asks for the oil price in US$/litro, but the price enters the costs, all in reais,
-        // without conversion.
         {"Motor Diesel",
          {{POLEO, "Preço do Óleo Diesel na Propriedade", "R$/litro",
-           "Preço do Óleo Diesel na Propriedade (US$/litro) :"},
+           "Preço do Óleo Diesel na Propriedade (R$/litro) :"},
           {CONSESPEC, "Consumo Específico", "g/cv.h", "Consumo Específico (g/cv.h) :"}}},
     }};
     return table;

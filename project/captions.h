@@ -48,6 +48,11 @@ inline constexpr std::string_view singleValuesHeading = "Variáveis de 1 nível"
 // equivalent hours read them too.
 inline constexpr std::string_view ofTheGreenTariff = " (da Tarifa Verde)";
 
+// The line under the salary box: the model takes a year's pay per employee, and the 13th salary and the
+// holiday third come in through the charges, as percentages of that pay.
+inline constexpr std::string_view annualSalaryHint =
+    "Salário anual = salário mensal × 12 (13º e férias entram nos encargos)";
+
 // The caption of a term of the cost model (`MOBRA`, ..., `CTOTAL`, also `FRCREDE`, `TCONSUMO`, `MESESDEM`,
 // `HEQUIV`); the diesel motor's energy term is its fuel. Money is in "R$/ha/ano"; the capital recovery
 // factors have no unit. Throws std::out_of_range for a name that is no term.

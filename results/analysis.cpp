@@ -1,6 +1,7 @@
 #include "results/analysis.h"
 
 #include "costmodel/evaluation.h"
+#include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/errors.h"
 #include "results/numberformat.h"
@@ -83,7 +84,7 @@ double inputValue(const AnalysisInputs& in, std::string_view column) {
     return 0;
 }
 
-// The values the electric sweep refuses to run without ("Valores Incompletos"), in the order it checks them.
+// The installation values the electric sweep cannot do without, in the order it checks them.
 constexpr std::array<std::string_view, 3> electricInstallationColumns = {column::FPOTENCIA, column::PREDEELET,
                                                                          column::ICMS};
 
@@ -265,23 +266,35 @@ AnalysisInputs readAnalysisInputs(const ProjectTables& project, const FactorChoi
     return in;
 }
 
+// A value the motor windows and the evaluation would not take: 0 where a zero means nothing, or out of the
+// value's range (costmodel/valuerules.h). The analyses read blank as 0.
+static bool unusable(const AnalysisInputs& in, RuleScope scope, std::string_view column) {
+    const double value = inputValue(in, column);
+    if (const ValueRule* rule = findRule(scope, column))
+        return rangeProblem(*rule, value).has_value();
+    return value == 0;
+}
+
 std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option) {
     for (std::string_view column : baseInputColumns)
-        if (inputValue(in, column) == 0)
+        if (unusable(in, RuleScope::Base, column))
             return column;
     if (option.motor == Motor::Diesel) {
         for (const Caption& c : groupCaptions(InputGroup::DieselMotor))
-            if (inputValue(in, c.column) == 0)
+            if (unusable(in, RuleScope::DieselMotor, c.column))
                 return c.column;
         return std::nullopt;
     }
     for (std::string_view column : electricInstallationColumns)
-        if (inputValue(in, column) == 0)
+        if (unusable(in, RuleScope::ElectricMotor, column))
             return column;
-    if (const std::optional<InputGroup> group = tariffGroup(option.tariff))
+    if (const std::optional<InputGroup> group = tariffGroup(option.tariff)) {
+        const RuleScope scope =
+            option.tariff == Tariff::Green ? RuleScope::GreenTariff : RuleScope::ConventionalTariff;
         for (const Caption& c : groupCaptions(*group))
-            if (inputValue(in, c.column) == 0)
+            if (unusable(in, scope, c.column))
                 return c.column;
+    }
     return std::nullopt;
 }
 

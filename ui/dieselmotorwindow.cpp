@@ -5,6 +5,8 @@
 #include "ui/boundcontrols.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
+#include "ui/valuecheck.h"
+#include "ui/windowdialogs.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -29,6 +31,8 @@ DieselMotorWindow::DieselMotorWindow(ProjectTables& project, WindowDialogs& dial
                                   uiText(inputCaption(InputGroup::DieselMotor, column::CONSESPEC).label));
     fuelPriceEdit_ = mainRecordBox(this, column::POLEO, QStringLiteral("fuelPriceEdit"));
     consumptionEdit_ = mainRecordBox(this, column::CONSESPEC, QStringLiteral("consumptionEdit"));
+    checkValueOnLeaving(dialogs_, fuelPriceEdit_, RuleScope::DieselMotor);
+    checkValueOnLeaving(dialogs_, consumptionEdit_, RuleScope::DieselMotor);
     fuelPriceLabel_->setBuddy(fuelPriceEdit_);
     consumptionLabel_->setBuddy(consumptionEdit_);
     // A screen reader names each box by its caption (without the closing colon).
@@ -58,6 +62,14 @@ DieselMotorWindow::DieselMotorWindow(ProjectTables& project, WindowDialogs& dial
     connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(Motor::Diesel, false); });
     connect(helpButton_, &QPushButton::clicked, this, &MotorWindow::helpRequested);
     connect(backButton_, &QPushButton::clicked, this, &DieselMotorWindow::goBack);
+}
+
+BoundEdit* DieselMotorWindow::revealBox(RuleScope scope, std::string_view column) {
+    if (scope != RuleScope::DieselMotor)
+        return nullptr;
+    return column == column::POLEO       ? fuelPriceEdit_
+           : column == column::CONSESPEC ? consumptionEdit_
+                                         : nullptr;
 }
 
 // Leaves without closing, so that the results of a failed sweep are not shown.

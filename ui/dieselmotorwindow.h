@@ -25,6 +25,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    BoundEdit* revealBox(RuleScope scope, std::string_view column) override;
 
 private:
     void goBack();

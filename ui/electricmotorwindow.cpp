@@ -6,10 +6,12 @@
 #include "ui/boundcontrols.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
+#include "ui/valuecheck.h"
 #include "ui/windowdialogs.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
@@ -73,6 +75,16 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
                  boxLabel(G::ConventionalTariff, column::TCONSUMOA), 24);
     conventionalDemandEdit_ = panelBox(conventionalTariffPanel_, column::TDEMANDAA, "conventionalDemand",
                                        boxLabel(G::ConventionalTariff, column::TDEMANDAA), 64);
+    // The conventional tariff A reads the green tariff's discount and its hours too (a blank is no
+    // discount): they are shown, and may be changed, here as well.
+    conventionalDiscountEdit_ = panelBox(conventionalTariffPanel_, column::DESC, "conventionalDiscount",
+                                         boxLabel(G::GreenTariff, column::DESC), 104);
+    conventionalDiscountHoursEdit_ =
+        panelBox(conventionalTariffPanel_, column::HDESC, "conventionalDiscountHours",
+                 boxLabel(G::GreenTariff, column::HDESC), 144);
+    conventionalDiscountNote_ =
+        makeLabel(conventionalTariffPanel_, QStringLiteral("conventionalDiscountNote"),
+                  QString::fromUtf8("Desconto e horas: os mesmos da Tarifa Verde"), sansFont(7));
     conventionalTariffOkButton_ = makeButton(
         conventionalTariffPanel_, QStringLiteral("conventionalTariffOkButton"), QStringLiteral("OK"));
     conventionalTariffPanel_->hide();
@@ -97,6 +109,7 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
         {greenTariffButton_, {8, 12, 136, 25}},
         {conventionalTariffButton_, {152, 12, 136, 25}},
         {conventionalTariffPanel_, {328, 88, 296, 240}},
+        {conventionalDiscountNote_, {8, 172, 0, 0}},
         {conventionalTariffOkButton_, {110, 196, 75, 25}},
         {greenTariffPanel_, {328, 88, 296, 240}},
         {greenTariffOkButton_, {110, 196, 75, 25}},
@@ -107,6 +120,8 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
                         conventionalTariffButton_,
                         conventionalConsumptionEdit_,
                         conventionalDemandEdit_,
+                        conventionalDiscountEdit_,
+                        conventionalDiscountHoursEdit_,
                         conventionalTariffOkButton_,
                         greenConsumptionEdit_,
                         discountEdit_,
@@ -121,6 +136,21 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
                         helpButton_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+
+    // Each box checks its value against its rule as it is left; the discounted hours may not pass the hours
+    // of operation per day.
+    const auto hoursPerDay = [this]() -> std::optional<double> {
+        const Table& hours = project_.factorTable(Factor::HoursPerDay);
+        return hours.isOpen() ? hours.value(column::HDIA) : std::nullopt;
+    };
+    for (BoundEdit* box :
+         {powerFactorEdit_, networkDistanceEdit_, networkCostEdit_, icmsEdit_, networkLifeEdit_})
+        checkValueOnLeaving(dialogs_, box, RuleScope::ElectricMotor);
+    for (BoundEdit* box : {greenConsumptionEdit_, discountEdit_, greenDemandEdit_, discountHoursEdit_})
+        checkValueOnLeaving(dialogs_, box, RuleScope::GreenTariff, hoursPerDay);
+    for (BoundEdit* box : {conventionalConsumptionEdit_, conventionalDemandEdit_, conventionalDiscountEdit_,
+                           conventionalDiscountHoursEdit_})
+        checkValueOnLeaving(dialogs_, box, RuleScope::ConventionalTariff, hoursPerDay);
 
     connect(greenTariffButton_, &QToolButton::clicked, this, [this] {
         chooseTariff(greenTariffButton_, conventionalTariffButton_, Tariff::Green, greenTariffPanel_);
@@ -181,13 +211,55 @@ void ElectricMotorWindow::chooseTariff(QToolButton* pressed, QToolButton* other,
 }
 
 void ElectricMotorWindow::acceptTariffPanel(Tariff tariff, QFrame* tariffPanel) {
-    if (!tariffValuesComplete(project_.mainTable(), tariff)) {
+    if (!project_.mainTable().isOpen()) {
         dialogs_.showMessage(tariffValuesIncompleteMessage());
+        return;
+    }
+    // The first value of the panel that is blank or out of its range is named, and its box focused.
+    if (const std::optional<ValueFault> fault = firstImplausibleTariffValue(project_.mainTable(), tariff)) {
+        showValueFault(dialogs_, revealBox(fault->scope, fault->column),
+                       fault->missing ? tariffValuesIncompleteMessage() + QLatin1Char('\n') + fault->message
+                                      : fault->message);
         return;
     }
     tariffPanel->hide();
     greenTariffButton_->setEnabled(true);
     conventionalTariffButton_->setEnabled(true);
+}
+
+BoundEdit* ElectricMotorWindow::revealBox(RuleScope scope, std::string_view name) {
+    const auto showPanel = [this](QFrame* panel) {
+        if (panel->isHidden()) {
+            panel->show();
+            greenTariffButton_->setEnabled(false);
+            conventionalTariffButton_->setEnabled(false);
+        }
+    };
+    switch (scope) {
+    case RuleScope::ElectricMotor:
+        for (BoundEdit* box :
+             {powerFactorEdit_, networkDistanceEdit_, networkCostEdit_, icmsEdit_, networkLifeEdit_})
+            if (box->dataField() == name)
+                return box;
+        return nullptr;
+    case RuleScope::GreenTariff:
+        for (BoundEdit* box : {greenConsumptionEdit_, discountEdit_, greenDemandEdit_, discountHoursEdit_})
+            if (box->dataField() == name) {
+                showPanel(greenTariffPanel_);
+                return box;
+            }
+        return nullptr;
+    case RuleScope::ConventionalTariff:
+        for (BoundEdit* box : {conventionalConsumptionEdit_, conventionalDemandEdit_,
+                               conventionalDiscountEdit_, conventionalDiscountHoursEdit_})
+            if (box->dataField() == name) {
+                showPanel(conventionalTariffPanel_);
+                return box;
+            }
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void ElectricMotorWindow::closeEvent(QCloseEvent* event) {

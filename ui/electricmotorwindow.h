@@ -6,6 +6,7 @@
 #include "ui/motorwindow.h"
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -33,6 +34,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    BoundEdit* revealBox(RuleScope scope, std::string_view column) override;
 
 private:
     void chooseTariff(QToolButton* pressed, QToolButton* other, Tariff tariff, QFrame* panel);
@@ -54,6 +56,9 @@ private:
     QFrame* conventionalTariffPanel_;
     BoundEdit* conventionalConsumptionEdit_;
     BoundEdit* conventionalDemandEdit_;
+    BoundEdit* conventionalDiscountEdit_;
+    BoundEdit* conventionalDiscountHoursEdit_;
+    QLabel* conventionalDiscountNote_;
     QPushButton* conventionalTariffOkButton_;
     QFrame* greenTariffPanel_;
     BoundEdit* greenConsumptionEdit_;

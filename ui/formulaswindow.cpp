@@ -3,6 +3,7 @@
 #include "ui/look/uistyle.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +29,7 @@ struct Box {
     double ascent = 0;
     double descent = 0;
     std::function<void(QPainter&, double x, double baseline)> draw;
+    QString plain; // the formula as one line of text
 };
 using BoxPtr = std::shared_ptr<Box>;
 
@@ -52,12 +54,14 @@ BoxPtr text(const Style& st, const QString& s, double scale = 1.0, double shift 
         p.setFont(f);
         p.drawText(QPointF(x, baseline + shift), s);
     };
+    b->plain = s;
     return b;
 }
 
 BoxPtr row(std::vector<BoxPtr> items) {
     auto b = std::make_shared<Box>();
     for (const BoxPtr& i : items) {
+        b->plain += i->plain;
         b->width += i->width;
         b->ascent = std::max(b->ascent, i->ascent);
         b->descent = std::max(b->descent, i->descent);
@@ -73,10 +77,14 @@ BoxPtr row(std::vector<BoxPtr> items) {
 
 // A superscript or subscript in a smaller size.
 BoxPtr sup(const Style& st, const QString& s) {
-    return text(st, s, 0.7, -st.size * 0.4);
+    BoxPtr b = text(st, s, 0.7, -st.size * 0.4);
+    b->plain = QStringLiteral("^(") + s + QLatin1Char(')');
+    return b;
 }
 BoxPtr sub(const Style& st, const QString& s) {
-    return text(st, s, 0.7, st.size * 0.25);
+    BoxPtr b = text(st, s, 0.7, st.size * 0.25);
+    b->plain = QLatin1Char('_') + s;
+    return b;
 }
 
 // A built-up fraction, its bar on the math axis.
@@ -84,6 +92,7 @@ BoxPtr frac(const Style& st, BoxPtr num, BoxPtr den) {
     const double axis = st.size * 0.3;
     const double gap = 1.5;
     auto b = std::make_shared<Box>();
+    b->plain = QLatin1Char('(') + num->plain + QStringLiteral(") / (") + den->plain + QLatin1Char(')');
     b->width = std::max(num->width, den->width) + 4;
     b->ascent = axis + gap + num->ascent + num->descent;
     b->descent = std::max(0.0, gap + den->ascent + den->descent - axis);
@@ -100,6 +109,7 @@ BoxPtr frac(const Style& st, BoxPtr num, BoxPtr den) {
 BoxPtr paren(const Style& st, BoxPtr inner) {
     const double pw = std::max(4.0, st.size * 0.35);
     auto b = std::make_shared<Box>();
+    b->plain = QLatin1Char('(') + inner->plain + QLatin1Char(')');
     b->width = inner->width + 2 * pw + 2;
     b->ascent = inner->ascent + 1;
     b->descent = inner->descent + 1;
@@ -140,13 +150,13 @@ BoxPtr formula(int number, const Style& st) {
                                                       row({power(), t(minus + "1")}))});
     }
     case 2:
+        // The network's cost over the area, recovered over the network's life (FRCREDE).
         return row({t(QStringLiteral("CE = ")),
                     frac(st, t(QStringLiteral("distância da rede elétrica") + dot + "preço da rede elétrica"),
-                         t(QStringLiteral("área") + dot + "vida útil"))});
+                         t(QStringLiteral("área"))),
+                    t(dot + QStringLiteral("FRC")), sub(st, QStringLiteral("rede"))});
     case 3:
-        return row({t(QStringLiteral("CF Anual = FRC")), sub(st, QStringLiteral("1")),
-                    t(dot + QStringLiteral("preço de aquisição do sistema + FRC")),
-                    sub(st, QStringLiteral("2")), t(dot + QStringLiteral("CE"))});
+        return t(QStringLiteral("CF Anual = FRC") + dot + "preço de aquisição do sistema + CE");
     case 4:
         return row({t(QStringLiteral("Custo de Energia = (Demanda Anual + Consumo Anual) * ")),
                     paren(st, frac(st, t(QStringLiteral("0,92")), t(QStringLiteral("cos \u03C6"))))});
@@ -155,16 +165,16 @@ BoxPtr formula(int number, const Style& st) {
     case 6: {
         auto inner = frac(st, t(QStringLiteral("%férias + %13° salário + %INSS + %INSS 13°")),
                           t(QStringLiteral("100")));
-        return row({t(QStringLiteral("mo = salário %") + dot),
+        return row({t(QStringLiteral("mo = salário anual") + dot),
                     paren(st, row({t(QStringLiteral("1 + ")), paren(st, inner)})),
-                    t(dot + QStringLiteral("número de funcionários"))});
+                    t(dot + QStringLiteral("funcionários/ha"))});
     }
     case 7:
-        return t(QStringLiteral("Demanda anual = ((12") + minus + "meses de operação)" + dot +
-                 "10% + meses de operação)" + dot.trimmed().prepend(' '));
+        return t(QStringLiteral("Demanda anual = md") + dot + "tarifa de demanda" + dot +
+                 "potência do motor" + dot + "0,73259" + dot + "(1 + ICMS/100)");
     case 8:
         return t(QStringLiteral("Consumo anual = a") + dot + "dias de operação" + dot + "potência do motor" +
-                 dot + "0,73259" + dot + "(1 + ICMS)");
+                 dot + "0,73259" + dot + "(1 + ICMS/100)");
     case 9:
         return t(QStringLiteral("Custo da água = ETC") + dot + "dias operação" + dot + "meses de operação" +
                  dot + "preço da água" + dot + "10");
@@ -183,56 +193,53 @@ BoxPtr formula(int number, const Style& st) {
                  "preço do palmito de primeira");
     case 14:
         return t(QStringLiteral("a = meses de operação") + dot + "(horas com desc" + dot + "(1" + minus +
-                 "desc) + horas sem desc)" + dot + "tarifa de consumo");
+                 "desc/100) + horas sem desc)" + dot + "tarifa de consumo");
     default:
         return t(QString());
     }
 }
 
-// Picture sizes of formulas 1..14; formula 3's picture is larger than the box that shows it.
+// Picture sizes of formulas 1..14.
 constexpr std::array<QSize, 14> pictureSizes = {{{231, 52},
-                                                 {346, 44},
+                                                 {430, 44},
                                                  {384, 22},
                                                  {383, 44},
                                                  {321, 21},
                                                  {531, 42},
-                                                 {490, 23},
-                                                 {457, 20},
+                                                 {540, 23},
+                                                 {500, 20},
                                                  {443, 18},
                                                  {326, 44},
                                                  {520, 19},
                                                  {305, 19},
                                                  {428, 19},
-                                                 {504, 20}}};
+                                                 {540, 20}}};
 
 struct PageItem {
     bool memo;
     int number; // text n or formula n
-    int x, y, w, h;
 };
 
-// The page, top to bottom.
+// The page, top to bottom: each item stands below the one before, as tall as it needs.
 constexpr std::array<PageItem, 25> pageItems = {{
-    {true, 2, 0, 0, 604, 105},       {false, 1, 236, 112, 231, 52},   {true, 1, 0, 176, 604, 65},
-    {false, 2, 179, 240, 346, 44},   {true, 3, 0, 296, 604, 33},      {false, 3, 122, 337, 377, 16},
-    {true, 4, 0, 379, 604, 142},     {false, 7, 73, 523, 490, 23},    {false, 8, 82, 555, 457, 20},
-    {false, 14, 62, 584, 504, 20},   {false, 4, 119, 616, 383, 44},   {true, 5, 0, 682, 604, 47},
-    {false, 5, 150, 731, 321, 21},   {true, 6, 0, 777, 604, 48},      {false, 6, 39, 825, 531, 42},
-    {true, 7, 0, 891, 604, 46},      {false, 9, 92, 951, 443, 18},    {true, 8, 8, 984, 604, 33},
-    {false, 11, 53, 1020, 520, 19},  {true, 9, 0, 1060, 604, 61},     {false, 12, 161, 1124, 305, 19},
-    {true, 10, 0, 1157, 604, 76},    {false, 13, 100, 1237, 428, 19}, {true, 11, 0, 1279, 604, 174},
-    {false, 10, 143, 1473, 326, 44},
+    {true, 2},  {false, 1},  {true, 1},   {false, 2},  {true, 3},   {false, 3}, {true, 4},
+    {false, 7}, {false, 8},  {false, 14}, {false, 4},  {true, 5},   {false, 5}, {true, 6},
+    {false, 6}, {true, 7},   {false, 9},  {true, 8},   {false, 11}, {true, 9},  {false, 12},
+    {true, 10}, {false, 13}, {true, 11},  {false, 10},
 }};
+
+// The gap above and below a formula picture.
+constexpr int formulaGap = 6;
 
 // The texts 1..11, line by line.
 const std::array<std::vector<const char*>, 11> memoLines = {{
     // text 1
     {"",
-     "  b)Custo da Rede Elétrica (CE),  que  leva  em  consideração  a  distância (km) a ser instalada de "
-     "rede elétrica, o ",
-     "preço  da rede elétrica (R$/km), a área do módulo considerado (ha), a vida útil da rede  elétrica "
-     "(anos)  e o FRC ",
-     "aplicado a rede elétrica."},
+     "  b)Custo da Rede Elétrica (CE), que leva em consideração a distância (km) a ser instalada de rede "
+     "elétrica, o ",
+     "preço da rede elétrica (R$/km), a área do módulo considerado (ha) e o FRC da rede elétrica (FRC rede), "
+     "o FRC ",
+     "calculado com a vida útil da rede elétrica (anos)."},
     // text 2
     {"6.1 Custos Fixos", "",
      "  Os custos fixos são aqueles que ocorrem independente do número de horas anuais de operação  do "
@@ -240,7 +247,7 @@ const std::array<std::vector<const char*>, 11> memoLines = {{
      "irrigação.  Para calcular os custos fixos anuais (R$/ano/ha) utilizou-se:", "",
      "  a)Fator de Recuperação de Capital (FRC), que  leva  em  conta  a  vida útil do equipamento (anos) e "
      "a taxa de ",
-     "juros ao ano (%).", ""},
+     "juros ao ano (na fórmula, juros = taxa em % / 100).", ""},
     // text 3
     {"",
      "  c)Calculo do custo fixo, que leva em conta o FRC, o CE e o preço de aquisição do sistema (R$/ha).",
@@ -254,7 +261,9 @@ const std::array<std::vector<const char*>, 11> memoLines = {{
      "o fator de potência para correção.", "",
      "  a)Custo de Energia leva em conta os meses de operação/ano, o  número de horas por mês operando (com ",
      "desconto da Portaria 105 e sem desconto),  a  potência do motor (cv/ha), o ICMS cobrado no Estado (%).",
-     ""},
+     "  A demanda é cobrada nos meses de operação e a 10% nos outros: md = meses de operação + (12 − meses "
+     "de "
+     "operação) · 10%."},
     // text 5
     {"",
      "  b)Custo de Manutenção (manut), leva  em  conta  uma  porcentagem do custo de Energia, esta "
@@ -262,9 +271,9 @@ const std::array<std::vector<const char*>, 11> memoLines = {{
      "um valor de entrada no programa."},
     // text 6
     {"",
-     "  c)Custo da Mão de Obra (mo), leva em consideração  o  salário  médio  pago, o número  de  "
-     "funcionários, e  os  ",
-     "encargos  pagos sobre o salário, resultando em R$/ano/ha.", ""},
+     "  c)Custo da Mão de Obra (mo), leva em consideração o salário anual pago a cada funcionário, o número "
+     "de ",
+     "funcionários por hectare e os encargos pagos sobre o salário, resultando em R$/ano/ha.", ""},
     // text 7
     {"",
      "  d)Custo da Água, leva  em  conta  a  evapotranspiração  da cultura, dias /mês irrigando, número de "
@@ -292,6 +301,19 @@ const std::array<std::vector<const char*>, 11> memoLines = {{
      "Total.", ""},
 }};
 
+// The height of `text` in a read-only box of the page: every line wrapped at `width`, an empty line one
+// line high, and the box's margins.
+int textHeight(const QString& text, const QFontMetrics& metrics, int width) {
+    int height = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            height += metrics.lineSpacing();
+        else
+            height += metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, line).height();
+    }
+    return height + 6;
+}
+
 } // namespace
 
 QString formulaText(int number) {
@@ -299,6 +321,12 @@ QString formulaText(int number) {
     for (const char* line : memoLines.at(static_cast<std::size_t>(number - 1)))
         lines << QString::fromUtf8(line);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString formulaPlainText(int number) {
+    if (number < 1 || number > 14)
+        return QString();
+    return formula(number, Style{15})->plain;
 }
 
 QPixmap formulaPicture(int imageNumber) {
@@ -343,6 +371,8 @@ FormulasWindow::FormulasWindow(QWidget* parent) : QWidget(parent) {
     white.setColor(QPalette::Base, Qt::white);
     scrollArea_->setPalette(white);
     scrollArea_->viewport()->setAutoFillBackground(true);
+    scrollArea_->setFocusPolicy(Qt::StrongFocus);
+    scrollArea_->installEventFilter(this);
 }
 
 void FormulasWindow::buildPage() {
@@ -355,9 +385,8 @@ void FormulasWindow::buildPage() {
     page->setPalette(white);
     const int frame = 2 * scrollArea_->frameWidth();
     const int pageWidth = 632 - frame - scrollArea_->verticalScrollBar()->sizeHint().width();
-    page->setFixedSize(std::max(pageWidth, 1), PageHeight);
-
     const QFont memoFont = serifFont(10);
+    int y = 0;
     for (const PageItem& item : pageItems) {
         if (item.memo) {
             auto* memo = new QPlainTextEdit(page);
@@ -373,17 +402,23 @@ void FormulasWindow::buildPage() {
             memo->document()->setDocumentMargin(1);
             memo->setPalette(white);
             memo->setPlainText(formulaText(item.number));
-            memo->setGeometry(item.x, item.y, item.w, item.h);
+            // As tall as its lines, wrapped at the page's width, so that every paragraph shows whole.
+            const int height = textHeight(memo->toPlainText(), QFontMetrics(memo->font()), pageWidth - 8);
+            memo->setGeometry(0, y, pageWidth, height);
             texts_[static_cast<std::size_t>(item.number - 1)] = memo;
+            y += height;
         } else {
             auto* image = new QLabel(page);
             image->setObjectName(QStringLiteral("formula%1").arg(item.number));
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             image->setPixmap(formulaPicture(item.number));
-            image->setGeometry(item.x, item.y, item.w, item.h);
+            const QSize size = pictureSizes[static_cast<std::size_t>(item.number - 1)];
+            image->setGeometry((pageWidth - size.width()) / 2, y + formulaGap, size.width(), size.height());
             formulas_[static_cast<std::size_t>(item.number - 1)] = image;
+            y += size.height() + 2 * formulaGap;
         }
     }
+    page->setFixedSize(std::max(pageWidth, 1), y);
     scrollArea_->setWidget(page);
 }
 
@@ -399,7 +434,7 @@ QLabel* FormulasWindow::formulaLabel(int number) {
 
 void FormulasWindow::showEvent(QShowEvent* event) {
     buildPage();
-    // The window first opens in the middle of its screen, at the end of the page; later it keeps where the
+    // The window first opens in the middle of its screen, at the top of the page; later it keeps where the
     // user left it and its scroll position.
     if (!shownOnce_) {
         if (QScreen* s = screen()) {
@@ -411,8 +446,60 @@ void FormulasWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        scrollArea_->verticalScrollBar()->setValue(InitialScroll);
+        scrollArea_->verticalScrollBar()->setValue(0);
     }
+    // The page takes the keys: Page Up/Down, the arrows, Home and End scroll it.
+    scrollArea_->setFocus(Qt::OtherFocusReason);
+}
+
+void FormulasWindow::keyPressEvent(QKeyEvent* event) {
+    QScrollBar* bar = scrollArea_->verticalScrollBar();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_PageUp:
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return;
+        case Qt::Key_PageDown:
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return;
+        case Qt::Key_Up:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return;
+        case Qt::Key_Down:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return;
+        case Qt::Key_Home:
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            return;
+        case Qt::Key_End:
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool FormulasWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The scroll area would take some of the keys itself (and Home and End not at all): the window scrolls
+    // for every one of them, the same way.
+    if (watched == scrollArea_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            keyPressEvent(key);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace jaravel

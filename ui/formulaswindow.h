@@ -1,4 +1,5 @@
-// The formulas window: a read-only page of texts and formula pictures describing the cost model.
+// The formulas window: a read-only page of texts and formula pictures describing the cost model, as the
+// model computes it (costmodel/costmodel.cpp).
 #pragma once
 
 #include <QWidget>
@@ -13,6 +14,9 @@ namespace jaravel {
 
 // The formula picture of item `imageNumber` (1..14), rendered in an italic serif face.
 QPixmap formulaPicture(int imageNumber);
+// Formula n (1..14) as one line of text, as the picture reads: a fraction "(a) / (b)", a power "^(n)", an
+// index "_i".
+QString formulaPlainText(int number);
 // Text n (1..11) of the page, its lines joined by line feeds.
 QString formulaText(int memoNumber);
 
@@ -26,11 +30,11 @@ public:
     QPlainTextEdit* textBox(int number);
     QLabel* formulaLabel(int number);
 
-    static constexpr int PageHeight = 1517;
-    static constexpr int InitialScroll = 1068;
-
 protected:
     void showEvent(QShowEvent* event) override;
+    // Page Up/Down, Up/Down, Home and End scroll the page.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPage();

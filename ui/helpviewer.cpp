@@ -44,6 +44,16 @@ QString helpAnchor(int context) {
         return QStringLiteral("principal");
     case 16:
         return QStringLiteral("variaveis");
+    case helpcontext::electricMotor:
+        return QStringLiteral("eletrico");
+    case helpcontext::dieselMotor:
+        return QStringLiteral("diesel");
+    case helpcontext::results:
+        return QStringLiteral("resultados");
+    case helpcontext::chart:
+        return QStringLiteral("grafico");
+    case helpcontext::formulas:
+        return QStringLiteral("formulas");
     default:
         return QString();
     }
@@ -79,15 +89,19 @@ void HelpViewer::showContents(QWidget* from, const QString& helpFile, int contex
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     window_->setSource(url);
-    // Over a modal window the help window must itself be modal, or the modal window would block it.
-    const Qt::WindowModality modality =
-        from && from->window()->isModal() ? Qt::ApplicationModal : Qt::NonModal;
-    if (window_->windowModality() != modality) {
-        window_->hide();
-        window_->setWindowModality(modality);
-    }
     fitOnScreen(from, firstShow);
     window_->show();
+    // A modal window blocks every window but those that stand for it: over one, the help window becomes
+    // its transient (it is not blocked and blocks nothing, so the user types in the modal window while
+    // reading the help); elsewhere it is a window of its own.
+    QWidget* modal = from && from->window()->isModal() ? from->window() : nullptr;
+    if (QWindow* handle = window_->windowHandle()) {
+        if (modal && !modal->windowHandle())
+            modal->winId();
+        QWindow* parent = modal ? modal->windowHandle() : nullptr;
+        if (handle->transientParent() != parent)
+            handle->setTransientParent(parent);
+    }
     // Once shown the frame is known: centre the window again with it.
     if (firstShow)
         fitOnScreen(from, true);

@@ -15,8 +15,20 @@ class QWidget;
 
 namespace jaravel {
 
-// The anchor of the document shown for a help context ("" for the contents page): context 1 (main window)
-// and 16 (variable entry) select sections of the same document.
+// The help contexts of the windows: F1 (and "Ajuda") in a window opens the help at the window's own
+// section. The main window's and the variable entry's numbers are those of the old help file.
+namespace helpcontext {
+inline constexpr int contents = 0;
+inline constexpr int mainWindow = 1;
+inline constexpr int variables = 16;
+inline constexpr int electricMotor = 20;
+inline constexpr int dieselMotor = 21;
+inline constexpr int results = 22;
+inline constexpr int chart = 23;
+inline constexpr int formulas = 24;
+} // namespace helpcontext
+
+// The anchor of the document shown for a help context ("" for the contents page).
 QString helpAnchor(int context);
 
 class HelpViewer {
@@ -38,9 +50,10 @@ public:
 
     // Opens the help window at the contents page of the help file named (an empty name means the
     // application's help file; every name stands for the one document shipped with the program), at the
-    // section of `context`. Never blocks; one window is created and reused. The window opens on the screen
-    // of `from` (centred in its available area the first time) and is always brought back inside the
-    // available area of its screen.
+    // section of `context`. Never blocks, and is never blocked: over a modal window (the variable entry) it
+    // stays beside it, so that the user can read and type at once. One window is created and reused. The
+    // window opens on the screen of `from` (centred in its available area the first time) and is always
+    // brought back inside the available area of its screen.
     void showContents(QWidget* from, const QString& helpFile = QString(), int context = 0);
 
     // Makes F1 anywhere in `window` (the focus in any of its controls, a modal window too) open the help

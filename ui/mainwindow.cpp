@@ -11,6 +11,7 @@
 #include "ui/look/pictures.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
+#include "ui/valuecheck.h"
 #include "ui/windowdialogs.h"
 
 #include <QAccessible>
@@ -185,7 +186,7 @@ void MainWindow::nameForAssistiveTechnology() {
         {priceEdit_, "Preço do palmito de primeira (R$/kg)"},
         {maintenanceEdit_, "Custo de Manutenção (% do Custo de Energia)"},
         {operatingDaysEdit_, "dias de operação/mês"},
-        {salaryEdit_, "salário/funcionário (R$/mês)"},
+        {salaryEdit_, "salário anual/funcionário (R$/ano)"},
         {employeesEdit_, "número de funcionários/ha"},
         {socialSecurityEdit_, "INSS / FGTS (%)"},
         {holidayEdit_, "1/3 férias (%)"},
@@ -253,6 +254,7 @@ BoundEdit* MainWindow::mainRecordBox(QWidget* parent, const char* objectName, st
     box->setDataSource(&project_.mainSource());
     box->setDataField(std::string(column));
     connect(box, &BoundEdit::left, this, &MainWindow::storeMainRecord);
+    checkValueOnLeaving(dialogs_, box, RuleScope::Base);
     return box;
 }
 
@@ -520,33 +522,40 @@ void MainWindow::buildLabourPanel() {
         return uiText(inputCaption(InputGroup::Labour, column).label);
     };
 
-    makeBevel(labourPanel_, QStringLiteral("labourCostFrame"))->setGeometry(8, 8, 305, 89);
+    // The salary is a year's pay: the line under its box says how to get it from a monthly wage. The
+    // charges sit lower to make room for it.
+    makeBevel(labourPanel_, QStringLiteral("labourCostFrame"))->setGeometry(8, 8, 305, 107);
     label("labourCostLabel", groupHeading(InputGroup::Labour), 16, 14, bold);
     label("salaryLabel", boxLabel(column::SALARIO), 24, 40);
     salaryEdit_ = box("salaryEdit", column::SALARIO, 36);
     label("salaryUnitLabel", uiText(inputCaption(InputGroup::Labour, column::SALARIO).unit), 256, 40);
     label("employeesLabel", boxLabel(column::NFUN), 24, 68);
     employeesEdit_ = box("employeesEdit", column::NFUN, 64);
+    QLabel* hint = label("salaryHintLabel", uiText(annualSalaryHint), 24, 92, sansFont(7));
+    hint->setToolTip(u8("O custo da mão de obra é somado uma vez por ano: digite o salário de um ano."));
+    salaryEdit_->setToolTip(hint->toolTip());
+    salaryEdit_->setAccessibleDescription(uiText(annualSalaryHint));
 
-    makeBevel(labourPanel_, QStringLiteral("chargesFrame"))->setGeometry(8, 104, 305, 169);
-    label("chargesLabel", u8("Encargos (em porcentagem do salário):"), 16, 110, bold);
-    label("socialSecurityLabel", boxLabel(column::INSS), 24, 138);
-    socialSecurityEdit_ = box("socialSecurityEdit", column::INSS, 134);
-    label("holidayLabel", boxLabel(column::FERIAS), 24, 170);
-    holidayEdit_ = box("holidayEdit", column::FERIAS, 166);
-    QLabel* thirteen = label("thirteenthLabel", u8("13"), 24, 202);
+    const int dy = 18;
+    makeBevel(labourPanel_, QStringLiteral("chargesFrame"))->setGeometry(8, 104 + dy, 305, 169);
+    label("chargesLabel", u8("Encargos (em porcentagem do salário):"), 16, 110 + dy, bold);
+    label("socialSecurityLabel", boxLabel(column::INSS), 24, 138 + dy);
+    socialSecurityEdit_ = box("socialSecurityEdit", column::INSS, 134 + dy);
+    label("holidayLabel", boxLabel(column::FERIAS), 24, 170 + dy);
+    holidayEdit_ = box("holidayEdit", column::FERIAS, 166 + dy);
+    QLabel* thirteen = label("thirteenthLabel", u8("13"), 24, 202 + dy);
     QLabel* o = raisedO(labourPanel_, QStringLiteral("thirteenthOrdinalLabel"), thirteen, thirteen->width());
-    label("thirteenthSalaryLabel", u8("salário"), o->x() + o->width() + 2, 202);
-    thirteenthEdit_ = box("thirteenthEdit", column::SAL13, 198);
+    label("thirteenthSalaryLabel", u8("salário"), o->x() + o->width() + 2, 202 + dy);
+    thirteenthEdit_ = box("thirteenthEdit", column::SAL13, 198 + dy);
     // The "o" stands in the gap after "13".
     QLabel* onThirteenth =
-        label("thirteenthSocialSecurityLabel", u8("INSS/FGTS sobre 13   e férias"), 24, 234);
+        label("thirteenthSocialSecurityLabel", u8("INSS/FGTS sobre 13   e férias"), 24, 234 + dy);
     raisedO(labourPanel_, QStringLiteral("thirteenthSocialSecurityOrdinalLabel"), onThirteenth,
             onThirteenth->fontMetrics().horizontalAdvance(u8("INSS/FGTS sobre 13")) + 1);
-    thirteenthSocialSecurityEdit_ = box("thirteenthSocialSecurityEdit", column::INSS13, 230);
+    thirteenthSocialSecurityEdit_ = box("thirteenthSocialSecurityEdit", column::INSS13, 230 + dy);
 
     labourCloseButton_ = makeButton(labourPanel_, QStringLiteral("labourCloseButton"), u8("Fechar"));
-    labourCloseButton_->setGeometry(123, 300, 75, 25);
+    labourCloseButton_->setGeometry(123, 300 + dy, 75, 25);
     connect(labourCloseButton_, &QPushButton::clicked, this, &MainWindow::closeLabourPanel);
     labourPanel_->hide();
 }
@@ -820,8 +829,8 @@ void MainWindow::closeLabourPanel() {
 }
 
 void MainWindow::openMotorWindow(Motor motor) {
-    if (const std::optional<std::string_view> missing = firstMissingBaseInput(project_)) {
-        showMissingBaseInput(*missing);
+    if (const std::optional<ValueFault> fault = firstImplausibleBaseInput(project_.mainTable())) {
+        showBaseInputFault(*fault);
         return;
     }
     hide();
@@ -835,21 +844,19 @@ void MainWindow::openMotorWindow(Motor motor) {
     }
 }
 
-void MainWindow::showMissingBaseInput(std::string_view column) {
+void MainWindow::showBaseInputFault(const ValueFault& fault) {
     // With no project open every input is missing, and there is no box to go to.
     BoundEdit* box = nullptr;
     for (BoundEdit* b : boundEdits())
-        if (b->dataField() == column)
+        if (b->dataField() == fault.column)
             box = b;
     if (!project_.mainTable().isOpen() || !box) {
         dialogs_.showMessage(u8(msgSemValor));
         return;
     }
-    dialogs_.showMessage(u8(msgSemValor) + QLatin1Char('\n') + box->accessibleName());
     if (labourPanel_->isAncestorOf(box) && labourPanel_->isHidden())
         openLabourPanel();
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
+    showValueFault(dialogs_, box, fault.message);
 }
 
 void MainWindow::storeMainRecord() {

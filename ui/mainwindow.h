@@ -27,6 +27,8 @@ class QWindow;
 
 namespace jaravel {
 
+struct ValueFault;
+
 class BoundEdit;
 class ProjectFiles;
 class ProjectTables;
@@ -142,7 +144,7 @@ private:
     void nameForAssistiveTechnology();
     bool isCovered(const QWidget* control) const;
     // Tells which base input is missing and puts the focus in its box.
-    void showMissingBaseInput(std::string_view column);
+    void showBaseInputFault(const ValueFault& fault);
 
     ProjectTables& project_;
     ProjectFiles& files_;

@@ -2,6 +2,7 @@
 
 #include "project/projecttables.h"
 #include "ui/boundcontrols.h"
+#include "ui/valuecheck.h"
 #include "ui/windowdialogs.h"
 
 #include <QLabel>
@@ -52,7 +53,23 @@ void MotorWindow::storeMainRecord() {
     }
 }
 
+BoundEdit* MotorWindow::revealBox(RuleScope, std::string_view) {
+    return nullptr;
+}
+
 void MotorWindow::calculate(Motor motor, bool tariffChosen) {
+    // The values are checked as the evaluation checks them, so that the value at fault can be named here
+    // with its box focused (the evaluation would refuse it with the same message).
+    if (choice_.factor && (motor == Motor::Diesel || tariffChosen)) {
+        const Table& main = project_.mainTable();
+        const Tariff tariff = motor == Motor::Electric && main.isOpen()
+                                  ? tariffFromStored(main.asInteger(column::MOTOR))
+                                  : Tariff::NotChosen;
+        if (const std::optional<ValueFault> fault = firstImplausibleValue(project_, motor, tariff, choice_)) {
+            showValueFault(dialogs_, revealBox(fault->scope, fault->column), fault->message);
+            return;
+        }
+    }
     Evaluation evaluation{SweepResult{SweepStatus::Failed, QString()}, std::nullopt};
     try {
         evaluation = runRecordedEvaluation(project_, EvaluationRequest{motor, choice_, tariffChosen});

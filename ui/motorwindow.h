@@ -3,6 +3,7 @@
 #pragma once
 
 #include "costmodel/evaluation.h"
+#include "costmodel/valuerules.h"
 #include "project/factors.h"
 #include "results/evaluationrecord.h"
 
@@ -47,6 +48,9 @@ protected:
     void calculate(Motor motor, bool tariffChosen);
     // Commit on leaving: the main record is stored and edited again.
     void storeMainRecord();
+    // The box of this window that holds `column` of `scope`, made visible, or nullptr when the value is
+    // typed elsewhere: a value at fault is named there and the box gets the focus.
+    virtual BoundEdit* revealBox(RuleScope scope, std::string_view column);
 
     ProjectTables& project_;
     WindowDialogs& dialogs_;

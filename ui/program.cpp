@@ -91,7 +91,7 @@ VariablesWindow& Program::variablesWindow() {
 ElectricMotorWindow& Program::electricMotorWindow() {
     if (!electric_) {
         electric_ = std::make_unique<ElectricMotorWindow>(tables_, dialogs_);
-        connectMotorWindow(*electric_);
+        connectMotorWindow(*electric_, helpcontext::electricMotor);
         connect(electric_.get(), &ElectricMotorWindow::closed, this,
                 [this] { mainWindow().setVisible(true); });
     }
@@ -101,7 +101,7 @@ ElectricMotorWindow& Program::electricMotorWindow() {
 DieselMotorWindow& Program::dieselMotorWindow() {
     if (!diesel_) {
         diesel_ = std::make_unique<DieselMotorWindow>(tables_, dialogs_);
-        connectMotorWindow(*diesel_);
+        connectMotorWindow(*diesel_, helpcontext::dieselMotor);
         // Closed by the user, the window brings up the results it leaves behind; closed by the hand-over
         // after "Calcular", the hand-over brings them up itself, once.
         connect(diesel_.get(), &DieselMotorWindow::closed, this, [this] {
@@ -114,18 +114,19 @@ DieselMotorWindow& Program::dieselMotorWindow() {
     return *diesel_;
 }
 
-void Program::connectMotorWindow(MotorWindow& window) {
-    help_.attachF1(&window);
+void Program::connectMotorWindow(MotorWindow& window, int helpContext) {
+    help_.attachF1(&window, QString(), helpContext);
     connect(&window, &MotorWindow::evaluated, this,
             [this, &window](const EvaluationRecord& record) { handOverToResults(window, record); });
-    connect(&window, &MotorWindow::helpRequested, this, [this, &window] { help_.showContents(&window); });
+    connect(&window, &MotorWindow::helpRequested, this,
+            [this, &window, helpContext] { help_.showContents(&window, QString(), helpContext); });
 }
 
 ResultsWindow& Program::resultsWindow() {
     if (!results_) {
         results_ = std::make_unique<ResultsWindow>(tables_, dialogs_, outputs_);
         ResultsWindow* window = results_.get();
-        help_.attachF1(window);
+        help_.attachF1(window, QString(), helpcontext::results);
         connect(window, &ResultsWindow::chartRequested, this, [this] {
             if (QWidget* window = chart())
                 bringUp(window);
@@ -149,7 +150,7 @@ AboutWindow& Program::aboutWindow() {
 FormulasWindow& Program::formulasWindow() {
     if (!formulas_) {
         formulas_ = std::make_unique<FormulasWindow>();
-        help_.attachF1(formulas_.get());
+        help_.attachF1(formulas_.get(), QString(), helpcontext::formulas);
     }
     return *formulas_;
 }
@@ -179,7 +180,7 @@ QWidget* Program::chart() {
         if (!outputs)
             return nullptr;
         chart_ = outputs->newChartWindow(tables_, dialogs_, outputs_.printersOf(*outputs));
-        help_.attachF1(chart_.get());
+        help_.attachF1(chart_.get(), QString(), helpcontext::chart);
         if (chartRecord_)
             outputs->showResults(chart_.get(), *chartRecord_, ResultsWindow::decimalSeparator());
         chartRecord_.reset();

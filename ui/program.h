@@ -69,7 +69,7 @@ signals:
 
 private:
     void requestExit();
-    void connectMotorWindow(MotorWindow& window);
+    void connectMotorWindow(MotorWindow& window, int helpContext);
     void handOverToResults(MotorWindow& motor, const EvaluationRecord& record);
     void showResults();
     QWidget* chart();

@@ -425,8 +425,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"JsonWithCommaSeparator", {"--formato=json", "--separador", ","}, "C", expectJson}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A production-increase table that cannot be built is refused in every format: the message on standard
-// error and nothing on standard output.
+// A refused evaluation prints nothing in any format: the message on standard error and nothing on standard
+// output. (A profitability of 0, which would leave the production-increase table without a divisor, is
+// named before anything is computed.)
 class AvaliarFormatRefusals : public Avaliar, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AvaliarFormatRefusals, PrintNothing) {
@@ -436,7 +437,8 @@ TEST_P(AvaliarFormatRefusals, PrintNothing) {
     const CommandRun r =
         avaliar({main, "--fator", "0", "--niveis", "1", "--motor", "diesel", "--formato", GetParam()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8("divisão por zero"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("Lucratividade (%) deve estar entre 1 e 100.")))
+        << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
 }
 
@@ -472,18 +474,22 @@ INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarRefusals,
     ::testing::Values(Refusal{"TariffNeverChosen", [](ProjectLayout& s) { s.main["MOTOR"] = 100; },
                               "eletrico", "Escolha um tipo de Tarifa"},
-                      Refusal{"IncompleteElectricData", [](ProjectLayout& s) { s.main["ICMS"] = 0; },
-                              "eletrico", "Valores Incompletos"},
+                      // The batch command names the value at fault as the windows do.
+                      Refusal{"IncompleteElectricData", [](ProjectLayout& s) { s.main.erase("ICMS"); },
+                              "eletrico", "Valores Incompletos: falta ICMS (%)."},
                       Refusal{"ZeroArea",
                               [](ProjectLayout& s) {
                                   s.rows[7] = levelRows(Factor::Area, {5, 0});
                               },
-                              "eletrico", "área igual a 0"},
+                              "eletrico", "O nível 2 de Tamanho da área (ha) deve ser maior que 0."},
                       Refusal{"DieselZeroLife",
                               [](ProjectLayout& s) { s.rows[2] = levelRows(Factor::SystemLife, {0}); },
-                              "diesel", "Erro aritmético"},
+                              "diesel", "Vida Útil do sistema (anos) deve ser maior que 0."},
                       Refusal{"ZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; }, "diesel",
-                              "divisão por zero"}),
+                              "Lucratividade (%) deve estar entre 1 e 100."},
+                      Refusal{"ImpossibleMonths",
+                              [](ProjectLayout& s) { s.rows[1] = levelRows(Factor::OperatingMonths, {-5}); },
+                              "diesel", "Meses de operação por ano deve estar entre 1 e 12."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Blank levels are refused before anything is stored: every file of the project stays as it was.
@@ -568,23 +574,30 @@ TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarPartialFailures,
     ::testing::Values(
+        // Levels every plausibility rule lets through, which the arithmetic cannot take: an overflow, a life
+        // so short that the recovery factor's divisor is 0.
         PartialFailure{"ThirdLevel",
                        "eletrico",
                        Factor::InterestRate,
-                       {12, 10, 0},
+                       {12, 10, 1e300},
                        2,
-                       "divisão por zero",
+                       "estouro",
                        "Níveis 1 a 2 gravados."},
         PartialFailure{
-            "SecondLevel", "eletrico", Factor::Area, {5, 0, 20}, 1, "área igual a 0", "Nível 1 gravado."},
-        PartialFailure{
-            "FirstLevel", "eletrico", Factor::SystemLife, {0, 10}, 0, "do sistema", "Nenhum nível gravado."},
+            "SecondLevel", "eletrico", Factor::Area, {5, 1e-310, 20}, 1, "estouro", "Nível 1 gravado."},
+        PartialFailure{"FirstLevel",
+                       "eletrico",
+                       Factor::SystemLife,
+                       {1e-300, 10},
+                       0,
+                       "do sistema",
+                       "Nenhum nível gravado."},
         PartialFailure{"DieselSecondLevel",
                        "diesel",
                        Factor::InterestRate,
-                       {12, 0},
+                       {12, 1e300},
                        1,
-                       "divisão por zero",
+                       "estouro",
                        "Nível 1 gravado."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -1210,11 +1223,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "eletrico", "está vazio"},
                       Refusal{"SweepFailsAtTheSecondLevel",
                               [](ProjectLayout& s) {
-                                  s.rows[7] = levelRows(Factor::Area, {5, 0});
+                                  // An area above 0 that still overflows the network's cost.
+                                  s.rows[7] = levelRows(Factor::Area, {5, 1e-310});
                               },
                               "eletrico", "Nível 1 gravado."},
                       Refusal{"TableWithZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; },
-                              "diesel", "divisão por zero"}),
+                              "diesel", "Lucratividade (%) deve estar entre 1 e 100."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A report name that is not valid in the system's encoding would be decoded into another name: it is refused

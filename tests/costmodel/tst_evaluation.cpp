@@ -37,14 +37,18 @@ TEST(Factors, PlacesAndTables) {
     EXPECT_EQ(factorInfo(Factor::WaterPrice).valueColumn, column::PAGUA);
 }
 
-// Each of the eleven base inputs, left 0 or blank, is the one named; LUC is not checked.
+// Each of the base inputs left blank is the one named; left 0, it is named unless a zero means something
+// there (the maintenance).
 class BaseInputs : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(BaseInputs, AMissingOneIsNamed) {
     OpenProject p(ProjectLayout{});
     EXPECT_FALSE(firstMissingBaseInput(p.container).has_value());
     p.container.mainTable().setFloat(GetParam(), 0);
-    EXPECT_EQ(firstMissingBaseInput(p.container), GetParam());
+    if (GetParam() == column::MANUT)
+        EXPECT_FALSE(firstMissingBaseInput(p.container).has_value());
+    else
+        EXPECT_EQ(firstMissingBaseInput(p.container), GetParam());
     p.container.mainTable().setValue(GetParam(), std::nullopt);
     EXPECT_EQ(firstMissingBaseInput(p.container), GetParam());
 }
@@ -52,11 +56,12 @@ TEST_P(BaseInputs, AMissingOneIsNamed) {
 INSTANTIATE_TEST_SUITE_P(Evaluation, BaseInputs, ::testing::ValuesIn(baseInputColumns),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST(Evaluation, BaseInputsInTheirOrderAndNotTheProfitability) {
+// In the order of the main window's boxes; the profitability is one of them (1 to 100).
+TEST(Evaluation, BaseInputsInTheirOrderWithTheProfitability) {
     OpenProject p(ProjectLayout{});
     Table& main = p.container.mainTable();
     main.setFloat(column::LUC, 0);
-    EXPECT_FALSE(firstMissingBaseInput(p.container).has_value());
+    EXPECT_EQ(firstMissingBaseInput(p.container), column::LUC);
     main.setFloat(column::MANUT, 0);
     main.setFloat(column::PRODMI, 0);
     EXPECT_EQ(firstMissingBaseInput(p.container), column::PRODMI);
@@ -64,7 +69,7 @@ TEST(Evaluation, BaseInputsInTheirOrderAndNotTheProfitability) {
 
 TEST(Evaluation, WithoutAProjectEveryBaseInputIsMissing) {
     ProjectTables closed;
-    EXPECT_EQ(firstMissingBaseInput(closed), baseInputColumns.front());
+    EXPECT_EQ(firstMissingBaseInput(closed), column::PRODMI);
     EXPECT_FALSE(tariffValuesComplete(closed.mainTable(), Tariff::Green));
     EXPECT_EQ(firstFactorWithoutValue(closed), Factor::Evapotranspiration);
 }
@@ -72,8 +77,9 @@ TEST(Evaluation, WithoutAProjectEveryBaseInputIsMissing) {
 struct TariffPanelCase {
     const char* name;
     Tariff tariff;
-    std::string_view cleared; // a column left 0, or empty
+    std::string_view cleared; // a column cleared, or empty
     bool complete;
+    bool zero = false; // cleared to 0 rather than left blank
 };
 
 class TariffPanels : public ::testing::TestWithParam<TariffPanelCase> {};
@@ -82,7 +88,7 @@ TEST_P(TariffPanels, NeedTheirOwnValues) {
     const TariffPanelCase& c = GetParam();
     OpenProject p(ProjectLayout{});
     if (!c.cleared.empty())
-        p.container.mainTable().setFloat(c.cleared, 0);
+        p.container.mainTable().setValue(c.cleared, c.zero ? std::optional<double>(0) : std::nullopt);
     EXPECT_EQ(tariffValuesComplete(p.container.mainTable(), c.tariff), c.complete);
 }
 
@@ -91,13 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TariffPanelCase{"GreenComplete", Tariff::Green, {}, true},
                       TariffPanelCase{"GreenConsumption", Tariff::Green, column::TCONSUMOV, false},
                       TariffPanelCase{"GreenDiscount", Tariff::Green, column::DESC, false},
+                      // No discount is a discount of 0 %; no discounted hours under the green tariff is none.
+                      TariffPanelCase{"GreenDiscountZero", Tariff::Green, column::DESC, true, true},
+                      TariffPanelCase{"GreenHoursZero", Tariff::Green, column::HDESC, false, true},
+                      TariffPanelCase{"GreenConsumptionZero", Tariff::Green, column::TCONSUMOV, false, true},
                       TariffPanelCase{"GreenHours", Tariff::Green, column::HDESC, false},
                       TariffPanelCase{"GreenDemand", Tariff::Green, column::TDEMANDAA, false},
                       TariffPanelCase{"GreenIgnoresTariffA", Tariff::Green, column::TCONSUMOA, true},
                       TariffPanelCase{"AComplete", Tariff::ConventionalA, {}, true},
                       TariffPanelCase{"AConsumption", Tariff::ConventionalA, column::TCONSUMOA, false},
                       TariffPanelCase{"ADemand", Tariff::ConventionalA, column::TDEMANDAA, false},
-                      TariffPanelCase{"AIgnoresGreen", Tariff::ConventionalA, column::DESC, true},
+                      // The discount and its hours are read under the tariff A too; blank is no discount.
+                      TariffPanelCase{"ADiscountBlank", Tariff::ConventionalA, column::DESC, true},
+                      TariffPanelCase{"ADiscountHoursZero", Tariff::ConventionalA, column::HDESC, true, true},
                       TariffPanelCase{"NoneChosen", Tariff::NotChosen, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

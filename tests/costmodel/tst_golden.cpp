@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -127,6 +128,13 @@ GoldenCase randomCase(std::uint32_t seed, Factor k, int rows, int levels, const 
             values.push_back(draw(rng, r.low, r.high, r.decimals));
         c.layout.rows[static_cast<std::size_t>(factorIndex(f))] = levelRows(f, values);
     }
+    // The discounted hours are some of the hours per day (none under the tariff A may be): a draw past
+    // the fewest hours per day is brought down to them, after every draw, so the other values stay.
+    double fewestHours = 24;
+    for (const Row& row : *c.layout.rows[static_cast<std::size_t>(factorIndex(Factor::HoursPerDay))])
+        fewestHours = std::min(fewestHours, row.at("HDIA"));
+    const double leastDiscounted = std::string(motor) == "eletrico" && tariff == 0 ? 1 : 0;
+    c.layout.main["HDESC"] = std::clamp(c.layout.main["HDESC"], leastDiscounted, fewestHours);
     std::ostringstream name;
     name << std::string(motor) << (std::string(motor) == "eletrico" ? "T" + std::to_string(tariff) : "")
          << "_" << factorInfo(k).valueColumn << "_rows" << rows << "_n" << levels;
@@ -164,29 +172,33 @@ std::vector<GoldenCase> goldenCases() {
         }
     }
 
-    // Levels that fail: the rows before the failing one are stored.
+    // Levels that fail: the rows before the failing one are stored. The values pass every plausibility
+    // rule (above 0) and still defeat the arithmetic: a rate or a life so small that (1 + juros)^vida is 1
+    // and the recovery factor's divisor 0, an area so small that the network's cost overflows.
+    const double tiny = 1e-300;
     cases.push_back(changed(randomCase(++seed, Factor::InterestRate, 4, 4, "eletrico", 0),
-                            "fail_eletrico_JUROS_zero_third", [](GoldenCase& c) { setLevel(c, 2, 0); }));
+                            "fail_eletrico_JUROS_zero_third", [=](GoldenCase& c) { setLevel(c, 2, tiny); }));
     cases.push_back(changed(randomCase(++seed, Factor::InterestRate, 3, 3, "diesel", 0),
-                            "fail_diesel_JUROS_zero_second", [](GoldenCase& c) { setLevel(c, 1, 0); }));
+                            "fail_diesel_JUROS_zero_second", [=](GoldenCase& c) { setLevel(c, 1, tiny); }));
     cases.push_back(changed(randomCase(++seed, Factor::Area, 3, 3, "eletrico", 1), "fail_eletrico_AREA_zero",
-                            [](GoldenCase& c) { setLevel(c, 1, 0); }));
+                            [](GoldenCase& c) { setLevel(c, 1, 1e-310); }));
     cases.push_back(changed(randomCase(++seed, Factor::SystemLife, 3, 3, "eletrico", 0),
-                            "fail_eletrico_VUTIL_zero_first", [](GoldenCase& c) { setLevel(c, 0, 0); }));
+                            "fail_eletrico_VUTIL_zero_first", [=](GoldenCase& c) { setLevel(c, 0, tiny); }));
     cases.push_back(changed(randomCase(++seed, Factor::SystemLife, 3, 3, "eletrico", 0),
                             "fail_eletrico_VUTIL_with_JUROS_zero",
-                            [](GoldenCase& c) { setSingle(c, Factor::InterestRate, 0); }));
+                            [=](GoldenCase& c) { setSingle(c, Factor::InterestRate, tiny); }));
     cases.push_back(changed(randomCase(++seed, Factor::Evapotranspiration, 3, 3, "eletrico", 0),
                             "fail_eletrico_ETC_with_JUROS_zero",
-                            [](GoldenCase& c) { setSingle(c, Factor::InterestRate, 0); }));
+                            [=](GoldenCase& c) { setSingle(c, Factor::InterestRate, tiny); }));
     cases.push_back(changed(randomCase(++seed, Factor::Evapotranspiration, 3, 3, "diesel", 0),
                             "fail_diesel_ETC_with_VUTIL_zero",
-                            [](GoldenCase& c) { setSingle(c, Factor::SystemLife, 0); }));
+                            [=](GoldenCase& c) { setSingle(c, Factor::SystemLife, tiny); }));
     cases.push_back(changed(randomCase(++seed, Factor::HoursPerDay, 3, 3, "eletrico", 0),
-                            "fail_eletrico_HDIA_overflow", [](GoldenCase& c) { setLevel(c, 1, 1e307); }));
+                            "refused_eletrico_HDIA_level_out_of_range",
+                            [](GoldenCase& c) { setLevel(c, 1, 1e307); }));
 
-    // Production-increase tables that cannot be built: no profitability, a productivity of 0 in the third
-    // row, a percentage too large to hold.
+    // Production-increase tables that cannot be built: a percentage too large to hold. (No profitability
+    // and productivities down to 0 or below are refused before anything is computed.)
     cases.push_back(changed(randomCase(++seed, Factor::Evapotranspiration, 3, 3, "eletrico", 0),
                             "increase_no_profitability", [](GoldenCase& c) { c.layout.main.erase("LUC"); }));
     cases.push_back(changed(randomCase(++seed, Factor::WaterPrice, 3, 3, "diesel", 0),

@@ -360,18 +360,18 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, WorkedSweeps, ::testing::ValuesIn(workedSweeps)
 
 // Refusals of the electric sweep: nothing is written. The inputs are changed in the open record without
 // storing it, since the sweep reads the current record as it stands.
-struct Refusal {
+struct SweepRefusal {
     const char* name;
-    const char* column; // main-record column set to 0, or null
+    const char* column; // main-record column left blank, or null
     bool tariffChosen;
     const char* message;
 };
 
-void PrintTo(const Refusal& c, std::ostream* os) {
+void PrintTo(const SweepRefusal& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Refusals : public ::testing::TestWithParam<Refusal> {};
+class Refusals : public ::testing::TestWithParam<SweepRefusal> {};
 
 TEST_P(Refusals, WriteNothing) {
     const auto& c = GetParam();
@@ -379,7 +379,7 @@ TEST_P(Refusals, WriteNothing) {
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     OpenProject p(layout);
     if (c.column)
-        p.container.mainTable().setFloat(c.column, 0);
+        p.container.mainTable().setValue(c.column, std::nullopt);
     const SweepResult r = runElectricSweep(p.container, Factor::Evapotranspiration, 2, c.tariffChosen);
     EXPECT_EQ(r.status, SweepStatus::Refused);
     EXPECT_EQ(r.message, QString::fromUtf8(c.message));
@@ -389,12 +389,16 @@ TEST_P(Refusals, WriteNothing) {
         EXPECT_TRUE(filledResults(row, Factor::Evapotranspiration).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, Refusals,
-                         ::testing::Values(Refusal{"NoTariffButton", nullptr, false, msgEscolhaTarifa},
-                                           Refusal{"NoPowerFactor", "FPOTENCIA", true, msgValoresIncompletos},
-                                           Refusal{"NoNetworkCost", "PREDEELET", true, msgValoresIncompletos},
-                                           Refusal{"NoIcms", "ICMS", true, msgValoresIncompletos}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, Refusals,
+    ::testing::Values(SweepRefusal{"NoTariffButton", nullptr, false, msgEscolhaTarifa},
+                      SweepRefusal{"NoPowerFactor", "FPOTENCIA", true,
+                                   "Valores Incompletos: falta Fator de potência medido (mínimo "
+                                   "0,92)."},
+                      SweepRefusal{"NoNetworkCost", "PREDEELET", true,
+                                   "Valores Incompletos: falta custo da Rede Elétrica (R$/km)."},
+                      SweepRefusal{"NoIcms", "ICMS", true, "Valores Incompletos: falta ICMS (%)."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sweeps, PendingEditsOfTheMainRecordAreUsed) {
     ProjectLayout layout;
@@ -681,9 +685,9 @@ TEST(Sweeps, TariffIsCheckedBeforeBlankLevels) {
     OpenProject p(layout);
     EXPECT_EQ(runElectricSweep(p.container, Factor::Evapotranspiration, 2, false).message,
               QString::fromUtf8(msgEscolhaTarifa));
-    p.container.mainTable().setFloat("ICMS", 0);
+    p.container.mainTable().setValue("ICMS", std::nullopt);
     EXPECT_EQ(runElectricSweep(p.container, Factor::Evapotranspiration, 2, true).message,
-              QString::fromUtf8(msgValoresIncompletos));
+              QString::fromUtf8("Valores Incompletos: falta ICMS (%)."));
     p.container.mainTable().cancel();
     EXPECT_EQ(runElectricSweep(p.container, std::nullopt, 2, true).status, SweepStatus::NoFactor);
 }

@@ -16,6 +16,7 @@
 // Totals at ETc 4 / 5 / 6: green 1239,03 / 1299,03 / 1359,03; conventional A 1257,64 / 1317,64 / 1377,64;
 // diesel 1074,85 / 1134,85 / 1194,85.
 #include "costmodel/evaluation.h"
+#include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "results/analysis.h"
 #include "results/numberformat.h"
@@ -224,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
     Comparison, MissingInputs,
     ::testing::Values(
         MissingCase{"GreenConsumption", column::TCONSUMOV, "Tarifa de Consumo", nullptr, nullptr},
-        MissingCase{"GreenDiscount", column::DESC, "Desconto da Portaria 105", nullptr, nullptr},
+        // No discount is a discount of 0 %.
+        MissingCase{"GreenDiscount", column::DESC, nullptr, nullptr, nullptr},
         MissingCase{"GreenHours", column::HDESC, "horas com desconto", nullptr, nullptr},
         // Both tariffs need the demand tariff; each names it by its own panel's caption.
         MissingCase{"Demand", column::TDEMANDAA, "Tarifa de Demanda", "Tarifa de demanda", nullptr},
@@ -233,12 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Fator de potência medido (mínimo 0,92)", nullptr},
         MissingCase{"NetworkCost", column::PREDEELET, "custo da Rede Elétrica", "custo da Rede Elétrica",
                     nullptr},
-        MissingCase{"Icms", column::ICMS, "ICMS", "ICMS", nullptr},
+        // An exempt farm pays no ICMS: a zero is a value.
+        MissingCase{"Icms", column::ICMS, nullptr, nullptr, nullptr},
         MissingCase{"OilPrice", column::POLEO, nullptr, nullptr, "Preço do Óleo Diesel na Propriedade"},
         MissingCase{"SpecificConsumption", column::CONSESPEC, nullptr, nullptr, "Consumo Específico"},
         // A base input stops every option, as it stops both motor windows.
-        MissingCase{"Salary", column::SALARIO, "salário/funcionário", "salário/funcionário",
-                    "salário/funcionário"},
+        MissingCase{"Salary", column::SALARIO, "salário anual/funcionário", "salário anual/funcionário",
+                    "salário anual/funcionário"},
         MissingCase{"MinimumProductivity", column::PRODMI, "Produtividade mínima", "Produtividade mínima",
                     "Produtividade mínima"},
         // No network to install is a value like any other.
@@ -900,14 +903,19 @@ TEST(AnalysisOfAProject, CompletenessAgreesWithTheMotorWindowsRules) {
     for (Tariff tariff : {Tariff::Green, Tariff::ConventionalA}) {
         const InputGroup panel =
             tariff == Tariff::Green ? InputGroup::GreenTariff : InputGroup::ConventionalTariff;
+        const RuleScope scope =
+            tariff == Tariff::Green ? RuleScope::GreenTariff : RuleScope::ConventionalTariff;
         for (const Caption& c : groupCaptions(panel)) {
             ProjectLayout layout = workedLayout();
             layout.main[std::string(c.column)] = 0;
             OpenProject p(layout);
             const AnalysisInputs in =
                 readAnalysisInputs(p.container, FactorChoice{Factor::Evapotranspiration, 3});
-            EXPECT_FALSE(tariffValuesComplete(p.container.mainTable(), tariff)) << c.column;
-            EXPECT_EQ(firstMissingInput(in, MotorOption{Motor::Electric, tariff}), c.column);
+            // A zero is a value where the rule lets it be one (a discount of 0 %).
+            const bool zeroIsAValue = findRule(scope, c.column)->zeroAllowed;
+            EXPECT_EQ(tariffValuesComplete(p.container.mainTable(), tariff), zeroIsAValue) << c.column;
+            EXPECT_EQ(firstMissingInput(in, MotorOption{Motor::Electric, tariff}),
+                      zeroIsAValue ? std::nullopt : std::optional<std::string_view>(c.column));
         }
     }
     for (std::string_view column : {column::FPOTENCIA, column::PREDEELET, column::ICMS}) {
@@ -916,11 +924,16 @@ TEST(AnalysisOfAProject, CompletenessAgreesWithTheMotorWindowsRules) {
         OpenProject p(layout);
         const FactorChoice choice{Factor::Evapotranspiration, 3};
         const AnalysisInputs in = readAnalysisInputs(p.container, choice);
-        EXPECT_EQ(firstMissingInput(in, green), column);
-        const SweepResult refused =
+        // An ICMS of 0 (an exempt farm) is computed; the others are refused, named.
+        const bool zeroIsAValue = findRule(RuleScope::ElectricMotor, column)->zeroAllowed;
+        EXPECT_EQ(firstMissingInput(in, green),
+                  zeroIsAValue ? std::nullopt : std::optional<std::string_view>(column));
+        const SweepResult result =
             runEvaluation(p.container, EvaluationRequest{Motor::Electric, choice, true});
-        EXPECT_EQ(refused.status, SweepStatus::Refused) << column;
-        EXPECT_EQ(s(refused.message), msgValoresIncompletos);
+        EXPECT_EQ(result.status, zeroIsAValue ? SweepStatus::Completed : SweepStatus::Refused) << column;
+        if (!zeroIsAValue) {
+            EXPECT_TRUE(result.message.startsWith(valueName(RuleScope::ElectricMotor, column))) << column;
+        }
     }
     OpenProject p(workedLayout());
     const AnalysisInputs in = readAnalysisInputs(p.container, FactorChoice{Factor::Evapotranspiration, 3});

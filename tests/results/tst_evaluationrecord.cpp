@@ -321,7 +321,7 @@ TEST(EvaluationRecord, WorkedExampleElectric) {
         {"Produção e preço", "PRODMI", "Produtividade mínima", "kg/ha", 1000},
         {"Produção e preço", "PPAL", "Preço do palmito de primeira", "R$/kg", 2},
         {"Lucratividade", "LUC", "Lucratividade", "%", 50},
-        {"Custo da Mão de Obra", "SALARIO", "salário/funcionário", "R$/mês", 300},
+        {"Custo da Mão de Obra", "SALARIO", "salário anual/funcionário", "R$/ano", 300},
         {"Custo da Mão de Obra", "NFUN", "número de funcionários/ha", "funcionários/ha", 0.1},
         {"Custo da Mão de Obra", "SAL13", "13º salário", "% do salário", 8},
         {"Manutenção e operação", "MANUT", "Custo de Manutenção", "% do Custo de Energia", 10},
@@ -764,7 +764,15 @@ TEST(EvaluationJsonKeys, StoredNamesBesidesTheTerms) {
 TEST(EvaluationRecord, FailedProductionIncreaseTable) {
     ProjectLayout layout = withLevels(Factor::Evapotranspiration, {4, 5});
     layout.main.erase("LUC"); // profitability left empty
-    const EvaluationRecord r = evaluate(layout, Motor::Electric, Factor::Evapotranspiration, 2);
+    OpenProject p(layout);
+    const FactorChoice choice{Factor::Evapotranspiration, 2};
+    // "Calcular" names the missing profitability before anything is computed ...
+    EXPECT_EQ(runEvaluation(p.container, EvaluationRequest{Motor::Electric, choice, true}).status,
+              SweepStatus::Refused);
+    // ... and the record still copes with a table that cannot be worked out (the sweep run on its own).
+    const SweepResult sweep = runElectricSweep(p.container, choice.factor, 2, true);
+    ASSERT_EQ(sweep.status, SweepStatus::Completed);
+    const EvaluationRecord r = makeEvaluationRecord(p.container, Motor::Electric, choice, sweep.levels);
     ASSERT_TRUE(r.increase.failed);
     EXPECT_TRUE(r.increase.error.contains(QString::fromUtf8("divisão por zero")))
         << r.increase.error.toStdString();

@@ -66,8 +66,8 @@ void TestCaptions::windowsReadTheTable_data() {
         "dias de operação/mês");
     row(Window::Main, "labourButton", G::Labour, {}, Part::Heading, "Custo da Mão de Obra");
     row(Window::Main, "labourCostLabel", G::Labour, {}, Part::Heading, "Custo da Mão de Obra");
-    row(Window::Main, "salaryLabel", G::Labour, column::SALARIO, Part::Label, "salário/funcionário");
-    row(Window::Main, "salaryUnitLabel", G::Labour, column::SALARIO, Part::Unit, "R$/mês");
+    row(Window::Main, "salaryLabel", G::Labour, column::SALARIO, Part::Label, "salário anual/funcionário");
+    row(Window::Main, "salaryUnitLabel", G::Labour, column::SALARIO, Part::Unit, "R$/ano");
     row(Window::Main, "employeesLabel", G::Labour, column::NFUN, Part::Label, "número de funcionários/ha");
     row(Window::Main, "socialSecurityLabel", G::Labour, column::INSS, Part::Label, "INSS / FGTS");
     row(Window::Main, "holidayLabel", G::Labour, column::FERIAS, Part::Label, "1/3 férias");
@@ -98,7 +98,7 @@ void TestCaptions::windowsReadTheTable_data() {
     row(Window::Electric, "conventionalDemandLabel", G::ConventionalTariff, column::TDEMANDAA, Part::Label,
         "Tarifa de demanda (R$/kW)");
     row(Window::Diesel, "fuelPriceLabel", G::DieselMotor, column::POLEO, Part::Label,
-        "Preço do Óleo Diesel na Propriedade (US$/litro) :");
+        "Preço do Óleo Diesel na Propriedade (R$/litro) :");
     row(Window::Diesel, "consumptionLabel", G::DieselMotor, column::CONSESPEC, Part::Label,
         "Consumo Específico (g/cv.h) :");
 }

@@ -47,7 +47,8 @@ private slots:
 
     void windowLayout();
     void fullEvaluation();
-    void emptyPriceGivesZeroEnergy();
+    void emptyPriceIsNamed();
+    void zeroPriceNamedWhereTyped();
     void failedSweepStaysAndLeavesToMain_data();
     void failedSweepStaysAndLeavesToMain();
     void closingShowsResults();
@@ -117,7 +118,7 @@ void TestDieselMotorWindow::windowLayout() {
     QCOMPARE(helpButton->geometry(), QRect(72, 248, 75, 25));
     QCOMPARE(calculate()->text(), QStringLiteral("Calcular"));
     QCOMPARE(helpButton->text(), QStringLiteral("Ajuda"));
-    QCOMPARE(fuelPriceLabel->text(), QStringLiteral("Preço do Óleo Diesel na Propriedade (US$/litro) :"));
+    QCOMPARE(fuelPriceLabel->text(), QStringLiteral("Preço do Óleo Diesel na Propriedade (R$/litro) :"));
     QCOMPARE(consumptionLabel->text(), QStringLiteral("Consumo Específico (g/cv.h) :"));
     QCOMPARE(fuelPriceBox()->dataField(), std::string("POLEO"));
     QCOMPARE(consumptionBox()->dataField(), std::string("CONSESPEC"));
@@ -178,15 +179,32 @@ void TestDieselMotorWindow::fullEvaluation() {
     QCOMPARE(seriesY(chart, 2), (QList<double>{113.49, 94.57, 81.06, 70.93, 63.05, 56.74}));
 }
 
-void TestDieselMotorWindow::emptyPriceGivesZeroEnergy() {
+// A fuel price left empty is missing: "Calcular" names it and puts the focus in its box; nothing is
+// computed.
+void TestDieselMotorWindow::emptyPriceIsNamed() {
     typeInto(fuelPriceBox(), QString());
     QTest::mouseClick(calculate(), Qt::LeftButton);
-    QVERIFY(dialogs().messages.isEmpty());
+    QCOMPARE(dialogs().messages,
+             QStringList{QString::fromUtf8(
+                 "Valores Incompletos: falta Preço do Óleo Diesel na Propriedade (R$/litro).")});
     QVERIFY(dialogs().errors.isEmpty());
     QVERIFY(!project().stored(1, 0, "POLEO").has_value());
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(project().stored(3, row, "CENERGIA"), std::optional<double>(0));
-    QVERIFY(program().resultsWindow().isVisible());
+        QVERIFY(!project().stored(3, row, "CENERGIA").has_value());
+    QVERIFY(!program().resultsWindow().isVisible());
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(fuelPriceBox()->hasFocus());
+}
+
+// A price of 0 is named as it is typed, and the box keeps the focus.
+void TestDieselMotorWindow::zeroPriceNamedWhereTyped() {
+    typeInto(fuelPriceBox(), QStringLiteral("0"));
+    QTest::keyClick(fuelPriceBox(), Qt::Key_Tab);
+    QCOMPARE(dialogs().messages,
+             QStringList{
+                 QString::fromUtf8("Preço do Óleo Diesel na Propriedade (R$/litro) deve ser maior que 0.")});
+    QTRY_VERIFY(fuelPriceBox()->hasFocus());
+    QCOMPARE(project().stored(1, 0, "POLEO"), std::optional<double>(0));
 }
 
 void TestDieselMotorWindow::failedSweepStaysAndLeavesToMain_data() {
@@ -195,10 +213,11 @@ void TestDieselMotorWindow::failedSweepStaysAndLeavesToMain_data() {
     QTest::newRow("Esc") << true;
 }
 
-// JUROS 0 fails; the window stays; the way out goes back to the main window without the results.
+// A rate so small that the recovery factor's divisor is 0 fails (a rate of 0 would be named before); the
+// window stays; the way out goes back to the main window without the results.
 void TestDieselMotorWindow::failedSweepStaysAndLeavesToMain() {
     QFETCH(bool, byEscape);
-    project().setFactors(Factor::OperatingMonths, {4, 6, 8}, {{Factor::InterestRate, 0.0}});
+    project().setFactors(Factor::OperatingMonths, {4, 6, 8}, {{Factor::InterestRate, 1e-300}});
     QTest::mouseClick(calculate(), Qt::LeftButton);
     QCOMPARE(dialogs().errors.size(), 1);
     QVERIFY(window->isVisible());
@@ -304,7 +323,7 @@ void TestDieselMotorWindow::noFactorOpensResults() {
 // A screen reader names each box by its caption.
 void TestDieselMotorWindow::boxesNamedByTheirCaptions() {
     QCOMPARE(fuelPriceBox()->accessibleName(),
-             QString::fromUtf8("Preço do Óleo Diesel na Propriedade (US$/litro)"));
+             QString::fromUtf8("Preço do Óleo Diesel na Propriedade (R$/litro)"));
     QCOMPARE(consumptionBox()->accessibleName(), QString::fromUtf8("Consumo Específico (g/cv.h)"));
 }
 

@@ -12,6 +12,14 @@
 using namespace jaravel;
 using namespace jaravel::testing;
 
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
 class TestElectricMotorWindow : public QObject {
     Q_OBJECT
 
@@ -30,6 +38,10 @@ private slots:
     void tariffButtons();
     void tariffPanelCheck_data();
     void tariffPanelCheck();
+    void conventionalTariffShowsTheDiscount();
+    void rangeCheckedWhereTyped_data();
+    void rangeCheckedWhereTyped();
+    void zeroIcmsIsComputed();
     void tariffBoxesCommitOnLeaving();
     void releaseTariffButtons();
     void tariffFollowsOpenedProject_data();
@@ -101,6 +113,8 @@ void TestElectricMotorWindow::windowLayout() {
                                       conventionalButton(),
                                       box("conventionalConsumptionEdit"),
                                       box("conventionalDemandEdit"),
+                                      box("conventionalDiscountEdit"),
+                                      box("conventionalDiscountHoursEdit"),
                                       conventionalOk(),
                                       box("greenConsumptionEdit"),
                                       box("discountEdit"),
@@ -127,7 +141,9 @@ void TestElectricMotorWindow::windowLayout() {
         {"greenDemandEdit", "TDEMANDAA"},
         {"discountHoursEdit", "HDESC"},
         {"conventionalConsumptionEdit", "TCONSUMOA"},
-        {"conventionalDemandEdit", "TDEMANDAA"}};
+        {"conventionalDemandEdit", "TDEMANDAA"},
+        {"conventionalDiscountEdit", "DESC"},
+        {"conventionalDiscountHoursEdit", "HDESC"}};
     for (const auto& [name, column] : bound) {
         QCOMPARE(box(name)->dataField(), column);
         QCOMPARE(box(name)->dataSource(), &tables().mainSource());
@@ -164,7 +180,7 @@ void TestElectricMotorWindow::tariffCaptions() {
 // A screen reader reads each box by the caption before it.
 void TestElectricMotorWindow::boxesNamedByTheirCaptions() {
     const QList<BoundEdit*> boxes = window->findChildren<BoundEdit*>();
-    QCOMPARE(boxes.size(), 11);
+    QCOMPARE(boxes.size(), 13);
     for (BoundEdit* box : boxes) {
         QLabel* caption = nullptr;
         for (QLabel* label : window->findChildren<QLabel*>())
@@ -270,17 +286,37 @@ void TestElectricMotorWindow::tariffPanelCheck_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("blank"); // blank instead of 0
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("message"); // the value named when the panel is not accepted
+    QTest::addColumn<QString>("focus");   // the box given the focus then
 
-    QTest::newRow("verde complete") << true << QString() << false << true;
-    QTest::newRow("verde TCONSUMOV 0") << true << "TCONSUMOV" << false << false;
-    QTest::newRow("verde DESC 0") << true << "DESC" << false << false;
-    QTest::newRow("verde HDESC blank") << true << "HDESC" << true << false;
-    QTest::newRow("verde TDEMANDAA 0") << true << "TDEMANDAA" << false << false;
-    QTest::newRow("convencional complete") << false << QString() << false << true;
-    QTest::newRow("convencional TCONSUMOA blank") << false << "TCONSUMOA" << true << false;
-    QTest::newRow("convencional TDEMANDAA 0") << false << "TDEMANDAA" << false << false;
-    // Green-tariff fields are not part of the conventional tariff's check.
-    QTest::newRow("convencional ignores DESC") << false << "DESC" << false << true;
+    const QString incomplete = QStringLiteral("Valores da Tarifa Incompletos\n");
+    QTest::newRow("verde complete") << true << QString() << false << true << QString() << QString();
+    QTest::newRow("verde TCONSUMOV 0")
+        << true << "TCONSUMOV" << false << false << u8("Tarifa de Consumo (R$/kWh) deve ser maior que 0.")
+        << "greenConsumptionEdit";
+    // No discount is a discount of 0 %.
+    QTest::newRow("verde DESC 0") << true << "DESC" << false << true << QString() << QString();
+    QTest::newRow("verde DESC blank")
+        << true << "DESC" << true << false
+        << incomplete + u8("Valores Incompletos: falta Desconto da Portaria 105 (%).") << "discountEdit";
+    QTest::newRow("verde HDESC blank")
+        << true << "HDESC" << true << false
+        << incomplete + u8("Valores Incompletos: falta horas com desconto (h/dia).") << "discountHoursEdit";
+    QTest::newRow("verde TDEMANDAA 0")
+        << true << "TDEMANDAA" << false << false << u8("Tarifa de Demanda (R$/kW) deve ser maior que 0.")
+        << "greenDemandEdit";
+    QTest::newRow("convencional complete") << false << QString() << false << true << QString() << QString();
+    QTest::newRow("convencional TCONSUMOA blank")
+        << false << "TCONSUMOA" << true << false
+        << incomplete + u8("Valores Incompletos: falta Tarifa de consumo (R$/kWh).")
+        << "conventionalConsumptionEdit";
+    QTest::newRow("convencional TDEMANDAA 0")
+        << false << "TDEMANDAA" << false << false << u8("Tarifa de demanda (R$/kW) deve ser maior que 0.")
+        << "conventionalDemandEdit";
+    // The conventional tariff reads the discount too: blank (no discount) or 0 is accepted, an impossible
+    // one is named in its own panel.
+    QTest::newRow("convencional DESC blank") << false << "DESC" << true << true << QString() << QString();
+    QTest::newRow("convencional HDESC 0") << false << "HDESC" << false << true << QString() << QString();
 }
 
 void TestElectricMotorWindow::tariffPanelCheck() {
@@ -288,6 +324,8 @@ void TestElectricMotorWindow::tariffPanelCheck() {
     QFETCH(QString, column);
     QFETCH(bool, blank);
     QFETCH(bool, accepted);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
     if (!column.isEmpty())
         project().setMainValue(column.toStdString(), blank ? std::nullopt : std::optional<double>(0.0));
     click(green ? greenButton() : conventionalButton());
@@ -297,8 +335,86 @@ void TestElectricMotorWindow::tariffPanelCheck() {
     QCOMPARE(panel->isHidden(), accepted);
     QCOMPARE(greenButton()->isEnabled(), accepted);
     QCOMPARE(greenButton()->isChecked(), green);
-    QCOMPARE(dialogs().messages,
-             accepted ? QStringList() : QStringList{QStringLiteral("Valores da Tarifa Incompletos")});
+    QCOMPARE(dialogs().messages, accepted ? QStringList() : QStringList{message});
+    if (!accepted)
+        QTRY_VERIFY(box(qPrintable(focus))->hasFocus());
+}
+
+// The conventional tariff A shows the discount and its hours it reads: the same stored values as the green
+// tariff's, changed from either panel.
+void TestElectricMotorWindow::conventionalTariffShowsTheDiscount() {
+    click(conventionalButton());
+    BoundEdit* discount = box("conventionalDiscountEdit");
+    BoundEdit* hours = box("conventionalDiscountHoursEdit");
+    QVERIFY(discount->isVisible());
+    QVERIFY(hours->isVisible());
+    QCOMPARE(find<QLabel>("conventionalDiscountLabel")->text(), u8("Desconto da Portaria 105 (%)"));
+    QCOMPARE(find<QLabel>("conventionalDiscountHoursLabel")->text(), u8("horas com desconto"));
+    QCOMPARE(discount->text(), QStringLiteral("70"));
+    QCOMPARE(hours->text(), QStringLiteral("6"));
+    typeInto(discount, QStringLiteral("50"));
+    typeInto(hours, QStringLiteral("0"));
+    QTest::keyClick(hours, Qt::Key_Tab);
+    click(conventionalOk());
+    QVERIFY(conventionalPanel()->isHidden());
+    QVERIFY(dialogs().messages.isEmpty());
+    QCOMPARE(project().stored(1, 0, "DESC"), std::optional<double>(50));
+    QCOMPARE(project().stored(1, 0, "HDESC"), std::optional<double>(0));
+    QCOMPARE(box("discountEdit")->text(), QStringLiteral("50"));
+}
+
+// A value typed out of its range is named as its box is left, and the box keeps the focus; the value typed
+// stays.
+void TestElectricMotorWindow::rangeCheckedWhereTyped_data() {
+    QTest::addColumn<bool>("green");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: accepted without a word
+
+    QTest::newRow("ICMS 0") << true << "icmsEdit"
+                            << "0" << QString();
+    QTest::newRow("ICMS -1") << true << "icmsEdit"
+                             << "-1" << u8("ICMS (%) deve estar entre 0 e 100.");
+    QTest::newRow("no network") << true << "networkDistanceEdit"
+                                << "0" << QString();
+    QTest::newRow("network life 0") << true << "networkLifeEdit"
+                                    << "0" << u8("Vida Útil da Rede Elétrica (anos) deve ser maior que 0.");
+    QTest::newRow("power factor 1,5")
+        << true << "powerFactorEdit"
+        << "1,5"
+        << u8("Fator de potência medido (mínimo 0,92) deve ser maior que 0 e no "
+              "máximo 1.");
+    QTest::newRow("discount 120") << true << "discountEdit"
+                                  << "120" << u8("Desconto da Portaria 105 (%) deve estar entre 0 e 100.");
+    // The worked example runs 8 hours a day.
+    QTest::newRow("discount hours 9") << true << "discountHoursEdit"
+                                      << "9"
+                                      << u8("horas com desconto (h/dia) não pode passar das horas de "
+                                            "funcionamento por dia (8).");
+    QTest::newRow("discount hours 8") << true << "discountHoursEdit"
+                                      << "8" << QString();
+    QTest::newRow("tariff A discount hours 0") << false << "conventionalDiscountHoursEdit"
+                                               << "0" << QString();
+    QTest::newRow("tariff A discount hours 9")
+        << false << "conventionalDiscountHoursEdit"
+        << "9"
+        << u8("horas com desconto (h/dia) não pode passar das horas de "
+              "funcionamento por dia (8).");
+}
+
+void TestElectricMotorWindow::rangeCheckedWhereTyped() {
+    QFETCH(bool, green);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    click(green ? greenButton() : conventionalButton());
+    BoundEdit* b = box(qPrintable(edit));
+    typeInto(b, typed);
+    QTest::keyClick(b, Qt::Key_Tab); // leaves the box
+    QCOMPARE(dialogs().messages, message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QTRY_VERIFY(b->hasFocus());
+    QCOMPARE(b->text(), typed);
 }
 
 // Values typed into the tariff panel reach the file when the box is left, not only at a later commit.
@@ -419,20 +535,26 @@ void TestElectricMotorWindow::refusals_data() {
     QTest::addColumn<bool>("pressTariff");
     QTest::addColumn<QString>("missing");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus"); // the box given the focus, or empty
 
-    QTest::newRow("no tariff") << false << QString() << "Escolha um tipo de Tarifa";
-    QTest::newRow("FPOTENCIA 0") << true << "FPOTENCIA"
-                                 << "Valores Incompletos";
+    QTest::newRow("no tariff") << false << QString() << "Escolha um tipo de Tarifa" << QString();
+    QTest::newRow("FPOTENCIA blank")
+        << true << "FPOTENCIA" << u8("Valores Incompletos: falta Fator de potência medido (mínimo 0,92).")
+        << "powerFactorEdit";
     QTest::newRow("PREDEELET blank") << true << "PREDEELET"
-                                     << "Valores Incompletos";
-    QTest::newRow("ICMS blank") << true << "ICMS"
-                                << "Valores Incompletos";
+                                     << u8("Valores Incompletos: falta custo da Rede Elétrica (R$/km).")
+                                     << "networkCostEdit";
+    QTest::newRow("ICMS blank") << true << "ICMS" << u8("Valores Incompletos: falta ICMS (%).") << "icmsEdit";
+    // A value of the main window is named there, not here.
+    QTest::newRow("LUC blank") << true << "LUC" << u8("Valores Incompletos: falta Lucratividade (%).")
+                               << QString();
 }
 
 void TestElectricMotorWindow::refusals() {
     QFETCH(bool, pressTariff);
     QFETCH(QString, missing);
     QFETCH(QString, message);
+    QFETCH(QString, focus);
     if (pressTariff) {
         click(greenButton());
         click(greenOk());
@@ -448,11 +570,31 @@ void TestElectricMotorWindow::refusals() {
     QCOMPARE(chartOf(program().chartWindow()), chartBefore);
     for (int row = 0; row < 3; ++row)
         QVERIFY(!tables().factorTable(Factor::Evapotranspiration).rowValue(row, "CTOTAL").has_value());
+    if (!focus.isEmpty())
+        QTRY_VERIFY(box(qPrintable(focus))->hasFocus());
+}
+
+// An exempt farm: an ICMS of 0 is computed, and the energy costs less than with the example's 17 %.
+void TestElectricMotorWindow::zeroIcmsIsComputed() {
+    project().setMainValue("ICMS", 0.0);
+    click(greenButton());
+    click(greenOk());
+    click(calculate());
+    QVERIFY(dialogs().messages.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
+    QVERIFY(program().resultsWindow().isVisible());
+    const std::optional<double> total = project().stored(2, 0, "CTOTAL");
+    QVERIFY(total.has_value());
+    CostInputs exempt = workedInputs();
+    exempt.ETC = 4;
+    exempt.ICMS = 0;
+    QCOMPARE(*total, evaluateCosts(exempt).CTOTAL);
+    QVERIFY(*total < 1239.03 - 20); // the example's level 1 pays 17 % on its energy
 }
 
 void TestElectricMotorWindow::arithmeticErrorKeepsWindow() {
-    // AREA 0 divides the network cost.
-    project().setFactors(Factor::Evapotranspiration, {4, 5, 6}, {{Factor::Area, 0.0}});
+    // A power no plausibility check bounds overflows the demand cost.
+    project().setFactors(Factor::Evapotranspiration, {4, 5, 6}, {{Factor::MotorPower, 1e308}});
     click(greenButton());
     click(greenOk());
     click(calculate());

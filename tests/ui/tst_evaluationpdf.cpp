@@ -79,13 +79,13 @@ private:
         QString pdfFile;
         QString text; // pdftotext of the report
     };
-    std::unique_ptr<Evaluated> evaluate(Motor motor, std::optional<double> profitability = std::nullopt,
+    std::unique_ptr<Evaluated> evaluate(Motor motor, std::optional<double> palmPrice = std::nullopt,
                                         Factor factor = Factor::Evapotranspiration,
                                         const std::vector<double>& levels = {4, 5, 6}) {
         auto e = std::make_unique<Evaluated>();
         e->project.setMain(workedBaseInputs(), 0);
-        if (profitability)
-            e->project.setMainValue("LUC", *profitability);
+        if (palmPrice)
+            e->project.setMainValue("PPAL", *palmPrice);
         e->project.setFactors(factor, levels);
         const FactorChoice choice{factor, static_cast<int>(levels.size())};
         const Evaluation evaluation = runRecordedEvaluation(e->tables, {motor, choice, true});
@@ -228,9 +228,10 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Tarifa Verde")));
     }
 
-    // A profitability of 0 leaves the percentages undone: the report says why and still lists the costs.
+    // A palm-heart price so small that the percentages overflow leaves them undone: the report says why and
+    // still lists the costs.
     void failedTableIsExplained() {
-        const auto e = evaluate(Motor::Electric, 0.0);
+        const auto e = evaluate(Motor::Electric, 1e-306);
         QVERIFY(e->record.increase.failed);
         const QString text = simplified(e->text);
         QVERIFY(text.contains(QStringLiteral("A tabela não pôde ser calculada")));

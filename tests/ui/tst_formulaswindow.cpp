@@ -1,6 +1,10 @@
 // The formulas window: the fixed page, its read-only texts and where it opens.
+#include "costmodel/costmodel.h"
+#include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "ui/formulaswindow.h"
+
+#include <QApplication>
 
 #include <QImage>
 #include <QLabel>
@@ -11,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 using namespace jaravel;
 
@@ -38,22 +43,59 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
-    // The page is 1517 pixels high with 449 visible: it opens scrolled to the end, and later reopens
-    // where the user left it.
-    void opensAtEnd() {
+    // The window opens at the top of the page, and later reopens where the user left it.
+    void opensAtTop() {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(scrollArea->viewport()->height(), 449);
-        QCOMPARE(bar()->maximum(), 1068);
-        QCOMPARE(bar()->value(), 1068);
+        QVERIFY(bar()->maximum() > 0);
+        QCOMPARE(bar()->value(), 0);
         QCOMPARE(scrollArea->horizontalScrollBar()->maximum(), 0);
         QVERIFY(bar()->hasTracking());
-        // Section 6.3 is at the top of the view.
-        QCOMPARE(w->textBox(9)->y() - bar()->value(), -8);
+        // Section 6.1 is at the top of the view.
+        QCOMPARE(w->textBox(2)->y(), 0);
         bar()->setValue(200);
         w->hide();
         w->show();
         QCOMPARE(bar()->value(), 200);
+    }
+
+    // The keys scroll the page, wherever the focus is in the window.
+    void keysScroll_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("from"); // 0: the top, 1: the middle, 2: the end
+        QTest::addColumn<int>("to");   // -1 less than before, +1 more, 0: the top, 2: the end
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 1;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 1 << -1;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 1 << -1;
+        QTest::newRow("End") << int(Qt::Key_End) << 0 << 2;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 2 << 0;
+    }
+
+    void keysScroll() {
+        QFETCH(int, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const int start = from == 0 ? 0 : from == 2 ? bar()->maximum() : bar()->maximum() / 2;
+        bar()->setValue(start);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+        QVERIFY(w->isAncestorOf(target) || target == w.get());
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+        if (to == -1)
+            QVERIFY(bar()->value() < start);
+        else if (to == 1)
+            QVERIFY(bar()->value() > start);
+        else if (to == 0)
+            QCOMPARE(bar()->value(), 0);
+        else
+            QCOMPARE(bar()->value(), bar()->maximum());
+        // Page Down moves by about a view, not a line.
+        if (key == Qt::Key_PageDown)
+            QVERIFY(bar()->value() - start > 300);
     }
 
     // The window first opens in the middle of the screen; later it stays where it was put.
@@ -71,27 +113,35 @@ private slots:
         QCOMPARE(w->pos(), moved);
     }
 
-    void items_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
-        QTest::newRow("text2") << "text2" << QRect(0, 0, 604, 105);
-        QTest::newRow("formula1") << "formula1" << QRect(236, 112, 231, 52);
-        QTest::newRow("formula3") << "formula3" << QRect(122, 337, 377, 16);
-        QTest::newRow("text4") << "text4" << QRect(0, 379, 604, 142);
-        QTest::newRow("formula14") << "formula14" << QRect(62, 584, 504, 20);
-        QTest::newRow("text8") << "text8" << QRect(8, 984, 604, 33);
-        QTest::newRow("text11") << "text11" << QRect(0, 1279, 604, 174);
-        QTest::newRow("formula10") << "formula10" << QRect(143, 1473, 326, 44);
-    }
-
-    void items() {
-        QFETCH(QString, name);
-        QFETCH(QRect, geometry);
+    // Every item stands below the one before it, none covering another, each text as tall as its lines.
+    void everyParagraphShows() {
         w->show(); // the page is laid out when the window is first shown
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        auto* item = scrollArea->widget()->findChild<QWidget*>(name);
-        QVERIFY(item);
-        QCOMPARE(item->geometry(), geometry);
+        QWidget* page = scrollArea->widget();
+        QVERIFY(page);
+        std::vector<QWidget*> items;
+        for (int n = 1; n <= 11; ++n)
+            items.push_back(w->textBox(n));
+        for (int n = 1; n <= 14; ++n)
+            items.push_back(w->formulaLabel(n));
+        for (QWidget* a : items) {
+            QVERIFY(a->parentWidget() == page);
+            QVERIFY2(a->geometry().bottom() < page->height(), qPrintable(a->objectName()));
+            QVERIFY2(a->geometry().right() < page->width(), qPrintable(a->objectName()));
+            for (QWidget* b : items)
+                if (a != b)
+                    QVERIFY2(!a->geometry().intersects(b->geometry()),
+                             qPrintable(a->objectName() + QStringLiteral(" covers ") + b->objectName()));
+        }
+        // A text box shows all of its lines: its document fits in it (laid out at its width).
+        for (int n = 1; n <= 11; ++n) {
+            QPlainTextEdit* box = w->textBox(n);
+            QTRY_VERIFY(box->isVisible());
+            QVERIFY2(box->verticalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("text%1 is cut").arg(n)));
+        }
+        // Paragraph (d), the water cost, comes before its own formula.
+        QVERIFY(w->textBox(7)->geometry().bottom() < w->formulaLabel(9)->y());
     }
 
     void texts_data() {
@@ -100,9 +150,9 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("lastText");
         QTest::newRow("A") << 2 << 8 << "6.1 Custos Fixos"
-                           << "juros ao ano (%).";
+                           << "juros ao ano (na fórmula, juros = taxa em % / 100).";
         QTest::newRow("B") << 1 << 4 << ""
-                           << "aplicado a rede elétrica.";
+                           << "calculado com a vida útil da rede elétrica (anos).";
         QTest::newRow("H") << 8 << 3 << ""
                            << "e) Custo Total Variável Anual (CV).";
         QTest::newRow("I") << 9 << 5 << ""
@@ -153,11 +203,62 @@ private slots:
                 for (int x = 0; x < img.width(); ++x)
                     dark += qGray(img.pixel(x, y)) < 128;
             QVERIFY2(dark > 50, qPrintable(QStringLiteral("formula%1").arg(n)));
-            if (n != 3)
-                QCOMPARE(pm.size(), w->formulaLabel(n)->size());
+            QCOMPARE(pm.size(), w->formulaLabel(n)->size());
         }
-        QCOMPARE(w->formulaLabel(3)->pixmap().size(), QSize(384, 22));
-        QCOMPARE(w->formulaLabel(3)->size(), QSize(377, 16));
+    }
+
+    // The formulas say what the model computes (costmodel.cpp), as one line of text each.
+    void formulasAreTheModels_data() {
+        QTest::addColumn<int>("formula");
+        QTest::addColumn<QString>("text");
+        const QString d = QStringLiteral(" \u00B7 ");
+        const QString m = QStringLiteral(" \u2212 ");
+        QTest::newRow("FRC") << 1
+                             << QStringLiteral("FRC = (juros") + d +
+                                    "(juros + 1)^(vida útil)) / ((juros + 1)^(vida útil)" + m + "1)";
+        QTest::newRow("network") << 2
+                                 << QStringLiteral("CE = (distância da rede elétrica") + d +
+                                        "preço da rede elétrica) / (área)" + d + "FRC_rede";
+        QTest::newRow("fixed") << 3
+                               << QStringLiteral("CF Anual = FRC") + d + "preço de aquisição do sistema + CE";
+        QTest::newRow("labour") << 6
+                                << QStringLiteral("mo = salário anual") + d +
+                                       "(1 + ((%férias + %13° salário + %INSS + %INSS 13°) / (100)))" + d +
+                                       "funcionários/ha";
+        QTest::newRow("demand") << 7
+                                << QStringLiteral("Demanda anual = md") + d + "tarifa de demanda" + d +
+                                       "potência do motor" + d + "0,73259" + d + "(1 + ICMS/100)";
+        QTest::newRow("consumption") << 8
+                                     << QStringLiteral("Consumo anual = a") + d + "dias de operação" + d +
+                                            "potência do motor" + d + "0,73259" + d + "(1 + ICMS/100)";
+        QTest::newRow("hours") << 14
+                               << QStringLiteral("a = meses de operação") + d + "(horas com desc" + d + "(1" +
+                                      m + "desc/100) + horas sem desc)" + d + "tarifa de consumo";
+    }
+
+    void formulasAreTheModels() {
+        QFETCH(int, formula);
+        QFETCH(QString, text);
+        QCOMPARE(formulaPlainText(formula), text);
+    }
+
+    // No formula ends in a dangling operator.
+    void noFormulaEndsInAnOperator() {
+        for (int n = 1; n <= 14; ++n) {
+            const QString f = formulaPlainText(n).trimmed();
+            QVERIFY2(!f.isEmpty(), qPrintable(QString::number(n)));
+            for (QChar c : {QChar(0x00B7), QChar('*'), QChar('+'), QChar(0x2212), QChar('='), QChar('.')})
+                QVERIFY2(!f.endsWith(c), qPrintable(f));
+        }
+    }
+
+    // The network-cost formula as written gives the help's worked example: 10000 R$/km × 2 km / 10 ha ×
+    // FRC(12 %, 20 anos) = 267,76, which is the model's term.
+    void networkFormulaGivesTheWorkedExample() {
+        QVERIFY(formulaPlainText(2).endsWith(QStringLiteral("FRC_rede")));
+        const double asWritten = (2 * 10000.0) / 10 * FRC(12, 20);
+        QCOMPARE(qRound(asWritten * 100), 26776);
+        QCOMPARE(asWritten, evaluateCosts(testing::workedInputs()).CREDEELETRICA);
     }
 };
 

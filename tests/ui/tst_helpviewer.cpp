@@ -7,13 +7,20 @@
 #include "results/evaluationrecord.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/ui/evaluationfixture.h"
+#include "ui/dieselmotorwindow.h"
+#include "ui/electricmotorwindow.h"
+#include "ui/formulaswindow.h"
 #include "ui/helpviewer.h"
+#include "ui/mainwindow.h"
+#include "ui/program.h"
+#include "ui/resultswindow.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -52,6 +59,16 @@ QString sectionHeading(int context) {
         return u8("Janela principal: dados de base");
     case 16:
         return u8("Entrada de variáveis: os nove fatores");
+    case helpcontext::electricMotor:
+        return u8("Motor elétrico");
+    case helpcontext::dieselMotor:
+        return u8("Motor Diesel");
+    case helpcontext::results:
+        return u8("Resultados e gráfico");
+    case helpcontext::chart:
+        return u8("O gráfico");
+    case helpcontext::formulas:
+        return u8("Fórmulas");
     default:
         return u8("Ajuda do Jaravel");
     }
@@ -148,6 +165,8 @@ private slots:
     void f1FromAChildControl_data();
     void f1FromAChildControl();
     void f1InAModalWindow();
+    void f1OpensTheSectionOfEachWindow_data();
+    void f1OpensTheSectionOfEachWindow();
     void attachingAgainReplacesTheShortcut();
     void f1DisarmedWhenTheViewerGoes();
 
@@ -293,6 +312,12 @@ void TestHelpViewer::contextsLandOnTheirSection_data() {
     QTest::newRow("variable entry after main window") << 1 << 16;
     QTest::newRow("contents after variable entry") << 16 << 0;
     QTest::newRow("a window of no section after main window") << 1 << 3;
+    QTest::newRow("electric motor") << -1 << helpcontext::electricMotor;
+    QTest::newRow("diesel motor after electric motor")
+        << helpcontext::electricMotor << helpcontext::dieselMotor;
+    QTest::newRow("results") << -1 << helpcontext::results;
+    QTest::newRow("chart after results") << helpcontext::results << helpcontext::chart;
+    QTest::newRow("formulas") << -1 << helpcontext::formulas;
 }
 
 void TestHelpViewer::contextsLandOnTheirSection() {
@@ -322,7 +347,8 @@ void TestHelpViewer::everyLinkHasItsAnchor() {
         QVERIFY2(a.names.contains(href.mid(1)), qPrintable(u8("no anchor for ") + href));
     }
     // The anchors the program opens at.
-    for (const char* anchor : {"conteudo", "principal", "variaveis"})
+    for (const char* anchor :
+         {"conteudo", "principal", "variaveis", "eletrico", "diesel", "resultados", "grafico", "formulas"})
         QVERIFY2(a.names.contains(QLatin1String(anchor)), anchor);
 }
 
@@ -485,16 +511,18 @@ void TestHelpViewer::f1FromAChildControl() {
     QCOMPARE(box->text(), QString()); // F1 typed nothing
 }
 
-// The variable entry window is modal: F1 there opens the help, modal too so that the entry window does not
-// block it, at the entry window's section.
+// The variable entry window is modal: F1 there opens the help at the entry window's section, beside it and
+// not modal (the user types in the entry window while reading), and the entry window does not block it.
 void TestHelpViewer::f1InAModalWindow() {
     viewer = std::make_unique<HelpViewer>();
     QDialog dialog;
     auto* box = new QLineEdit(&dialog);
     viewer->attachF1(&dialog, QString(), 16);
     bool opened = false;
-    Qt::WindowModality modality = Qt::NonModal;
+    Qt::WindowModality modality = Qt::ApplicationModal;
     QString fragment;
+    bool scrolled = false;
+    bool stillTyping = false;
     QTimer::singleShot(0, &dialog, [&] {
         if (!QTest::qWaitForWindowActive(&dialog)) {
             dialog.reject();
@@ -506,14 +534,88 @@ void TestHelpViewer::f1InAModalWindow() {
             opened = help->isVisible();
             modality = help->windowModality();
             fragment = help->source().fragment();
+            // Keys reach the help window through the window system: it is not blocked by the entry window.
+            help->activateWindow();
+            if (!QTest::qWaitForWindowActive(help))
+                return dialog.reject();
+            const int before = help->verticalScrollBar()->value();
+            QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+            scrolled = help->verticalScrollBar()->value() > before;
+            // And the entry window takes its keys while the help stays open.
+            dialog.activateWindow();
+            if (!QTest::qWaitForWindowActive(&dialog))
+                return dialog.reject();
+            box->setFocus();
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_7);
+            stillTyping = box->text() == QStringLiteral("7") && help->isVisible();
             help->close();
         }
         dialog.accept();
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QVERIFY(opened);
-    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(modality, Qt::NonModal);
     QCOMPARE(fragment, QStringLiteral("variaveis"));
+    QVERIFY(scrolled);
+    QVERIFY(stillTyping);
+}
+
+// In the program, F1 in each window (and a motor window's "Ajuda") opens the window's own section.
+void TestHelpViewer::f1OpensTheSectionOfEachWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("main window") << "main"
+                                 << "principal";
+    QTest::newRow("electric motor") << "electric"
+                                    << "eletrico";
+    QTest::newRow("diesel motor") << "diesel"
+                                  << "diesel";
+    QTest::newRow("results") << "results"
+                             << "resultados";
+    QTest::newRow("formulas") << "formulas"
+                              << "formulas";
+    QTest::newRow("electric motor's Ajuda") << "electricHelpButton"
+                                            << "eletrico";
+    QTest::newRow("diesel motor's Ajuda") << "dieselHelpButton"
+                                          << "diesel";
+}
+
+void TestHelpViewer::f1OpensTheSectionOfEachWindow() {
+    QFETCH(QString, window);
+    QFETCH(QString, anchor);
+    EvaluationProgram run;
+    run.project.setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
+    run.project.setFactors(Factor::Evapotranspiration, {4, 5, 6});
+    run.program.start();
+    Program& program = run.program;
+    QWidget* w = nullptr;
+    if (window == u8("main"))
+        w = &program.mainWindow();
+    else if (window.startsWith(u8("electric")))
+        w = &program.electricMotorWindow();
+    else if (window.startsWith(u8("diesel")))
+        w = &program.dieselMotorWindow();
+    else if (window == u8("results"))
+        w = &program.resultsWindow();
+    else if (window == u8("formulas"))
+        w = &program.formulasWindow();
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (window.endsWith(u8("HelpButton"))) {
+        QTest::mouseClick(child<QPushButton>(w, "helpButton"), Qt::LeftButton);
+    } else {
+        QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(target, Qt::Key_F1);
+    }
+    QTextBrowser* help = program.help().window();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->source().fragment(), anchor);
+    QCOMPARE(help->windowModality(), Qt::NonModal);
+    help->close();
+    w->hide();
 }
 
 // Two F1 shortcuts in one window would be ambiguous and neither would fire.

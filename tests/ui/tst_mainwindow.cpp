@@ -96,6 +96,9 @@ private slots:
     void variablesWithoutProjectRefused();
     void motorButtons_data();
     void motorButtons();
+    void rangeCheckedWhereTyped_data();
+    void rangeCheckedWhereTyped();
+    void labourSalaryIsAnnual();
 
     void exitCommands_data();
     void exitCommands();
@@ -572,53 +575,133 @@ void TestMainWindow::variablesWithoutProjectRefused() {
 
 void TestMainWindow::motorButtons_data() {
     QTest::addColumn<Motor>("motor");
-    QTest::addColumn<QString>("emptied"); // column left empty, "" for none
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("elétrico, MANUT empty") << Motor::Electric << "MANUT" << false;
-    QTest::newRow("diesel, MANUT empty") << Motor::Diesel << "MANUT" << false;
-    QTest::newRow("elétrico, INSS13 empty") << Motor::Electric << "INSS13" << false;
-    QTest::newRow("diesel, PRODMI empty") << Motor::Diesel << "PRODMI" << false;
-    QTest::newRow("elétrico, only LUC empty") << Motor::Electric << "LUC" << true;
-    QTest::newRow("diesel, only LUC empty") << Motor::Diesel << "LUC" << true;
-    QTest::newRow("elétrico, all given") << Motor::Electric << "" << true;
+    QTest::addColumn<QString>("emptied"); // column left empty (or 0), "" for none
+    QTest::addColumn<bool>("zero");       // 0 instead of blank
+    QTest::addColumn<QString>("message"); // the value named, "" when the motor window opens
+    QTest::newRow("elétrico, MANUT empty")
+        << Motor::Electric << "MANUT" << false
+        << u8("Valores Incompletos: falta Custo de Manutenção (% do Custo de Energia).");
+    QTest::newRow("diesel, MANUT empty")
+        << Motor::Diesel << "MANUT" << false
+        << u8("Valores Incompletos: falta Custo de Manutenção (% do Custo de Energia).");
+    // No maintenance is a value.
+    QTest::newRow("diesel, MANUT 0") << Motor::Diesel << "MANUT" << true << QString();
+    QTest::newRow("elétrico, INSS13 empty")
+        << Motor::Electric << "INSS13" << false
+        << u8("Valores Incompletos: falta INSS/FGTS sobre 13º e férias (% do salário).");
+    QTest::newRow("diesel, PRODMI empty") << Motor::Diesel << "PRODMI" << false
+                                          << u8("Valores Incompletos: falta Produtividade mínima (kg/ha).");
+    QTest::newRow("elétrico, PRODMI 0")
+        << Motor::Electric << "PRODMI" << true << u8("Produtividade mínima (kg/ha) deve ser maior que 0.");
+    QTest::newRow("elétrico, LUC empty")
+        << Motor::Electric << "LUC" << false << u8("Valores Incompletos: falta Lucratividade (%).");
+    QTest::newRow("diesel, LUC 0") << Motor::Diesel << "LUC" << true
+                                   << u8("Lucratividade (%) deve estar entre 1 e 100.");
+    QTest::newRow("elétrico, SALARIO 0") << Motor::Electric << "SALARIO" << true
+                                         << u8("salário anual/funcionário (R$/ano) deve ser maior que 0.");
+    QTest::newRow("elétrico, all given") << Motor::Electric << "" << false << QString();
 }
 
 void TestMainWindow::motorButtons() {
     QFETCH(Motor, motor);
     QFETCH(QString, emptied);
-    QFETCH(bool, opens);
+    QFETCH(bool, zero);
+    QFETCH(QString, message);
     newProject();
     fillBaseInputs();
     if (!emptied.isEmpty())
-        mainTable().setValue(emptied.toStdString(), std::nullopt);
-    QWidget* motorWindow = motor == Motor::Electric ? static_cast<QWidget*>(&program->electricMotorWindow())
-                                                    : static_cast<QWidget*>(&program->dieselMotorWindow());
-    QTest::mouseClick(ctl<QPushButton>(motor == Motor::Electric ? "electricButton" : "dieselButton"),
-                      Qt::LeftButton);
-    if (opens) {
+        mainTable().setValue(emptied.toStdString(), zero ? std::optional<double>(0) : std::nullopt);
+    const bool electric = motor == Motor::Electric;
+    QWidget* motorWindow = electric ? static_cast<QWidget*>(&program->electricMotorWindow())
+                                    : static_cast<QWidget*>(&program->dieselMotorWindow());
+    QTest::mouseClick(ctl<QPushButton>(electric ? "electricButton" : "dieselButton"), Qt::LeftButton);
+    if (message.isEmpty()) {
         QVERIFY(dialogs->messages.isEmpty());
         QVERIFY(motorWindow->isVisible());
         QVERIFY(!main->isVisible());
     } else {
-        // The message names the first input left empty on its own line, and the focus goes into its box
+        // The message names the first input missing or out of its range, and the focus goes into its box
         // (the labour panel opens for one of its boxes).
-        QCOMPARE(dialogs->messages.size(), 1);
-        const QStringList lines = dialogs->messages.first().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], u8("Existe pelo menos uma variável sem valor"));
+        QCOMPARE(dialogs->messages, QStringList{message});
         BoundEdit* box = nullptr;
         for (BoundEdit* b : main->boundEdits())
             if (b->dataField() == emptied.toStdString())
                 box = b;
         QVERIFY(box);
-        QCOMPARE(lines[1], box->accessibleName());
-        QVERIFY(!lines[1].isEmpty());
         QVERIFY(box->hasFocus());
         QVERIFY(box->isVisible());
         QVERIFY(!motorWindow->isVisible());
         QVERIFY(main->isVisible());
     }
     motorWindow->hide();
+}
+
+// A value typed out of its range is named as its box is left; the box keeps the focus and the value typed.
+void TestMainWindow::rangeCheckedWhereTyped_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // "" when accepted without a word
+    QTest::newRow("Lucratividade 150") << "profitabilityEdit"
+                                       << "150" << u8("Lucratividade (%) deve estar entre 1 e 100.");
+    QTest::newRow("Lucratividade 0") << "profitabilityEdit"
+                                     << "0" << u8("Lucratividade (%) deve estar entre 1 e 100.");
+    QTest::newRow("Lucratividade 100") << "profitabilityEdit"
+                                       << "100" << QString();
+    QTest::newRow("dias 32") << "operatingDaysEdit"
+                             << "32" << u8("dias de operação/mês (dias) deve estar entre 1 e 31.");
+    QTest::newRow("dias 31") << "operatingDaysEdit"
+                             << "31" << QString();
+    QTest::newRow("preço 0") << "priceEdit"
+                             << "0" << u8("Preço do palmito de primeira (R$/kg) deve ser maior que 0.");
+    QTest::newRow("manutenção 0") << "maintenanceEdit"
+                                  << "0" << QString();
+    QTest::newRow("manutenção -1") << "maintenanceEdit"
+                                   << "-1"
+                                   << u8("Custo de Manutenção (% do Custo de Energia) deve ser 0 ou mais.");
+    QTest::newRow("salário 0") << "salaryEdit"
+                               << "0" << u8("salário anual/funcionário (R$/ano) deve ser maior que 0.");
+    // A box left blank is said when a motor window is asked for.
+    QTest::newRow("Lucratividade em branco") << "profitabilityEdit"
+                                             << "" << QString();
+}
+
+void TestMainWindow::rangeCheckedWhereTyped() {
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    newProject();
+    fillBaseInputs();
+    coverLeftHalf();
+    auto* box = ctl<BoundEdit>(qPrintable(edit));
+    if (!box->isVisible())
+        QTest::mouseClick(ctl<QPushButton>("labourButton"), Qt::LeftButton);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(dialogs->messages, message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->text(), typed);
+}
+
+// The labour caption says what the model takes: a year's pay per employee, and how to get it from a
+// monthly wage.
+void TestMainWindow::labourSalaryIsAnnual() {
+    QCOMPARE(ctl<QLabel>("salaryLabel")->text(), u8("salário anual/funcionário"));
+    QCOMPARE(ctl<QLabel>("salaryUnitLabel")->text(), u8("R$/ano"));
+    auto* hint = ctl<QLabel>("salaryHintLabel");
+    QVERIFY(hint->text().contains(u8("salário mensal × 12")));
+    QCOMPARE(ctl("salaryEdit")->accessibleName(), u8("salário anual/funcionário (R$/ano)"));
+    // The line stands under the boxes of its frame, inside the panel, above the charges.
+    auto* panel = ctl<QFrame>("labourPanel");
+    const QRect hintRect = hint->geometry();
+    QVERIFY(hintRect.top() >= ctl("employeesEdit")->geometry().bottom());
+    QVERIFY(hintRect.bottom() < ctl("chargesFrame")->geometry().top());
+    QVERIFY(hintRect.right() < panel->width());
+    QVERIFY(ctl("labourCloseButton")->geometry().bottom() < panel->height());
 }
 
 // ---- Exit ----
@@ -1198,13 +1281,13 @@ void TestMainWindow::f1OpensHelpInEveryWindow_data() {
     QTest::newRow("main") << "main"
                           << "principal";
     QTest::newRow("electric motor") << "electric"
-                                    << "";
+                                    << "eletrico";
     QTest::newRow("diesel motor") << "diesel"
-                                  << "";
+                                  << "diesel";
     QTest::newRow("results") << "results"
-                             << "";
+                             << "resultados";
     QTest::newRow("formulas") << "formulas"
-                              << "";
+                              << "formulas";
     QTest::newRow("about") << "about"
                            << "";
 }

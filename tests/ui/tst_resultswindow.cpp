@@ -318,15 +318,16 @@ void TestResultsWindow::levelRecordsAgainstLevelCount() {
     QTEST(levelTable().currentIndex(), "cursor");
 }
 
-// A zero profitability stops the table at the first column: the ladder stays, the level columns of an
-// earlier evaluation are not left standing, the error is reported once, no series is drawn on the chart
-// that the new evaluation made.
+// A table that cannot be worked out (a palm-heart price so small that the percentages overflow; a zero
+// profitability is named before any evaluation) stops at the first column: the ladder stays, the level
+// columns of an earlier evaluation are not left standing, the error is reported once, no series is drawn
+// on the chart that the new evaluation made.
 void TestResultsWindow::divisionErrorKeepsPartialState() {
     calculateWithDiesel(threeEvapotranspirationLevels);
     QCOMPARE(results()->cell(3, 0), QStringLiteral("1194,85"));
     const QPointer<ChartWindow> earlierChart(chart());
     QVERIFY(earlierChart);
-    project().setMainValue("LUC", 0.0);
+    project().setMainValue("PPAL", 1e-306);
 
     // The user evaluates again: back to the main window, the diesel motor window opened from it, "Calcular".
     // The sweep makes a fresh chart and hands over to this window.
@@ -337,7 +338,7 @@ void TestResultsWindow::divisionErrorKeepsPartialState() {
     QVERIFY(chart());
 
     QCOMPARE(dialogs().errors.size(), 1);
-    QVERIFY(dialogs().errors.first().contains(QStringLiteral("divisão por zero")));
+    QVERIFY(dialogs().errors.first().contains(QStringLiteral("estouro no aumento de produção")));
     QCOMPARE(gridColumn(results(), 0), ladder);
     QCOMPARE(results()->cell(1, 0), QStringLiteral("1074,85"));
     QCOMPARE(results()->cell(1, 1), QString());
@@ -353,7 +354,7 @@ void TestResultsWindow::divisionErrorKeepsPartialState() {
 // each time the user comes back from the chart; the chart keeps its layout, empty. A new evaluation shows
 // its own.
 void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
-    project().setMainValue("LUC", 0.0);
+    project().setMainValue("PPAL", 1e-306);
     program().start();
     ScriptedDialogs freshDialogs;
     ScriptedPrinters freshPrinters;
@@ -381,7 +382,7 @@ void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
             activate(results());
             QCOMPARE(dialogs().errors.size(), evaluation);
         }
-        QVERIFY(dialogs().errors.constLast().contains(QStringLiteral("divisão por zero")));
+        QVERIFY(dialogs().errors.constLast().contains(QStringLiteral("estouro no aumento de produção")));
         QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
         QVERIFY(program().mainWindow().isVisible());
     }

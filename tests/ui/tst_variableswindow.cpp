@@ -292,10 +292,13 @@ private slots:
         QTest::addColumn<int>("missing");
         QTest::addColumn<bool>("stops");
         for (int k = 1; k < factorCount; ++k)
-            QTest::addRow("%d", k) << k << (k != factorIndex(Factor::WaterPrice));
+            QTest::addRow("%d", k) << k
+                                   << (k != factorIndex(Factor::WaterPrice) &&
+                                       k != factorIndex(Factor::HoursPerDay));
     }
 
-    // Every single value but the water price must be given (0 counts as missing).
+    // Every single value must be given; 0 counts as missing but where a zero means something (free water, no
+    // hours of operation).
     void missingSingleValue() {
         QFETCH(int, missing);
         QFETCH(bool, stops);
