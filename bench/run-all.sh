@@ -86,6 +86,7 @@ echo "   floor: a QtCore program that reads the ten tables and replaces one cras
 projects=$(mktemp -d)
 worked=$build/bench/batch/jaravel-worked-example
 [ -x "$worked" ] || worked=$build/tests/install/jaravel-worked-example
+mkdir -p "$projects/run"
 "$worked" "$projects/run"
 cp -r "$projects/run" "$projects/slot0"
 cp -r "$projects/run" "$projects/slot1"
