@@ -47,6 +47,13 @@ bool lexists(const QByteArray& path) {
     return ::lstat(path.constData(), &st) == 0;
 }
 
+// A regular file under this very name, not a link to one: only such a file can be a table this program
+// made.
+bool isRegularFile(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Qt decodes a file name that is not valid in the file-name encoding lossily (each bad byte becomes
 // U+FFFD), and the name it gives back no longer names the file. Such a name is recognised by a replacement
 // character that does not stand for itself: the name as encoded does not exist, while the folder holds an
@@ -467,14 +474,23 @@ void ProjectFiles::deleteProject() {
     // factor tables stay when another project's main file leads to them too.
     const QStringList others = sharingMainFiles(*name);
     const auto names = projectFileNames(*name);
+    // A link, folder, FIFO or device where a factor table belongs was not made by this program: it stays.
     QStringList doomed{*name};
+    QStringList kept;
     if (others.isEmpty())
-        for (std::size_t i = 1; i < names.size(); ++i)
-            if (lexists(QFile::encodeName(names[i])))
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            const QByteArray native = QFile::encodeName(names[i]);
+            if (isRegularFile(native))
                 doomed << names[i];
+            else if (lexists(native))
+                kept << QDir::toNativeSeparators(names[i]);
+        }
     QString question = u8(msgDesejaApagar);
     for (const QString& file : doomed)
         question += QLatin1Char('\n') + QDir::toNativeSeparators(file);
+    if (!kept.isEmpty())
+        question += QString::fromUtf8("\n\nFicam, por não serem tabelas do projeto:\n") +
+                    kept.join(QLatin1Char('\n'));
     if (!others.isEmpty())
         question += QStringLiteral("\n\nAs tabelas %1 ficam: pertencem também %2.")
                         .arg(factorTablesText(*name), toProjects(others));

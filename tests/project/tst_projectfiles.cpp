@@ -231,6 +231,42 @@ TEST_F(ProjectFilesTest, DeleteAnsweredNoOrOfAMissingNameDoesNothing) {
     EXPECT_EQ(filesOnDisk().size(), 10);
 }
 
+// Where a factor table belongs there may be something this program never made: a link (to a table of
+// another project), a FIFO, a folder. Delete names them as staying and leaves them, and the link's target.
+TEST_F(ProjectFilesTest, DeleteLeavesWhatIsNotARegularTableFile) {
+    newProject("campo.jrv");
+    newProject("outro.jrv"); // campo is no longer held
+    const auto names = ProjectFiles::projectFileNames(path("campo.jrv"));
+    ASSERT_TRUE(QFile::remove(names[1]) && QFile::link(path("outro.jv2"), names[1]));
+    ASSERT_TRUE(QFile::remove(names[2]) && ::mkfifo(QFile::encodeName(names[2]).constData(), 0644) == 0);
+    ASSERT_TRUE(QFile::remove(names[3]) && QDir().mkdir(names[3]));
+    const QByteArray target = [&] {
+        QFile f(path("outro.jv2"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(target.isEmpty());
+    ui.files.push_back(path("campo.jrv"));
+    files.deleteProject();
+    ASSERT_EQ(ui.questions.size(), 1);
+    EXPECT_TRUE(ui.questions[0].endsWith(
+        "Ficam, por não serem tabelas do projeto:\n" + QDir::toNativeSeparators(names[1]) + "\n" +
+        QDir::toNativeSeparators(names[2]) + "\n" + QDir::toNativeSeparators(names[3])))
+        << ui.questions[0].toStdString();
+    for (std::size_t i = 1; i <= 3; ++i)
+        EXPECT_FALSE(ui.questions[0].section("Ficam", 0, 0).contains(QDir::toNativeSeparators(names[i])));
+    EXPECT_TRUE(QFileInfo(names[1]).isSymLink());
+    EXPECT_TRUE(QFileInfo(names[3]).isDir());
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(names[2]).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    QFile f(path("outro.jv2"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), target);
+    // The regular tables of the project are gone.
+    EXPECT_FALSE(QFileInfo::exists(path("campo.jrv")));
+    for (std::size_t i = 4; i < names.size(); ++i)
+        EXPECT_FALSE(QFileInfo::exists(names[i])) << names[i].toStdString();
+}
+
 // A second running copy of the program holds the project: Open, New and Delete refuse it; once that copy
 // dies, its lock is gone with it.
 TEST_F(ProjectFilesTest, AProjectHeldByAnotherProcessIsRefusedUntilItDies) {
