@@ -54,6 +54,8 @@ QString helpAnchor(int context) {
         return QStringLiteral("grafico");
     case helpcontext::formulas:
         return QStringLiteral("formulas");
+    case helpcontext::analysis:
+        return QStringLiteral("analise");
     default:
         return QString();
     }

@@ -7,6 +7,7 @@
 #include "ui/mainwindow.h"
 #include "ui/resultoutputs.h"
 #include "ui/resultswindow.h"
+#include "ui/usersettings.h"
 #include "ui/variableswindow.h"
 #include "ui/windowdialogs.h"
 
@@ -25,8 +26,9 @@ Program::Program(WindowDialogs& dialogs, WindowOutputs outputs)
 
 Program::~Program() {
     // Windows go before the tables they are bound to (members are destroyed in reverse order); the chart is
-    // made by sweeps and goes first of all.
+    // made by sweeps and goes first of all, and the analysis window reads the tables.
     chart_.reset();
+    analysis_.reset();
 }
 
 void Program::start() {
@@ -51,6 +53,9 @@ MainWindow& Program::mainWindow() {
         connect(main, projectChanged, this, [this] {
             if (electric_)
                 electric_->showStoredTariff();
+            // The analyses were of the project closed.
+            if (analysis_)
+                analysis_->close();
         });
     connect(main, &MainWindow::variablesRequested, this, [this](const FactorChoice& choice) {
         variablesWindow().run(choice);
@@ -131,6 +136,7 @@ ResultsWindow& Program::resultsWindow() {
             if (QWidget* window = chart())
                 bringUp(window);
         });
+        connect(window, &ResultsWindow::analysisRequested, this, &Program::showAnalysis);
         // The main window comes back with the keyboard, also where no window manager hands it over.
         connect(window, &ResultsWindow::closed, this, [this] { bringUp(&mainWindow()); });
     }
@@ -188,9 +194,30 @@ QWidget* Program::chart() {
     return chart_.get();
 }
 
+// The analyses of the evaluation the results window shows, worked out again from the project's values each
+// time they are asked for. The expected production increase typed there is remembered in the user's settings
+// and shown again in the next run.
+void Program::showAnalysis() {
+    const EvaluationRecord* record = results_ ? results_->record() : nullptr;
+    if (!record)
+        return;
+    ResultOutputs* outputs = outputs_.get(dialogs_);
+    if (!outputs)
+        return;
+    if (!analysis_) {
+        analysis_ = outputs->newAnalysisWindow(
+            tables_, rememberedExpectedIncrease(),
+            [](std::optional<double> percent) { rememberExpectedIncrease(percent); });
+        help_.attachF1(analysis_.get(), QString(), helpcontext::analysis);
+    }
+    outputs->showAnalysis(analysis_.get(), *record, ResultsWindow::decimalSeparator());
+    bringUp(analysis_.get());
+}
+
 bool Program::isOwnWindow(const QWidget* window) const {
     return window && (window == about_.get() || window == formulas_.get() || window == electric_.get() ||
-                      window == diesel_.get() || window == results_.get() || window == chart_.get());
+                      window == diesel_.get() || window == results_.get() || window == chart_.get() ||
+                      window == analysis_.get());
 }
 
 // The hand-over after a sweep: a new chart window due (the old one goes) with the evaluation's record, the
@@ -200,6 +227,10 @@ void Program::handOverToResults(MotorWindow& motor, const EvaluationRecord& reco
     chartRecord_.reset();
     chartDue_ = true;
     resultsWindow().showEvaluation(record);
+    // An analysis window open shows the new evaluation's analyses.
+    if (analysis_ && analysis_->isVisible())
+        if (ResultOutputs* outputs = outputs_.get(dialogs_))
+            outputs->showAnalysis(analysis_.get(), record, ResultsWindow::decimalSeparator());
     // With no factor chosen there is nothing to draw: the new chart stays empty.
     if (record.factor)
         drawChart(record);
@@ -249,6 +280,8 @@ bool Program::end() {
         return false;
     }
     ended_ = true;
+    if (analysis_)
+        analysis_->close();
     if (main_)
         main_->setEnding();
     emit finished();

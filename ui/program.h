@@ -62,6 +62,9 @@ public:
     // first evaluation. Every completed sweep gets a new one.
     // A ChartWindow (ui/outputs/chartwindow.h), or nullptr.
     QWidget* chartWindow();
+    // The analysis window ("Análise…" of the results window), nullptr until it is first asked for.
+    // An AnalysisWindow (ui/outputs/analysiswindow.h), or nullptr.
+    QWidget* analysisWindow() const { return analysis_.get(); }
 
 signals:
     // The program has ended: main() leaves its event loop.
@@ -74,6 +77,7 @@ private:
     void showResults();
     QWidget* chart();
     void drawChart(const EvaluationRecord& record);
+    void showAnalysis();
     bool isOwnWindow(const QWidget* window) const;
     static void bringUp(QWidget* window);
 
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<DieselMotorWindow> diesel_;
     std::unique_ptr<ResultsWindow> results_;
     std::unique_ptr<QWidget> chart_;
+    std::unique_ptr<QWidget> analysis_;
     // The chart is made only when the user (or a test) asks for it: until then, whether one is due and the
     // record it is to show.
     bool chartDue_ = false;

@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QCoreApplication;
 class QWidget;
@@ -45,11 +47,21 @@ public:
     virtual Printers& systemPrinters() = 0;
     // The evaluation report as the bytes of a PDF file (evaluationpdf.h).
     virtual QByteArray evaluationReportPdf(const EvaluationRecord& record) = 0;
+    // A new analysis window (an AnalysisWindow, analysiswindow.h) over the project `project`, showing
+    // `expectedIncrease` (%) as the production increase expected; each expected increase the user types
+    // there afterwards is handed to `expectedIncreaseTyped` (none: blank, or not above 0). The caller owns
+    // it.
+    virtual std::unique_ptr<QWidget>
+    newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
+                      std::function<void(std::optional<double>)> expectedIncreaseTyped) = 0;
+    // Works out and shows in an analysis window made by newAnalysisWindow the analyses of an evaluation's
+    // record (its factor, levels, motor and tariff) from the project's values, numbers with `mark`.
+    virtual void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, QChar mark) = 0;
 };
 
 // The plugin's interface id. Its number is raised whenever the interface above, or anything passed through
 // it (EvaluationRecord, ProjectTables, the dialogs), changes: a plugin built for another number is refused.
-#define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.0"
+#define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.1"
 
 // The plugin files looked for, in order: in the program's folder (a build), then in the program's private
 // library folder (an installation).

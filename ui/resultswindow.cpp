@@ -89,6 +89,10 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     chartButton_ = makeButton(this, QStringLiteral("chartButton"), QStringLiteral("Ver o Gráfico"));
     reportButton_ = makeButton(this, QStringLiteral("reportButton"), QStringLiteral("Relatório…"));
     exportButton_ = makeButton(this, QStringLiteral("exportButton"), QStringLiteral("Exportar…"));
+    // "Análise…" stands between "Fechar" and "Imprimir Formulário", in the room the first design left there.
+    analysisButton_ = makeButton(this, QStringLiteral("analysisButton"), QStringLiteral("&Análise…"));
+    analysisButton_->setToolTip(QStringLiteral(
+        "Qual motor compensa, de onde vem o custo, o que mais pesa e se a irrigação vale a pena"));
     reportButton_->setToolTip(QStringLiteral("Salva o relatório da avaliação em PDF"));
     exportButton_->setToolTip(QStringLiteral("Salva as duas tabelas em CSV, para planilhas"));
 
@@ -99,6 +103,7 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
         {levelCostGrid_, {3, 248, 273, 193}},
         {buttonFrame_, {392, 232, 193, 241}},
         {closeButton_, {424, 248, 129, 25}},
+        {analysisButton_, {424, 286, 129, 25}},
         {printButton_, {424, 324, 129, 25}},
         {chartButton_, {424, 392, 129, 25}},
         {reportButton_, {400, 436, 86, 25}},
@@ -106,7 +111,8 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     });
     setTabOrder(levelCostGrid_, increaseGrid_);
     setTabOrder(increaseGrid_, closeButton_);
-    setTabOrder(closeButton_, chartButton_);
+    setTabOrder(closeButton_, analysisButton_);
+    setTabOrder(analysisButton_, chartButton_);
     setTabOrder(chartButton_, printButton_);
     setTabOrder(printButton_, reportButton_);
     setTabOrder(reportButton_, exportButton_);
@@ -119,6 +125,10 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     printKey->setObjectName(QStringLiteral("printShortcut"));
     printKey->setContext(Qt::WindowShortcut);
     connect(printKey, &QShortcut::activated, this, &ResultsWindow::print);
+    connect(analysisButton_, &QPushButton::clicked, this, [this] {
+        if (evaluationRecord())
+            emit analysisRequested();
+    });
     connect(reportButton_, &QPushButton::clicked, this, &ResultsWindow::saveReport);
     connect(exportButton_, &QPushButton::clicked, this, &ResultsWindow::exportCsv);
 }
@@ -210,9 +220,10 @@ void ResultsWindow::fill() {
 
 void ResultsWindow::print() {
     if (ResultOutputs* outputs = outputs_.get(dialogs_))
-        outputs->printWindow(
-            this, {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_, exportButton_},
-            project_, dialogs_, outputs_.printersOf(*outputs));
+        outputs->printWindow(this,
+                             {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_,
+                              exportButton_, analysisButton_},
+                             project_, dialogs_, outputs_.printersOf(*outputs));
 }
 
 QChar ResultsWindow::decimalSeparator() {

@@ -46,6 +46,8 @@ public:
 signals:
     // "Ver o Gráfico".
     void chartRequested();
+    // "Análise…", with an evaluation shown: the analyses of the record shown.
+    void analysisRequested();
     // The window was closed: the main window comes back.
     void closed();
 
@@ -82,6 +84,7 @@ private:
     QPushButton* chartButton_;
     QPushButton* reportButton_;
     QPushButton* exportButton_;
+    QPushButton* analysisButton_;
     bool placed_ = false;
     // The error of the record's production-increase table, to be said at the next activation.
     QString errorDue_;

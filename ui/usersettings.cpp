@@ -6,12 +6,15 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cmath>
 
 #include <sys/stat.h>
 
 namespace jaravel {
 
 namespace {
+
+const char* const expectedIncreaseKey = "analise/aumentoEsperado";
 
 enum class Kind { Absent, Regular, Other };
 
@@ -59,6 +62,24 @@ QVariant UserSettings::value(const QString& key) const {
 void UserSettings::setValue(const QString& key, const QVariant& value) {
     if (settings_ && writable_)
         settings_->setValue(key, value);
+}
+
+std::optional<double> rememberedExpectedIncrease() {
+    const QVariant stored = UserSettings().value(QString::fromLatin1(expectedIncreaseKey));
+    bool ok = false;
+    const double percent = stored.toDouble(&ok);
+    // A value edited by hand into the file that is no number, or none above 0, is no expected increase.
+    if (!ok || !std::isfinite(percent) || percent <= 0)
+        return std::nullopt;
+    return percent;
+}
+
+void rememberExpectedIncrease(std::optional<double> percent) {
+    UserSettings settings;
+    if (percent && std::isfinite(*percent) && *percent > 0)
+        settings.setValue(QString::fromLatin1(expectedIncreaseKey), *percent);
+    else
+        settings.setValue(QString::fromLatin1(expectedIncreaseKey), QString());
 }
 
 } // namespace jaravel

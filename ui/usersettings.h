@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -42,5 +43,11 @@ private:
     std::unique_ptr<QSettings> settings_;
     bool writable_ = false;
 };
+
+// The production increase (%) the user expects from irrigation, typed last in the analysis window's "Vale a
+// pena?": remembered from one run to the next. None when nothing (or no number above 0) was kept.
+std::optional<double> rememberedExpectedIncrease();
+// Keeps `percent` (a blank or a value not above 0 forgets it).
+void rememberExpectedIncrease(std::optional<double> percent);
 
 } // namespace jaravel

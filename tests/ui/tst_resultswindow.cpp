@@ -209,7 +209,10 @@ void TestResultsWindow::windowLayout() {
     QVERIFY(levelCostGrid()->hasIndicator());
     QCOMPARE(nextTabStop(levelCostGrid()), static_cast<QWidget*>(increaseGrid()));
     QCOMPARE(nextTabStop(increaseGrid()), static_cast<QWidget*>(closeButton));
-    QCOMPARE(nextTabStop(closeButton), static_cast<QWidget*>(chartButton));
+    auto* analysisButton = find<QPushButton>("analysisButton");
+    QVERIFY(analysisButton);
+    QCOMPARE(nextTabStop(closeButton), static_cast<QWidget*>(analysisButton));
+    QCOMPARE(nextTabStop(analysisButton), static_cast<QWidget*>(chartButton));
     QCOMPARE(nextTabStop(chartButton), static_cast<QWidget*>(printButton()));
     QCOMPARE(nextTabStop(printButton()), static_cast<QWidget*>(reportButton));
     QCOMPARE(nextTabStop(reportButton), static_cast<QWidget*>(exportButton));

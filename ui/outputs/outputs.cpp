@@ -1,5 +1,6 @@
 #include "ui/outputs/outputs.h"
 
+#include "ui/outputs/analysiswindow.h"
 #include "ui/outputs/chartwindow.h"
 #include "ui/outputs/evaluationpdf.h"
 #include "ui/outputs/printing.h"
@@ -33,6 +34,21 @@ Printers& Outputs::systemPrinters() {
 
 QByteArray Outputs::evaluationReportPdf(const EvaluationRecord& record) {
     return jaravel::evaluationReportPdf(record);
+}
+
+std::unique_ptr<QWidget>
+Outputs::newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
+                           std::function<void(std::optional<double>)> expectedIncreaseTyped) {
+    auto window = std::make_unique<AnalysisWindow>(project, expectedIncrease);
+    if (expectedIncreaseTyped)
+        QObject::connect(window.get(), &AnalysisWindow::expectedIncreaseChanged, window.get(),
+                         std::move(expectedIncreaseTyped));
+    return window;
+}
+
+void Outputs::showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, QChar mark) {
+    if (AnalysisWindow* window = analysisOf(analysisWindow))
+        window->showAnalysis(record, mark);
 }
 
 ResultOutputs& linkedOutputs() {

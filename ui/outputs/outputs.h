@@ -16,6 +16,10 @@ public:
                      WindowDialogs& dialogs, Printers& printers) override;
     Printers& systemPrinters() override;
     QByteArray evaluationReportPdf(const EvaluationRecord& record) override;
+    std::unique_ptr<QWidget>
+    newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
+                      std::function<void(std::optional<double>)> expectedIncreaseTyped) override;
+    void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, QChar mark) override;
 };
 
 // The outputs linked into this program, for a program that links this folder's code rather than loading

@@ -1,0 +1,578 @@
+#include "ui/outputs/analysiswindow.h"
+
+#include "project/factors.h"
+#include "project/projecttables.h"
+#include "results/numberformat.h"
+#include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLegend>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace jaravel {
+
+namespace {
+
+// Each option keeps its colour and its dash in the comparison chart, so that two lines are told apart also
+// in grey print or by a reader who does not tell the colours apart.
+struct OptionLook {
+    QRgb colour;
+    Qt::PenStyle dash;
+};
+constexpr std::array<OptionLook, motorOptions.size()> optionLooks = {{
+    {qRgb(0, 102, 204), Qt::SolidLine},
+    {qRgb(204, 102, 0), Qt::DashLine},
+    {qRgb(68, 68, 68), Qt::DotLine},
+}};
+
+// The parts of the cost, one colour each in the stacked bars.
+constexpr std::array<QRgb, 6> partColours = {
+    qRgb(70, 130, 180), qRgb(230, 159, 0),   qRgb(0, 158, 115),
+    qRgb(86, 180, 233), qRgb(204, 121, 167), qRgb(128, 128, 128),
+};
+
+const QColor paysColour(198, 239, 206);
+const QColor doesNotPayColour(255, 199, 206);
+
+QString text(std::string_view s) {
+    return uiText(s);
+}
+
+// The locale a chart writes its axis numbers with: the decimal mark of the tables beside it.
+QLocale chartLocale(QChar mark) {
+    return mark == QLatin1Char(',') ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c();
+}
+
+QChart* newChart() {
+    auto* chart = new QChart();
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setLocalizeNumbers(true);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    QFont titleFont = sansFont(8, true);
+    chart->setTitleFont(titleFont);
+    return chart;
+}
+
+// The chart emptied for another drawing: its series and axes go.
+void clearChart(QChart* chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+// A value axis over [low, high] with some room, never a flat range.
+void setRange(QValueAxis* axis, double low, double high) {
+    if (!(low <= high)) {
+        low = 0;
+        high = 1;
+    }
+    double room = (high - low) * 0.05;
+    if (room <= 0)
+        room = std::max(std::abs(high) * 0.05, 1.0);
+    axis->setRange(low - room, high + room);
+    axis->applyNiceNumbers();
+}
+
+QString factorAxisTitle(Factor k) {
+    const QString unit = text(factorInfo(k).unit);
+    const QString caption = text(factorInfo(k).caption);
+    return unit.isEmpty() ? caption : caption + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+QString levelCategory(Factor k, double value, QChar mark) {
+    const QString unit = text(factorInfo(k).unit);
+    const QString shown = formatGeneral(value, mark);
+    return unit.isEmpty() ? shown : shown + QLatin1Char(' ') + unit;
+}
+
+} // namespace
+
+AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
+                               QWidget* parent)
+    : QWidget(parent), project_(project) {
+    setObjectName(QStringLiteral("analysisWindow"));
+    setWindowTitle(QStringLiteral("Análise"));
+    setWindowFlags(Qt::Window);
+    setFont(sansFont(8));
+    resize(820, 600);
+
+    headingLabel_ = new QLabel(this);
+    headingLabel_->setObjectName(QStringLiteral("headingLabel"));
+    headingLabel_->setFont(sansFont(9, true));
+    headingLabel_->setWordWrap(true);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("analysisViews"));
+
+    // "O que mais pesa": the percentage every input is moved by and the level it is moved at.
+    auto* sensitivityControls = new QWidget(this);
+    percentBox_ = new QSpinBox(sensitivityControls);
+    percentBox_->setObjectName(QStringLiteral("movePercentBox"));
+    percentBox_->setRange(static_cast<int>(minimumMovePercent), static_cast<int>(maximumMovePercent));
+    percentBox_->setValue(static_cast<int>(defaultMovePercent));
+    percentBox_->setSuffix(QStringLiteral(" %"));
+    percentBox_->setAccessibleName(QStringLiteral("Variação de cada valor (%)"));
+    auto* percentLabel = new QLabel(QStringLiteral("&Variação de cada valor: ±"), sensitivityControls);
+    percentLabel->setBuddy(percentBox_);
+    levelBox_ = new QComboBox(sensitivityControls);
+    levelBox_->setObjectName(QStringLiteral("levelBox"));
+    levelBox_->setAccessibleName(QStringLiteral("Nível"));
+    levelBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* levelLabel = new QLabel(QStringLiteral("&Nível:"), sensitivityControls);
+    levelLabel->setBuddy(levelBox_);
+    auto* sensitivityRow = new QHBoxLayout(sensitivityControls);
+    sensitivityRow->setContentsMargins(0, 0, 0, 0);
+    sensitivityRow->addWidget(percentLabel);
+    sensitivityRow->addWidget(percentBox_);
+    sensitivityRow->addSpacing(16);
+    sensitivityRow->addWidget(levelLabel);
+    sensitivityRow->addWidget(levelBox_);
+    sensitivityRow->addStretch();
+
+    // "Vale a pena?": the production increase the user expects, Brazilian number.
+    auto* paysOffControls = new QWidget(this);
+    expectedEdit_ = new QLineEdit(paysOffControls);
+    expectedEdit_->setObjectName(QStringLiteral("expectedIncreaseEdit"));
+    expectedEdit_->setAccessibleName(QStringLiteral("Aumento de produção esperado (%)"));
+    expectedEdit_->setMaximumWidth(90);
+    if (expectedIncrease && *expectedIncrease > 0)
+        expectedEdit_->setText(formatGeneral(*expectedIncrease, QLatin1Char(',')));
+    auto* expectedLabel =
+        new QLabel(QStringLiteral("Aumento de produção &esperado com a irrigação (%):"), paysOffControls);
+    expectedLabel->setBuddy(expectedEdit_);
+    expectedProblem_ = new QLabel(paysOffControls);
+    expectedProblem_->setObjectName(QStringLiteral("expectedIncreaseProblem"));
+    auto* paysOffRow = new QHBoxLayout(paysOffControls);
+    paysOffRow->setContentsMargins(0, 0, 0, 0);
+    paysOffRow->addWidget(expectedLabel);
+    paysOffRow->addWidget(expectedEdit_);
+    paysOffRow->addWidget(expectedProblem_, 1);
+    settings_.expectedIncrease = expectedIncrease && *expectedIncrease > 0 ? expectedIncrease : std::nullopt;
+
+    const std::array<QString, ViewCount> tabTexts = {
+        QStringLiteral("Qual &motor compensa"), QStringLiteral("&Composição do custo"),
+        QStringLiteral("O que mais &pesa"), QStringLiteral("Vale a pe&na?")};
+    const std::array<QWidget*, ViewCount> controls = {nullptr, nullptr, sensitivityControls, paysOffControls};
+    for (int v = 0; v < ViewCount; ++v)
+        tabs_->addTab(makeView(static_cast<View>(v), controls[static_cast<std::size_t>(v)]),
+                      tabTexts[static_cast<std::size_t>(v)]);
+
+    closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
+    closeButton_->setMinimumWidth(100);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(
+        new QLabel(QStringLiteral("Calculado dos valores do projeto; nada disto é gravado."), this), 1);
+    buttons->addWidget(closeButton_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(headingLabel_);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(tabs_, percentBox_);
+    setTabOrder(percentBox_, levelBox_);
+    setTabOrder(levelBox_, expectedEdit_);
+    setTabOrder(expectedEdit_, closeButton_);
+
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(percentBox_, &QSpinBox::valueChanged, this, [this](int) {
+        if (!filling_)
+            updateSensitivity();
+    });
+    connect(levelBox_, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (!filling_)
+            updateSensitivity();
+    });
+    connect(expectedEdit_, &QLineEdit::textEdited, this, &AnalysisWindow::expectedIncreaseEdited);
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+QWidget* AnalysisWindow::makeView(View view, QWidget* controls) {
+    static constexpr std::array<const char*, ViewCount> names = {"comparison", "composition", "sensitivity",
+                                                                 "paysOff"};
+    const QString name = QString::fromLatin1(names[static_cast<std::size_t>(view)]);
+    auto* page = new QWidget();
+    page->setObjectName(name + QStringLiteral("View"));
+    auto* layout = new QVBoxLayout(page);
+    if (controls) {
+        controls->setParent(page);
+        layout->addWidget(controls);
+    }
+    auto* subtitle = new QLabel(page);
+    subtitle->setObjectName(name + QStringLiteral("Subtitle"));
+    subtitle->setFont(sansFont(8, true));
+    subtitle->setWordWrap(true);
+    layout->addWidget(subtitle);
+    subtitles_[view] = subtitle;
+
+    if (view != PaysOff) {
+        auto* chartView = new QChartView(newChart(), page);
+        chartView->setObjectName(name + QStringLiteral("Chart"));
+        chartView->setRenderHint(QPainter::Antialiasing);
+        chartView->setMinimumHeight(200);
+        chartView->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(chartView, 3);
+        chartViews_[view] = chartView;
+    }
+
+    auto* table = new QTableWidget(page);
+    table->setObjectName(name + QStringLiteral("Table"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->setWordWrap(false);
+    layout->addWidget(table, 2);
+    tables_[view] = table;
+
+    auto* notes = new QLabel(page);
+    notes->setObjectName(name + QStringLiteral("Notes"));
+    notes->setWordWrap(true);
+    notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(notes);
+    notes_[view] = notes;
+    return page;
+}
+
+QString AnalysisWindow::notes(View view) const {
+    return notes_[view]->text();
+}
+
+QString AnalysisWindow::subtitle(View view) const {
+    return subtitles_[view]->text();
+}
+
+QChart* AnalysisWindow::chart(View view) const {
+    return chartViews_[view] ? chartViews_[view]->chart() : nullptr;
+}
+
+void AnalysisWindow::showAnalysis(const EvaluationRecord& record, QChar mark) {
+    mark_ = mark;
+    choice_ = FactorChoice{record.factor, record.levelCount};
+    settings_.option = optionOf(record);
+    readInputs();
+
+    QString heading = optionHeading(settings_.option);
+    if (record.factor)
+        heading += QString::fromUtf8(" — ") + text(factorInfo(*record.factor).caption);
+    headingLabel_->setText(heading);
+
+    // The level chooser lists this evaluation's levels and keeps the level chosen while it is one of them.
+    {
+        filling_ = true;
+        const int kept = levelBox_->currentIndex();
+        levelBox_->clear();
+        if (inputs_)
+            for (std::size_t i = 0; i < inputs_->levels.size(); ++i)
+                levelBox_->addItem(QStringLiteral("%1: ").arg(i + 1) +
+                                   levelCategory(inputs_->factor, inputs_->levels[i], mark_));
+        levelBox_->setCurrentIndex(kept >= 0 && kept < levelBox_->count() ? kept : 0);
+        levelBox_->setEnabled(levelBox_->count() > 0);
+        filling_ = false;
+    }
+    updateComparison();
+    updateComposition();
+    updateSensitivity();
+    updatePaysOff();
+}
+
+// The project's values are read once per evaluation shown: moving the percentage, the level or the expected
+// increase works the analysis out again from them without reading the tables.
+void AnalysisWindow::readInputs() {
+    inputs_.reset();
+    analysis_ = Analysis{};
+    if (!choice_.factor) {
+        analysis_.error = QStringLiteral("Não há avaliação: escolha um fator e calcule primeiro.");
+        return;
+    }
+    try {
+        inputs_ = readAnalysisInputs(project_, choice_);
+    } catch (const std::exception& e) {
+        analysis_.error = QString::fromUtf8(e.what());
+    }
+}
+
+void AnalysisWindow::fillView(View view, const AnalysisTable& t) {
+    subtitles_[view]->setText(t.subtitle.isEmpty() ? t.title : t.title + QStringLiteral(" — ") + t.subtitle);
+    QTableWidget* table = tables_[view];
+    table->clear();
+    table->setColumnCount(static_cast<int>(t.headings.size()));
+    table->setRowCount(static_cast<int>(t.rows.size()));
+    table->setHorizontalHeaderLabels(t.headings);
+    for (int r = 0; r < static_cast<int>(t.rows.size()); ++r) {
+        const QStringList& row = t.rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < row.size(); ++c) {
+            auto* item = new QTableWidgetItem(row[c]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                          : Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+        }
+    }
+    table->resizeColumnsToContents();
+    notes_[view]->setText(t.notes.join(QLatin1Char('\n')));
+    notes_[view]->setVisible(!t.notes.isEmpty());
+}
+
+// ---- 1. Which motor pays: one line of total cost per complete option against the level value.
+
+void AnalysisWindow::updateComparison() {
+    if (inputs_)
+        analysis_.comparison = compareMotors(*inputs_);
+    const AnalysisTable t = analysis_.error.isEmpty() ? comparisonTable(analysis_.comparison, mark_)
+                                                      : analysisTables(analysis_, mark_)[Comparison];
+    fillView(Comparison, t);
+
+    QChart* chart = this->chart(Comparison);
+    clearChart(chart);
+    chart->setLocale(chartLocale(mark_));
+    chart->setTitle(text(comparisonTitle));
+    if (!inputs_)
+        return;
+    const MotorComparison& c = analysis_.comparison;
+    auto* axisX = new QValueAxis();
+    axisX->setTitleText(factorAxisTitle(c.factor));
+    auto* axisY = new QValueAxis();
+    axisY->setTitleText(QStringLiteral("Custo total anual (R$/ha/ano)"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (std::size_t o = 0; o < c.options.size(); ++o) {
+        const OptionCosts& option = c.options[o];
+        if (!option.complete())
+            continue;
+        auto* line = new QLineSeries();
+        line->setName(optionHeading(option.option));
+        const OptionLook look = optionLooks[o % optionLooks.size()];
+        QPen pen{QColor(look.colour)};
+        pen.setWidth(2);
+        pen.setStyle(look.dash);
+        line->setPen(pen);
+        line->setPointsVisible(true);
+        line->setMarkerSize(6 + 3 * static_cast<qreal>(o));
+        // The points in increasing order of the level values, as the lines meet along them.
+        std::vector<QPointF> points;
+        for (std::size_t i = 0; i < c.levels.size() && i < option.totals.size(); ++i) {
+            points.emplace_back(c.levels[i], option.totals[i]);
+            low = std::min(low, option.totals[i]);
+            high = std::max(high, option.totals[i]);
+        }
+        std::sort(points.begin(), points.end(),
+                  [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        for (const QPointF& p : points)
+            line->append(p);
+        chart->addSeries(line);
+        line->attachAxis(axisX);
+        line->attachAxis(axisY);
+    }
+    if (!c.levels.empty()) {
+        const auto [lo, hi] = std::minmax_element(c.levels.begin(), c.levels.end());
+        if (*lo < *hi)
+            axisX->setRange(*lo, *hi);
+        else
+            setRange(axisX, *lo, *hi);
+    }
+    setRange(axisY, low, high);
+}
+
+// ---- 2. Where the money goes: each level's total in stacked parts.
+
+void AnalysisWindow::updateComposition() {
+    if (inputs_)
+        analysis_.composition = costComposition(*inputs_, settings_.option);
+    const AnalysisTable t = analysis_.error.isEmpty() ? compositionTable(analysis_.composition, mark_)
+                                                      : analysisTables(analysis_, mark_)[Composition];
+    fillView(Composition, t);
+
+    QChart* chart = this->chart(Composition);
+    clearChart(chart);
+    chart->setLocale(chartLocale(mark_));
+    chart->setTitle(text(compositionTitle));
+    const CostComposition& c = analysis_.composition;
+    if (!inputs_ || c.levels.empty())
+        return;
+    auto* series = new QStackedBarSeries();
+    QStringList categories;
+    for (const LevelComposition& level : c.levels)
+        categories << levelCategory(c.factor, level.value, mark_);
+    double low = 0, high = 0;
+    for (std::size_t p = 0; p < c.levels.front().parts.size(); ++p) {
+        auto* set = new QBarSet(c.levels.front().parts[p].caption);
+        set->setColor(QColor(partColours[static_cast<std::size_t>(c.levels.front().parts[p].part)]));
+        for (const LevelComposition& level : c.levels)
+            set->append(p < level.parts.size() ? level.parts[p].shown : 0);
+        series->append(set);
+    }
+    for (const LevelComposition& level : c.levels) {
+        double below = 0, above = 0;
+        for (const ShownPart& part : level.parts)
+            (part.shown < 0 ? below : above) += part.shown;
+        low = std::min(low, below);
+        high = std::max(high, above);
+    }
+    chart->addSeries(series);
+    auto* axisX = new QBarCategoryAxis();
+    axisX->append(categories);
+    axisX->setTitleText(factorAxisTitle(c.factor));
+    auto* axisY = new QValueAxis();
+    axisY->setTitleText(QStringLiteral("R$/ha/ano"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+    setRange(axisY, low, high);
+}
+
+// ---- 3. What weighs most: a tornado of the changes, the largest on top.
+
+void AnalysisWindow::updateSensitivity() {
+    settings_.movePercent = percentBox_->value();
+    settings_.level = std::max(levelBox_->currentIndex(), 0) + 1;
+    if (inputs_)
+        analysis_.sensitivity =
+            sensitivity(*inputs_, settings_.option, settings_.level, settings_.movePercent);
+    const AnalysisTable t = analysis_.error.isEmpty() ? sensitivityTable(analysis_.sensitivity, mark_)
+                                                      : analysisTables(analysis_, mark_)[Sensitivity];
+    fillView(Sensitivity, t);
+
+    QChart* chart = this->chart(Sensitivity);
+    clearChart(chart);
+    chart->setLocale(chartLocale(mark_));
+    chart->setTitle(QStringLiteral("Variação do custo total anual (R$/ha/ano)"));
+    const jaravel::Sensitivity& s = analysis_.sensitivity;
+    if (!inputs_ || s.effects.empty())
+        return;
+    const QString percent = formatGeneral(s.percent, mark_);
+    auto* lowered = new QBarSet(QStringLiteral("Valor reduzido em %1 %").arg(percent));
+    auto* raised = new QBarSet(QStringLiteral("Valor aumentado em %1 %").arg(percent));
+    lowered->setColor(QColor(70, 130, 180));
+    raised->setColor(QColor(230, 159, 0));
+    // The category axis draws its first category at the bottom: the largest change goes last, on top.
+    QStringList categories;
+    double low = 0, high = 0;
+    for (auto e = s.effects.rbegin(); e != s.effects.rend(); ++e) {
+        categories << e->caption;
+        const double down = e->loweredChange.value_or(0), up = e->raisedChange.value_or(0);
+        lowered->append(down);
+        raised->append(up);
+        low = std::min({low, down, up});
+        high = std::max({high, down, up});
+    }
+    auto* series = new QHorizontalBarSeries();
+    series->append(lowered);
+    series->append(raised);
+    chart->addSeries(series);
+    auto* axisY = new QBarCategoryAxis();
+    axisY->append(categories);
+    auto* axisX = new QValueAxis();
+    axisX->setTitleText(QStringLiteral("R$/ha/ano"));
+    chart->addAxis(axisY, Qt::AlignLeft);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisY);
+    series->attachAxis(axisX);
+    setRange(axisX, low, high);
+}
+
+// ---- 4. Does it pay: the table marked against the expected increase, by text and by colour.
+
+void AnalysisWindow::updatePaysOff() {
+    if (inputs_)
+        analysis_.paysOff = paysOff(*inputs_, settings_.option, settings_.expectedIncrease);
+    const AnalysisTable t = analysis_.error.isEmpty() ? paysOffTable(analysis_.paysOff, mark_)
+                                                      : analysisTables(analysis_, mark_)[PaysOff];
+    fillView(PaysOff, t);
+    if (!analysis_.error.isEmpty() || !analysis_.paysOff.marked())
+        return;
+    // Each level has three columns after the productivity: needed %, pays?, net result.
+    QTableWidget* table = tables_[PaysOff];
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (std::size_t l = 0; l < analysis_.paysOff.levels.size(); ++l) {
+            const PaysOffLevel& level = analysis_.paysOff.levels[l];
+            if (static_cast<std::size_t>(r) >= level.pays.size())
+                continue;
+            const bool pays = level.pays[static_cast<std::size_t>(r)];
+            for (int c = 1 + 3 * static_cast<int>(l); c < 4 + 3 * static_cast<int>(l); ++c)
+                if (QTableWidgetItem* item = table->item(r, c))
+                    item->setBackground(pays ? paysColour : doesNotPayColour);
+            if (QTableWidgetItem* item = table->item(r, 2 + 3 * static_cast<int>(l))) {
+                QFont bold = item->font();
+                bold.setBold(pays);
+                item->setFont(bold);
+                item->setTextAlignment(Qt::AlignCenter);
+                item->setToolTip(pays ? QStringLiteral("A irrigação paga nesta produtividade")
+                                      : QString::fromUtf8("A irrigação não paga nesta produtividade"));
+            }
+        }
+    }
+}
+
+void AnalysisWindow::expectedIncreaseEdited(const QString& typed) {
+    const TypedNumber number = readTypedNumber(typed);
+    if (number.isRefused()) {
+        expectedProblem_->setText(QString::fromUtf8("Não é um número: digite, por exemplo, 25 ou 12,5."));
+        return;
+    }
+    expectedProblem_->clear();
+    std::optional<double> expected = number.stored();
+    if (expected && *expected <= 0)
+        expected.reset();
+    if (expected == settings_.expectedIncrease)
+        return;
+    settings_.expectedIncrease = expected;
+    updatePaysOff();
+    emit expectedIncreaseChanged(expected);
+}
+
+void AnalysisWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window, as it does a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AnalysisWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            resize(size().boundedTo(room.size()));
+            move(room.center() - rect().center());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+} // namespace jaravel

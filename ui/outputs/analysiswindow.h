@@ -1,0 +1,107 @@
+// The analysis window ("Análise"): the four analyses of the evaluation shown in the results window, for its
+// motor and tariff, worked out in memory from the project's values (results/analysis.h) and shown as a
+// table and a chart each: "Qual motor compensa", "Composição do custo", "O que mais pesa" and "Vale a pena?".
+// Nothing it shows is stored in the project. The program makes one the first time it is asked for, through
+// the outputs (it draws with the chart library), and hands it each evaluation while it is open.
+#pragma once
+
+#include "results/analysis.h"
+#include "results/evaluationrecord.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace jaravel {
+
+class ProjectTables;
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The views of the window, in the order of its tabs.
+    enum View { Comparison, Composition, Sensitivity, PaysOff, ViewCount };
+
+    // `project`: the project open, whose values the analyses read; `expectedIncrease`: the production
+    // increase (%) the user typed last (remembered by the program), shown in "Vale a pena?".
+    explicit AnalysisWindow(const ProjectTables& project,
+                            std::optional<double> expectedIncrease = std::nullopt, QWidget* parent = nullptr);
+    ~AnalysisWindow() override;
+
+    // Works the four analyses out for the record's factor, levels, motor and tariff from the project's
+    // values as they stand, and shows them; numbers with `mark`. A record without a factor, or values that
+    // cannot be read, show why in every view.
+    void showAnalysis(const EvaluationRecord& record, QChar mark);
+
+    // What the views show and what they were worked out with.
+    const Analysis& analysis() const { return analysis_; }
+    AnalysisSettings settings() const { return settings_; }
+    // The record's choice the analyses are of.
+    FactorChoice choice() const { return choice_; }
+
+    QTabWidget* views() const { return tabs_; }
+    QTableWidget* table(View view) const { return tables_[view]; }
+    // The lines under a view's table: the notes of its analysis (sentences, missing inputs, faults).
+    QString notes(View view) const;
+    QString subtitle(View view) const;
+    // The chart of a view; "Vale a pena?" has none (nullptr).
+    QChart* chart(View view) const;
+
+signals:
+    // The user typed another expected production increase: a number above 0, or none (blank, 0 or less).
+    // A text that is no number changes nothing.
+    void expectedIncreaseChanged(std::optional<double> percent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* makeView(View view, QWidget* controls);
+    void readInputs();
+    void updateComparison();
+    void updateComposition();
+    void updateSensitivity();
+    void updatePaysOff();
+    void fillView(View view, const AnalysisTable& table);
+    void expectedIncreaseEdited(const QString& text);
+
+    const ProjectTables& project_;
+    QChar mark_ = QLatin1Char(',');
+    FactorChoice choice_;
+    std::optional<AnalysisInputs> inputs_;
+    AnalysisSettings settings_;
+    Analysis analysis_;
+
+    QLabel* headingLabel_;
+    QTabWidget* tabs_;
+    QTableWidget* tables_[ViewCount] = {};
+    QLabel* subtitles_[ViewCount] = {};
+    QLabel* notes_[ViewCount] = {};
+    QChartView* chartViews_[ViewCount] = {};
+    QSpinBox* percentBox_;
+    QComboBox* levelBox_;
+    QLineEdit* expectedEdit_;
+    QLabel* expectedProblem_;
+    QPushButton* closeButton_;
+    bool placed_ = false;
+    bool filling_ = false;
+};
+
+// The analysis window behind the program's QWidget, or nullptr.
+inline AnalysisWindow* analysisOf(QWidget* window) {
+    return qobject_cast<AnalysisWindow*>(window);
+}
+
+} // namespace jaravel
