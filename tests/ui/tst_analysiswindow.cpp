@@ -281,15 +281,19 @@ void TestAnalysisWindow::viewsShowTheAnalysisOfTheShownEvaluation() {
         QCOMPARE(roundedMoney(stacked), composition.levels[l].total);
     }
 
-    // The tornado: lowered and raised changes of every input, the largest on top (the last category).
+    // The tornado: lowered and raised changes of the ten inputs that weigh most (the table has them all),
+    // the largest on top (the last category).
     const QList<QBarSet*> moves = barSets(w->chart(AnalysisWindow::Sensitivity));
     QCOMPARE(moves.size(), 2);
     const std::vector<InputEffect>& effects = expected.sensitivity.effects;
-    QVERIFY(!effects.empty());
-    QCOMPARE(moves[0]->count(), qsizetype(effects.size()));
-    const qsizetype top = moves[0]->count() - 1;
-    QCOMPARE(moves[0]->at(top), effects.front().loweredChange.value_or(0));
-    QCOMPARE(moves[1]->at(top), effects.front().raisedChange.value_or(0));
+    QVERIFY(effects.size() > 10);
+    QCOMPARE(w->table(AnalysisWindow::Sensitivity)->rowCount(), int(effects.size()));
+    QCOMPARE(moves[0]->count(), 10);
+    for (qsizetype bar = 0; bar < 10; ++bar) {
+        const InputEffect& effect = effects[static_cast<std::size_t>(9 - bar)];
+        QCOMPARE(moves[0]->at(bar), effect.loweredChange.value_or(0));
+        QCOMPARE(moves[1]->at(bar), effect.raisedChange.value_or(0));
+    }
     QVERIFY(!w->chart(AnalysisWindow::PaysOff));
 }
 
@@ -366,7 +370,7 @@ void TestAnalysisWindow::movePercentAndLevelChangeWhatWeighsMost() {
     // Another percentage moves the inputs by other amounts.
     QCOMPARE(shownTable(w, AnalysisWindow::Sensitivity).rows == before.rows, percent == 20 && level == 1);
     QCOMPARE(barSets(w->chart(AnalysisWindow::Sensitivity)).front()->count(),
-             qsizetype(expected.sensitivity.effects.size()));
+             qsizetype(std::min(expected.sensitivity.effects.size(), std::size_t(10))));
 }
 
 // The spin box cannot hold a percentage out of 1..90, however it is typed or set.

@@ -56,6 +56,9 @@ constexpr std::array<QRgb, 6> partColours = {
     qRgb(86, 180, 233), qRgb(204, 121, 167), qRgb(128, 128, 128),
 };
 
+// The tornado draws the inputs that weigh most; the table lists every one.
+constexpr std::size_t chartedEffects = 10;
+
 const QColor paysColour(198, 239, 206);
 const QColor doesNotPayColour(255, 199, 206);
 
@@ -140,7 +143,7 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     percentBox_->setValue(static_cast<int>(defaultMovePercent));
     percentBox_->setSuffix(QStringLiteral(" %"));
     percentBox_->setAccessibleName(QStringLiteral("Variação de cada valor (%)"));
-    auto* percentLabel = new QLabel(QStringLiteral("&Variação de cada valor: ±"), sensitivityControls);
+    auto* percentLabel = new QLabel(QStringLiteral("Va&riação de cada valor: ±"), sensitivityControls);
     percentLabel->setBuddy(percentBox_);
     levelBox_ = new QComboBox(sensitivityControls);
     levelBox_->setObjectName(QStringLiteral("levelBox"));
@@ -179,7 +182,7 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
 
     const std::array<QString, ViewCount> tabTexts = {
         QStringLiteral("Qual &motor compensa"), QStringLiteral("&Composição do custo"),
-        QStringLiteral("O que mais &pesa"), QStringLiteral("Vale a pe&na?")};
+        QStringLiteral("O que mais &pesa"), QStringLiteral("&Vale a pena?")};
     const std::array<QWidget*, ViewCount> controls = {nullptr, nullptr, sensitivityControls, paysOffControls};
     for (int v = 0; v < ViewCount; ++v)
         tabs_->addTab(makeView(static_cast<View>(v), controls[static_cast<std::size_t>(v)]),
@@ -253,6 +256,7 @@ QWidget* AnalysisWindow::makeView(View view, QWidget* controls) {
     table->verticalHeader()->hide();
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table->setWordWrap(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     layout->addWidget(table, 2);
     tables_[view] = table;
 
@@ -364,7 +368,7 @@ void AnalysisWindow::updateComparison() {
     auto* axisX = new QValueAxis();
     axisX->setTitleText(factorAxisTitle(c.factor));
     auto* axisY = new QValueAxis();
-    axisY->setTitleText(QStringLiteral("Custo total anual (R$/ha/ano)"));
+    axisY->setTitleText(QStringLiteral("R$/ha/ano"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -380,7 +384,7 @@ void AnalysisWindow::updateComparison() {
         pen.setStyle(look.dash);
         line->setPen(pen);
         line->setPointsVisible(true);
-        line->setMarkerSize(6 + 3 * static_cast<qreal>(o));
+        line->setMarkerSize(7);
         // The points in increasing order of the level values, as the lines meet along them.
         std::vector<QPointF> points;
         for (std::size_t i = 0; i < c.levels.size() && i < option.totals.size(); ++i) {
@@ -396,12 +400,11 @@ void AnalysisWindow::updateComparison() {
         line->attachAxis(axisX);
         line->attachAxis(axisY);
     }
+    // Some room either side, so that the points at the first and last levels are drawn whole.
     if (!c.levels.empty()) {
         const auto [lo, hi] = std::minmax_element(c.levels.begin(), c.levels.end());
-        if (*lo < *hi)
-            axisX->setRange(*lo, *hi);
-        else
-            setRange(axisX, *lo, *hi);
+        const double room = *lo < *hi ? (*hi - *lo) * 0.04 : std::max(std::abs(*lo) * 0.05, 1.0);
+        axisX->setRange(*lo - room, *hi + room);
     }
     setRange(axisY, low, high);
 }
@@ -451,7 +454,9 @@ void AnalysisWindow::updateComposition() {
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
     series->attachAxis(axisY);
-    setRange(axisY, low, high);
+    // Parts are costs: the axis starts at 0 unless a part is below it.
+    axisY->setRange(low, high > low ? high * 1.05 : low + 1);
+    axisY->applyNiceNumbers();
 }
 
 // ---- 3. What weighs most: a tornado of the changes, the largest on top.
@@ -469,8 +474,13 @@ void AnalysisWindow::updateSensitivity() {
     QChart* chart = this->chart(Sensitivity);
     clearChart(chart);
     chart->setLocale(chartLocale(mark_));
-    chart->setTitle(QStringLiteral("Variação do custo total anual (R$/ha/ano)"));
     const jaravel::Sensitivity& s = analysis_.sensitivity;
+    chart->setTitle(
+        s.effects.size() > chartedEffects
+            ? QStringLiteral("Variação do custo total anual: os %1 valores que mais pesam (a tabela traz "
+                             "todos)")
+                  .arg(chartedEffects)
+            : QStringLiteral("Variação do custo total anual"));
     if (!inputs_ || s.effects.empty())
         return;
     const QString percent = formatGeneral(s.percent, mark_);
@@ -481,9 +491,11 @@ void AnalysisWindow::updateSensitivity() {
     // The category axis draws its first category at the bottom: the largest change goes last, on top.
     QStringList categories;
     double low = 0, high = 0;
-    for (auto e = s.effects.rbegin(); e != s.effects.rend(); ++e) {
+    const std::size_t charted = std::min(s.effects.size(), chartedEffects);
+    for (auto e = s.effects.rend() - static_cast<std::ptrdiff_t>(charted); e != s.effects.rend(); ++e) {
         categories << e->caption;
-        const double down = e->loweredChange.value_or(0), up = e->raisedChange.value_or(0);
+        const double down = e->loweredChange.value_or(0);
+        const double up = e->raisedChange.value_or(0);
         lowered->append(down);
         raised->append(up);
         low = std::min({low, down, up});
@@ -495,6 +507,9 @@ void AnalysisWindow::updateSensitivity() {
     chart->addSeries(series);
     auto* axisY = new QBarCategoryAxis();
     axisY->append(categories);
+    // The inputs are named whole, in a smaller face, one a bar.
+    axisY->setTruncateLabels(false);
+    axisY->setLabelsFont(sansFont(7));
     auto* axisX = new QValueAxis();
     axisX->setTitleText(QStringLiteral("R$/ha/ano"));
     chart->addAxis(axisY, Qt::AlignLeft);
