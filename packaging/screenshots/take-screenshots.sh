@@ -7,13 +7,18 @@
 #   janela-principal.png  the main window with the worked example's inputs
 #   resultados.png        the results: production increase and the annual cost of each level
 #   grafico.png           the chart
+#   analise-motor.png     the analysis window ("Análise…" of the results): which motor pays
+#   analise-composicao.png  the composition of the cost
+#   analise-pesa.png      what weighs most (every input moved by 20 %, level 1)
+#   analise-vale.png      whether it pays, at an expected production increase of 100 %
 # Usage: packaging/screenshots/take-screenshots.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
 #   BUILD_FOLDER   a build with the tests (the worked-example writer is tests/install/), default ./build
 #   OUTPUT_FOLDER  default: this script's folder
 # JARAVEL=/usr/bin/jaravel runs an installed program instead of the build's (its chart comes from the
 # installed module).
 # Needs xvfb, openbox, xdotool and imagemagick. The click positions are the controls' places in the window
-# code (ui/mainwindow.cpp, ui/variableswindow.cpp, ui/electricmotorwindow.cpp, ui/resultswindow.cpp); each
+# code (ui/mainwindow.cpp, ui/variableswindow.cpp, ui/electricmotorwindow.cpp, ui/resultswindow.cpp); the
+# analysis window's views are reached by their keys (Alt and the underlined letter of each tab); each
 # step waits for the window it should open and stops with a message when that window does not come.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -138,3 +143,23 @@ shot "$results" resultados.png
 click "$results" 488 404 # Ver o Gráfico
 chart=$(window "Gráfico")
 shot "$chart" grafico.png
+
+results=$(window "Resultados")
+xdotool windowactivate --sync "$results"
+click "$results" 488 298 # Análise…
+analysis=$(window "Análise")
+shot "$analysis" analise-motor.png
+xdotool key alt+c
+sleep 0.5
+shot "$analysis" analise-composicao.png
+xdotool key alt+p
+sleep 0.5
+shot "$analysis" analise-pesa.png
+xdotool key alt+v
+sleep 0.5
+# The expected production increase: its box is reached by Alt+E.
+xdotool key alt+e
+xdotool key ctrl+a
+xdotool type 100
+sleep 0.5
+shot "$analysis" analise-vale.png
