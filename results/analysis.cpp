@@ -953,11 +953,11 @@ QString analysisText(const Analysis& analysis, QChar mark) {
     return tablesText(analysis, mark, QLatin1Char('\t'), false);
 }
 
-QByteArray analysisJson(const Analysis& a) {
+QJsonObject analysisJsonObject(const Analysis& a) {
     QJsonObject root;
     if (!a.error.isEmpty()) {
         root[QStringLiteral("erro")] = a.error;
-        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+        return root;
     }
 
     const MotorComparison& c = a.comparison;
@@ -1078,7 +1078,11 @@ QByteArray analysisJson(const Analysis& a) {
     }
     pays[QStringLiteral("niveis")] = levels;
     root[QStringLiteral("valeAPena")] = pays;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return root;
+}
+
+QByteArray analysisJson(const Analysis& a) {
+    return QJsonDocument(analysisJsonObject(a)).toJson(QJsonDocument::Indented);
 }
 
 } // namespace jaravel

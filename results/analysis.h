@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -318,5 +319,7 @@ QByteArray analysisCsv(const Analysis& analysis, QChar mark);
 QString analysisText(const Analysis& analysis, QChar mark);
 // The four analyses as JSON, numbers as JSON numbers, UTF-8.
 QByteArray analysisJson(const Analysis& analysis);
+// The same as a JSON object, for a document that holds it among other things.
+QJsonObject analysisJsonObject(const Analysis& analysis);
 
 } // namespace jaravel

@@ -361,7 +361,7 @@ QByteArray resultsCsv(const EvaluationRecord& record, QChar mark) {
     return QByteArrayLiteral("\xEF\xBB\xBF") + out.toUtf8();
 }
 
-QByteArray evaluationJson(const EvaluationRecord& record) {
+QJsonObject evaluationJsonObject(const EvaluationRecord& record) {
     QJsonObject root;
     root[QStringLiteral("arquivo")] = record.projectFile;
     // With the offset, so that the moment is the same read anywhere.
@@ -439,7 +439,11 @@ QByteArray evaluationJson(const EvaluationRecord& record) {
         increase[QStringLiteral("niveis")] = columns;
     }
     root[QStringLiteral("acrescimoProducao")] = increase;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return root;
+}
+
+QByteArray evaluationJson(const EvaluationRecord& record) {
+    return QJsonDocument(evaluationJsonObject(record)).toJson(QJsonDocument::Indented);
 }
 
 } // namespace jaravel

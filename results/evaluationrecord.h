@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <array>
@@ -165,5 +166,7 @@ QByteArray resultsCsv(const EvaluationRecord& record, QChar mark);
 // The inputs, the levels with every term of the model, and the production-increase table, as JSON (numbers
 // as JSON numbers), UTF-8.
 QByteArray evaluationJson(const EvaluationRecord& record);
+// The same as a JSON object, for a document that holds it among other things.
+QJsonObject evaluationJsonObject(const EvaluationRecord& record);
 
 } // namespace jaravel

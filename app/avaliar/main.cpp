@@ -1,12 +1,16 @@
 // jaravel-avaliar: evaluates a stored project without windows. Opens the project as Open does, runs the
 // sweep of the chosen motor, stores the results in the project, and prints the production-increase table
 // and the level/total-cost list, or the record of the evaluation as CSV or JSON; on request it also writes
-// the evaluation report as a PDF file.
+// the evaluation report as a PDF file and prints the analyses of the results. With "--motor ambos" it
+// evaluates every motor option in memory, stores nothing, and prints each option and their comparison.
+#include "app/avaliar/batchoutput.h"
 #include "costmodel/evaluation.h"
+#include "costmodel/valuerules.h"
 #include "project/openfailure.h"
 #include "project/outputdestination.h"
 #include "project/projectfiles.h"
 #include "project/systemerror.h"
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
 #include "ui/resultoutputs.h"
@@ -19,6 +23,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -26,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,23 +45,38 @@ constexpr int exitRefused = 1;
 constexpr int exitUsage = 2;
 
 const char* const usageText =
-    "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel [--separador ,|.]\n"
-    "                     [--formato texto|csv|json] [--relatorio ARQUIVO.pdf]\n"
+    "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel|ambos [--separador ,|.]\n"
+    "                     [--formato texto|csv|json] [--relatorio ARQUIVO.pdf] [--analise] [--nivel L]\n"
+    "                     [--sensibilidade P] [--aumento-esperado X]\n"
     "     jaravel-avaliar --help | --version\n"
     "  --fator K       fator variável, de 0 a 8 (0 ETC, 1 MESESOP, 2 VUTIL, 3 POTENCIA, 4 PSISTEMA,\n"
     "                  5 JUROS, 6 PAGUA, 7 AREA, 8 HDIA)\n"
     "  --niveis N      número de níveis, de 1 a 8\n"
-    "  --motor M       eletrico ou diesel\n"
+    "  --motor M       eletrico ou diesel: avalia esse motor e grava os resultados no projeto;\n"
+    "                  ambos: avalia cada opção com os valores completos (motor elétrico com a Tarifa\n"
+    "                  Verde, com a Tarifa Convencional A, motor Diesel) e as compara, sem gravar nada no\n"
+    "                  projeto; uma opção incompleta é listada com o primeiro valor que falta\n"
     "  --separador S   separador decimal da saída, \",\" ou \".\" (sem ele, o do idioma do sistema);\n"
     "                  vale para texto e csv\n"
     "  --formato F     texto (padrão): a tabela do acréscimo de produção e uma linha por nível, separadas\n"
     "                  por tabulação; csv: a tabela e os custos de cada nível para planilhas (UTF-8, \";\"\n"
     "                  entre os campos); json: os dados, os custos de cada nível e a tabela\n"
     "  --relatorio A   grava também o relatório da avaliação em PDF no arquivo A (números com vírgula,\n"
-    "                  qualquer que seja o --separador); a saída padrão não muda\n"
+    "                  qualquer que seja o --separador); a saída padrão não muda; com ambos, o relatório\n"
+    "                  é o da opção das análises\n"
+    "  --analise       acrescenta à saída, depois da avaliação, as análises: Qual motor compensa,\n"
+    "                  Composição do custo, O que mais pesa e Vale a pena? (ambos, --nivel,\n"
+    "                  --sensibilidade e --aumento-esperado também as acrescentam); as três últimas são\n"
+    "                  do motor avaliado (com ambos, da opção mais barata no nível de --nivel)\n"
+    "  --nivel L       o nível de O que mais pesa, de 1 a N (sem ele, o nível 1)\n"
+    "  --sensibilidade P  quanto cada valor é movido para mais e para menos em O que mais pesa,\n"
+    "                  de 1 a 90 % (sem ela, 20)\n"
+    "  --aumento-esperado X  o aumento de produção esperado com a irrigação, em % (maior que 0):\n"
+    "                  Vale a pena? marca onde a irrigação se paga\n"
     "  --help, --ajuda mostra este texto\n"
     "  --version       mostra a versão do programa\n"
-    "Cada opção também se escreve --opção=valor (por exemplo --fator=0).\n"
+    "Cada opção também se escreve --opção=valor (por exemplo --fator=0). P e X aceitam vírgula ou ponto\n"
+    "decimal (12,5 ou 12.5).\n"
     "Termina com 0 quando avalia, 1 quando a avaliação é recusada ou falha (a mensagem sai na saída de\n"
     "erros) e 2 quando os argumentos estão errados.\n";
 
@@ -122,16 +143,19 @@ int print(const QString& text) {
     return exitOk;
 }
 
-enum class Format { Text, Csv, Json };
-
 struct Arguments {
     QString project;
     Factor factor = Factor::Evapotranspiration;
     int levels = 0;
     Motor motor = Motor::Electric;
+    bool everyMotor = false; // --motor ambos: every option in memory, nothing stored
     QChar separator;
-    Format format = Format::Text;
-    QString reportFile; // empty: no report
+    BatchFormat format = BatchFormat::Text;
+    QString reportFile;    // empty: no report
+    bool analyses = false; // the analyses follow the evaluation
+    int analysisLevel = 1; // of the sensitivity, and the option it is worked out for under "ambos"
+    double movePercent = defaultMovePercent;
+    std::optional<double> expectedIncrease;
 };
 
 enum class Request { Evaluate, Help, Version, Usage };
@@ -139,7 +163,20 @@ enum class Request { Evaluate, Help, Version, Usage };
 struct Parsed {
     Request request = Request::Usage;
     Arguments arguments;
+    QString problem; // a usage error that deserves more than the usage text: which option and why
 };
+
+Parsed usageError(const QString& problem) {
+    return {Request::Usage, {}, problem};
+}
+
+// A number as the command's users write them: with the decimal comma or the point (readTypedNumber).
+std::optional<double> typedNumber(const QString& text) {
+    const TypedNumber n = readTypedNumber(text);
+    if (n.kind != TypedNumber::Kind::Number)
+        return std::nullopt;
+    return n.value;
+}
 
 std::optional<int> wholeNumber(const QString& text, int low, int high) {
     bool ok = false;
@@ -168,16 +205,21 @@ Parsed parse(const QStringList& args) {
     const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(), QStringLiteral("S"));
     const QCommandLineOption formatOption(QStringLiteral("formato"), QString(), QStringLiteral("F"));
     const QCommandLineOption reportOption(QStringLiteral("relatorio"), QString(), QStringLiteral("ARQUIVO"));
+    const QCommandLineOption analysisOption(QStringLiteral("analise"));
+    const QCommandLineOption levelOption(QStringLiteral("nivel"), QString(), QStringLiteral("L"));
+    const QCommandLineOption moveOption(QStringLiteral("sensibilidade"), QString(), QStringLiteral("P"));
+    const QCommandLineOption expectedOption(QStringLiteral("aumento-esperado"), QString(),
+                                            QStringLiteral("X"));
     parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption,
-                       reportOption});
+                       reportOption, analysisOption, levelOption, moveOption, expectedOption});
     // parse() rather than process(): process() would print its own English texts and exit with its own
     // codes.
     const bool parsed = parser.parse(args);
     // Help and version answer whatever else the line holds.
     if (parser.isSet(help))
-        return {Request::Help, {}};
+        return {Request::Help, {}, {}};
     if (parser.isSet(version))
-        return {Request::Version, {}};
+        return {Request::Version, {}, {}};
     if (!parsed)
         return {};
 
@@ -202,6 +244,8 @@ Parsed parse(const QStringList& args) {
         a.motor = Motor::Electric;
     else if (*motor == QLatin1String("diesel"))
         a.motor = Motor::Diesel;
+    else if (*motor == QLatin1String("ambos"))
+        a.everyMotor = true;
     else
         return {};
 
@@ -220,11 +264,11 @@ Parsed parse(const QStringList& args) {
         if (!format)
             return {};
         if (*format == QLatin1String("texto"))
-            a.format = Format::Text;
+            a.format = BatchFormat::Text;
         else if (*format == QLatin1String("csv"))
-            a.format = Format::Csv;
+            a.format = BatchFormat::Csv;
         else if (*format == QLatin1String("json"))
-            a.format = Format::Json;
+            a.format = BatchFormat::Json;
         else
             return {};
     }
@@ -235,7 +279,44 @@ Parsed parse(const QStringList& args) {
             return {};
         a.reportFile = *file;
     }
-    return {Request::Evaluate, a};
+
+    // The analyses: asked for by name, by "ambos", or by one of their settings.
+    a.analyses = a.everyMotor || parser.isSet(analysisOption) || parser.isSet(levelOption) ||
+                 parser.isSet(moveOption) || parser.isSet(expectedOption);
+    if (parser.isSet(levelOption)) {
+        const std::optional<QString> level = singleValue(parser, levelOption);
+        if (!level)
+            return {};
+        const auto l = wholeNumber(*level, 1, a.levels);
+        if (!l)
+            return usageError(QString::fromUtf8("--nivel: o nível deve ser um número inteiro de 1 a %1 "
+                                                "(o número de níveis).")
+                                  .arg(a.levels));
+        a.analysisLevel = *l;
+    }
+    if (parser.isSet(moveOption)) {
+        const std::optional<QString> move = singleValue(parser, moveOption);
+        if (!move)
+            return {};
+        const std::optional<double> p = typedNumber(*move);
+        if (!p || *p < minimumMovePercent || *p > maximumMovePercent)
+            return usageError(QString::fromUtf8("--sensibilidade: a variação deve ser um número de %1 a %2 "
+                                                "(%), por exemplo 20 ou 12,5.")
+                                  .arg(minimumMovePercent)
+                                  .arg(maximumMovePercent));
+        a.movePercent = *p;
+    }
+    if (parser.isSet(expectedOption)) {
+        const std::optional<QString> expected = singleValue(parser, expectedOption);
+        if (!expected)
+            return {};
+        const std::optional<double> x = typedNumber(*expected);
+        if (!x || *x <= 0)
+            return usageError(QString::fromUtf8("--aumento-esperado: o aumento de produção esperado deve ser "
+                                                "um número maior que 0 (%), por exemplo 15 ou 12,5."));
+        a.expectedIncrease = *x;
+    }
+    return {Request::Evaluate, a, {}};
 }
 
 // The arguments that do not survive decoding: bytes that are not valid in the system's file-name encoding
@@ -342,6 +423,81 @@ int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
     return exitRefused;
 }
 
+// The settings of the analyses asked for on the command line, for `option`.
+AnalysisSettings analysisSettings(const Arguments& a, MotorOption option) {
+    return AnalysisSettings{option, a.analysisLevel, a.movePercent, a.expectedIncrease};
+}
+
+// "--motor ambos": every motor option evaluated in memory, as evaluateRecord() does, nothing written.
+struct EveryOption {
+    std::vector<OptionEvaluation> options;  // in the order of motorOptions
+    std::optional<EvaluationRecord> chosen; // the record of the option the analyses are worked out for
+    Analysis analysis;
+    QString refusal; // the whole run is refused, and why
+};
+
+// An option is evaluated when the motor windows would evaluate it: the comparison finds its inputs
+// complete and the checks made before a "Calcular" of that motor and tariff find nothing. A fault in the
+// values every option shares (the main window's, the factors') refuses the whole run, as it refuses the
+// run of one motor; so does a run in which no option can be evaluated. The analyses are worked out for the
+// option that is cheapest at the level of --nivel (the earlier one in motorOptions on a tie): the one the
+// comparison recommends there.
+EveryOption evaluateEveryOption(const ProjectTables& c, const Arguments& a) {
+    EveryOption out;
+    const FactorChoice choice{a.factor, a.levels};
+    std::vector<std::optional<ValueFault>> faults;
+    for (MotorOption option : motorOptions) {
+        std::optional<ValueFault> fault = firstImplausibleValue(c, option.motor, option.tariff, choice);
+        if (fault && (fault->scope == RuleScope::Base || fault->scope == RuleScope::Factor)) {
+            out.refusal = fault->message;
+            return out;
+        }
+        faults.push_back(std::move(fault));
+    }
+    const AnalysisInputs in = readAnalysisInputs(c, choice); // a blank level: DatabaseError
+    if (in.levels.empty())
+        throw DatabaseError(blankLevelMessage(a.factor, 1).toStdString());
+    const MotorComparison comparison = compareMotors(in);
+
+    QStringList reasons;
+    const std::size_t level =
+        static_cast<std::size_t>(std::min<int>(a.analysisLevel, int(in.levels.size())) - 1);
+    std::optional<std::size_t> cheapest;
+    for (std::size_t i = 0; i < motorOptions.size(); ++i) {
+        const OptionCosts& costs = comparison.options[i];
+        OptionEvaluation o{motorOptions[i], std::nullopt, {}, {}, {}};
+        if (!costs.complete()) {
+            o.note = costs.note();
+            o.missingColumn = costs.missingColumn;
+            o.missingCaption = costs.missingCaption;
+        } else if (faults[i]) {
+            o.note = faults[i]->message;
+        } else {
+            try {
+                o.record = evaluateRecord(c, o.option.motor, o.option.tariff, choice);
+            } catch (const ArithmeticError& e) {
+                o.note = QString::fromUtf8(e.what());
+            }
+        }
+        if (o.record) {
+            if (!cheapest || costs.totals[level] < comparison.options[*cheapest].totals[level])
+                cheapest = i;
+        } else {
+            reasons << optionHeading(o.option) + QStringLiteral(": ") + o.note;
+        }
+        out.options.push_back(std::move(o));
+    }
+    if (!cheapest) {
+        out.refusal =
+            QString::fromUtf8("Nenhuma opção de motor tem os valores completos para a avaliação.\n") +
+            reasons.join(QLatin1Char('\n'));
+        return out;
+    }
+    out.chosen = out.options[*cheapest].record;
+    out.analysis = analyse(in, analysisSettings(a, motorOptions[*cheapest]));
+    return out;
+}
+
 // Which of the levels a failed sweep left stored.
 QString levelsStoredText(int levels) {
     if (levels <= 0)
@@ -392,6 +548,8 @@ int main(int argc, char* argv[]) {
         return print(QStringLiteral("jaravel-avaliar " JARAVEL_VERSION "\n"));
     case Request::Usage:
         writeError(QString::fromUtf8(usageText));
+        if (!parsed.problem.isEmpty())
+            writeError(parsed.problem + QLatin1Char('\n'));
         return exitUsage;
     case Request::Evaluate:
         break;
@@ -440,25 +598,48 @@ int main(int argc, char* argv[]) {
         return fail(files, c, openFailureText(e));
     }
 
-    // The one record of this evaluation: every output below is written from it.
+    // The one record of this evaluation: every output below is written from it. With "ambos", the record
+    // of the option the analyses are worked out for (the report's), beside the others in `every`.
     std::optional<EvaluationRecord> record;
-    try {
-        // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
-        const bool tariffChosen =
-            tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
-        const FactorChoice choice{a.factor, a.levels};
-        const Evaluation e = runRecordedEvaluation(c, EvaluationRequest{a.motor, choice, tariffChosen});
-        const SweepResult& r = e.sweep;
-        if (r.status == SweepStatus::Failed)
-            return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
-        if (r.status != SweepStatus::Completed || !e.record)
-            return fail(files, c, r.message);
-        record = e.record;
-        dropUnchangedEdits(c);
-        files.closeProject();
-    } catch (const std::exception& e) {
-        return fail(files, c, QString::fromUtf8(e.what()));
+    std::optional<Analysis> analysis;
+    EveryOption every;
+    if (a.everyMotor) {
+        try {
+            every = evaluateEveryOption(c, a);
+            if (!every.refusal.isEmpty())
+                return fail(files, c, every.refusal);
+            record = every.chosen;
+            analysis = every.analysis;
+            // Nothing was written: what the opening put into editing is dropped, and closing stores nothing.
+            dropEdits(c);
+            files.closeProject();
+        } catch (const std::exception& e) {
+            return fail(files, c, QString::fromUtf8(e.what()));
+        }
+    } else {
+        try {
+            // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
+            const bool tariffChosen =
+                tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
+            const FactorChoice choice{a.factor, a.levels};
+            const Evaluation e = runRecordedEvaluation(c, EvaluationRequest{a.motor, choice, tariffChosen});
+            const SweepResult& r = e.sweep;
+            if (r.status == SweepStatus::Failed)
+                return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
+            if (r.status != SweepStatus::Completed || !e.record)
+                return fail(files, c, r.message);
+            record = e.record;
+            // The analyses read the project's values, which the sweep left as they were.
+            if (a.analyses)
+                analysis = analyse(c, choice, analysisSettings(a, optionOf(*record)));
+            dropUnchangedEdits(c);
+            files.closeProject();
+        } catch (const std::exception& e) {
+            return fail(files, c, QString::fromUtf8(e.what()));
+        }
     }
+    const QString storedNote =
+        a.everyMotor ? QString() : QStringLiteral("\nOs resultados foram gravados no projeto.");
     if (record->increase.failed) {
         writeError(record->increase.error + QLatin1Char('\n'));
         return exitRefused;
@@ -469,24 +650,15 @@ int main(int argc, char* argv[]) {
     if (!a.reportFile.isEmpty()) {
         if (const std::optional<QString> error =
                 storeReport(*outputs, a.reportFile, *record, a.project, c.storeSync())) {
-            writeError(*error + QStringLiteral("\nOs resultados foram gravados no projeto.\n"));
+            writeError(*error + storedNote + QLatin1Char('\n'));
             return exitRefused;
         }
     }
 
-    QByteArray out;
-    switch (a.format) {
-    case Format::Text:
-        out = evaluationText(*record, a.separator).toUtf8();
-        break;
-    case Format::Csv:
-        out = resultsCsv(*record, a.separator);
-        break;
-    case Format::Json:
-        out = evaluationJson(*record);
-        break;
-    }
+    const QByteArray out = a.everyMotor ? everyMotorOutput(a.format, record->projectFile, every.options,
+                                                           every.analysis, a.separator)
+                                        : singleMotorOutput(a.format, *record, analysis, a.separator);
     if (const std::optional<int> error = writeOutput(out))
-        return outputFailed(*error, true, a.reportFile);
+        return outputFailed(*error, !a.everyMotor, a.reportFile);
     return exitOk;
 }

@@ -2,6 +2,7 @@
 #include "costmodel/sweeps.h"
 #include "project/openfailure.h"
 #include "project/projectlock.h"
+#include "results/analysis.h"
 #include "tests/fixtures/plantedfiles.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/rawnumber.h"
@@ -43,6 +44,7 @@ struct CommandRun {
     int exitCode;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as written (`out` has lost a byte-order mark in decoding)
 };
 
 // How the command is started besides its arguments.
@@ -81,9 +83,9 @@ CommandRun run(const QStringList& args, const Launch& how) {
         process.setChildProcessModifier(how.inChild);
     process.start(how.program, args);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
+            QString::fromUtf8(process.readAllStandardError()), out};
 }
 
 CommandRun avaliar(const QStringList& args, const QString& locale = {}) {
@@ -1584,5 +1586,513 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarFileSizeLimit,
                                            SizeLimitCase{"CsvOutputSignalIgnored", false, true},
                                            SizeLimitCase{"CsvOutputSignalDefault", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The analyses: --motor ambos, --analise, --nivel, --sensibilidade, --aumento-esperado
+
+// The worked example's inputs over the levels `levels` of factor k, as the analyses read them from the
+// project the tests write (workedMainRecord and the single values of the other factors).
+AnalysisInputs workedAnalysisInputs(Factor k, const std::vector<double>& levels) {
+    AnalysisInputs in;
+    in.model = workedInputs();
+    in.increase = IncreaseInputs{1000, 2000, 2, 50};
+    in.factor = k;
+    in.levels = levels;
+    return in;
+}
+
+QStringList outputLines(const QString& out) {
+    QStringList lines = out.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+// --motor ambos evaluates every option whose inputs are complete, lists the others with the first missing
+// input, prints the comparison, and stores nothing. The totals are the worked example's, worked out by hand
+// (the diesel motor spends the water of the electric one but no energy, demand or network: 1074,85 at 4
+// mm/dia); the missing inputs' captions and the crossings are the analysis functions'.
+struct EveryMotorCase {
+    const char* name;
+    Factor k;
+    std::vector<double> levels;
+    std::function<void(ProjectLayout&)> change;
+    std::function<void(AnalysisInputs&)> changeInputs; // the same change as the analyses read it
+    std::vector<const char*> expected;                 // lines the text output holds, in this order
+    std::vector<MotorOption> incomplete;
+    std::string_view missing; // the input the incomplete options lack
+};
+
+void PrintTo(const EveryMotorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarEveryMotor : public Avaliar, public ::testing::WithParamInterface<EveryMotorCase> {};
+
+TEST_P(AvaliarEveryMotor, PrintsEachOptionAndTheComparisonAndStoresNothing) {
+    const EveryMotorCase& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    if (c.change)
+        c.change(layout);
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const CommandRun r = avaliar({main, "--fator", QString::number(factorIndex(c.k)), "--niveis",
+                                  QString::number(c.levels.size()), "--motor", "ambos", "--separador", ","});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+
+    const QStringList lines = outputLines(r.out);
+    qsizetype at = 0;
+    for (const char* line : c.expected) {
+        const qsizetype found = lines.indexOf(QString::fromUtf8(line), at);
+        ASSERT_GE(found, 0) << "missing, or out of order: " << line << "\n" << r.out.toStdString();
+        at = found + 1;
+    }
+    for (MotorOption option : c.incomplete) {
+        const QString heading = optionHeading(option);
+        const qsizetype found = lines.indexOf(heading);
+        ASSERT_GE(found, 0) << r.out.toStdString();
+        ASSERT_LT(found + 1, lines.size());
+        EXPECT_EQ(
+            lines[found + 1],
+            QString::fromUtf8("Valores incompletos: falta %1.").arg(missingInputCaption(c.missing, option)));
+    }
+
+    // The comparison: each crossing's sentence and the note of each incomplete option.
+    AnalysisInputs in = workedAnalysisInputs(c.k, c.levels);
+    if (c.changeInputs)
+        c.changeInputs(in);
+    const MotorComparison comparison = compareMotors(in);
+    for (const Meeting& m : comparison.meetings)
+        EXPECT_TRUE(lines.contains(m.sentence)) << m.sentence.toStdString() << "\n" << r.out.toStdString();
+    for (const OptionCosts& o : comparison.options) {
+        if (!o.complete()) {
+            EXPECT_TRUE(lines.contains(optionHeading(o.option) + QStringLiteral(": ") + o.note()))
+                << r.out.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarEveryMotor,
+    ::testing::Values(
+        EveryMotorCase{"WorkedExample",
+                       Factor::Evapotranspiration,
+                       {4, 5, 6},
+                       nullptr,
+                       nullptr,
+                       {"Motor elétrico (Tarifa Verde)",
+                        "Prod./Custo\t1239,03\t1299,03\t1359,03",
+                        "4\t1239,03",
+                        "5\t1299,03",
+                        "6\t1359,03",
+                        "Motor elétrico (Tarifa Convencional A)",
+                        "Prod./Custo\t1257,64\t1317,64\t1377,64",
+                        "4\t1257,64",
+                        "5\t1317,64",
+                        "6\t1377,64",
+                        "Motor Diesel",
+                        "Prod./Custo\t1074,85\t1134,85\t1194,85",
+                        "1000,0\t107,49\t113,49\t119,49",
+                        "4\t1074,85",
+                        "5\t1134,85",
+                        "6\t1194,85",
+                        "Qual motor compensa",
+                        "1\t4\t1239,03\t1257,64\t1074,85\tMotor Diesel\t164,18\t182,79\t0,00",
+                        "3\t6\t1359,03\t1377,64\t1194,85\tMotor Diesel\t164,18\t182,79\t0,00",
+                        "Os custos totais não se cruzam entre os níveis calculados.",
+                        "Composição do custo",
+                        "O que mais pesa",
+                        "Vale a pena?"},
+                       {},
+                       {}},
+        // The network's cost per hectare falls as the area grows (267,76 R$/ha/ano at 10 ha, a quarter of
+        // it at 40 ha), and the electric motor becomes the cheaper one; the diesel motor does not read the
+        // area. Between 20 ha (1165,15) and 40 ha (1098,21) the green tariff's line falls 3,347 per ha and
+        // meets the diesel motor's 1134,85 at 20 + 30,30 / 3,347 = 29,05 ha; the conventional tariff A's
+        // (1183,77 to 1116,83) at 20 + 48,92 / 3,347 = 34,62 ha.
+        EveryMotorCase{
+            "AreaCrossing",
+            Factor::Area,
+            {10, 20, 40},
+            nullptr,
+            nullptr,
+            {"Motor elétrico (Tarifa Verde)", "Motor Diesel", "Qual motor compensa",
+             "1\t10\t1299,03\t1317,64\t1134,85\tMotor Diesel\t164,18\t182,79\t0,00",
+             "3\t40\t1098,21\t1116,83\t1134,85\tMotor elétrico (Tarifa Verde)\t0,00\t18,62\t36,64",
+             "O motor Diesel é mais barato que o motor elétrico (Tarifa Verde) até 29,05 ha.",
+             "O motor Diesel é mais barato que o motor elétrico (Tarifa Convencional A) até 34,62 ha."},
+            {},
+            {}},
+        EveryMotorCase{"DieselWithoutOilPrice",
+                       Factor::Evapotranspiration,
+                       {4, 5, 6},
+                       [](ProjectLayout& l) { l.main.erase("POLEO"); },
+                       [](AnalysisInputs& in) { in.model.POLEO = 0; },
+                       {"Motor elétrico (Tarifa Verde)", "4\t1239,03",
+                        "Motor elétrico (Tarifa Convencional A)", "4\t1257,64", "Motor Diesel",
+                        "Qual motor compensa"},
+                       {{Motor::Diesel, Tariff::NotChosen}},
+                       column::POLEO},
+        EveryMotorCase{"ConventionalTariffWithoutConsumptionTariff",
+                       Factor::Evapotranspiration,
+                       {4, 5, 6},
+                       [](ProjectLayout& l) { l.main.erase("TCONSUMOA"); },
+                       [](AnalysisInputs& in) { in.model.TCONSUMOA = 0; },
+                       {"Motor elétrico (Tarifa Verde)", "4\t1239,03", "Motor Diesel", "4\t1074,85",
+                        "Qual motor compensa", "1\t4\t1239,03\t1074,85\tMotor Diesel\t164,18\t0,00"},
+                       {{Motor::Electric, Tariff::ConventionalA}},
+                       column::TCONSUMOA}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The crossing case above must cross, or it tests nothing: the worked example's lines over those areas.
+TEST(AvaliarEveryMotorFixture, AreaLevelsCross) {
+    const MotorComparison c = compareMotors(workedAnalysisInputs(Factor::Area, {10, 20, 40}));
+    EXPECT_FALSE(c.meetings.empty());
+}
+
+// With no option complete the whole run is refused, each option named with what it lacks; a fault in the
+// values every option shares refuses it as the run of one motor does. Nothing is printed or stored.
+struct EveryMotorRefusal {
+    const char* name;
+    std::function<void(ProjectLayout&)> change;
+    std::vector<const char*> messages;
+};
+
+void PrintTo(const EveryMotorRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarEveryMotorRefusals : public Avaliar, public ::testing::WithParamInterface<EveryMotorRefusal> {};
+
+TEST_P(AvaliarEveryMotorRefusals, PrintNothingAndStoreNothing) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    GetParam().change(layout);
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    for (const char* format : {"texto", "csv", "json"}) {
+        const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "ambos", "--formato",
+                                      QString::fromUtf8(format)});
+        EXPECT_EQ(r.exitCode, 1) << format;
+        for (const char* message : GetParam().messages)
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(message))) << message << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarEveryMotorRefusals,
+    ::testing::Values(
+        EveryMotorRefusal{"NoOptionComplete",
+                          [](ProjectLayout& l) {
+                              l.main.erase("POLEO");
+                              l.main.erase("TCONSUMOV");
+                              l.main.erase("TCONSUMOA");
+                          },
+                          {"Nenhuma opção de motor tem os valores completos para a avaliação.",
+                           "Motor elétrico (Tarifa Verde): Valores incompletos: falta ",
+                           "Motor elétrico (Tarifa Convencional A): Valores incompletos: falta ",
+                           "Motor Diesel: Valores incompletos: falta "}},
+        EveryMotorRefusal{"ZeroProfitability",
+                          [](ProjectLayout& l) { l.main["LUC"] = 0; },
+                          {"Lucratividade (%) deve estar entre 1 e 100."}},
+        EveryMotorRefusal{"BlankLevel",
+                          [](ProjectLayout& l) {
+                              l.rows[0] = std::vector<Row>{{{"FATOR", 1}, {"ETC", 4}}, {{"FATOR", 2}}};
+                          },
+                          {"O nível 2 de "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The other formats of --motor ambos: the JSON parses and holds every option and the analyses; the CSV has
+// one byte-order mark, at the start, and a section per option and per analysis.
+TEST_F(Avaliar, EveryMotorJsonHoldsEachOptionAndTheAnalyses) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    layout.main.erase("POLEO");
+    const QString main = write(layout);
+    const CommandRun r =
+        avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "ambos", "--formato", "json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(o.value(QStringLiteral("motor")).toString(), QStringLiteral("ambos"));
+    EXPECT_EQ(o.value(QStringLiteral("arquivo")).toString(), QStringLiteral("fazenda.jrv"));
+    const QJsonArray evaluations = o.value(QStringLiteral("avaliacoes")).toArray();
+    ASSERT_EQ(evaluations.size(), 3);
+    const std::array<double, 2> greenAndConventional = {1299.031, 1317.64};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const QJsonObject e = evaluations[i].toObject();
+        EXPECT_TRUE(e.value(QStringLiteral("avaliado")).toBool());
+        EXPECT_EQ(e.value(QStringLiteral("motor")).toString(), QStringLiteral("eletrico"));
+        EXPECT_EQ(e.value(QStringLiteral("tarifa")).toObject().value(QStringLiteral("codigo")).toInt(), i);
+        const QJsonArray levels = e.value(QStringLiteral("niveis")).toArray();
+        ASSERT_EQ(levels.size(), 3);
+        EXPECT_NEAR(levels[1].toObject().value(QStringLiteral("CTOTAL")).toDouble(),
+                    greenAndConventional[static_cast<std::size_t>(i)], 5e-3);
+    }
+    const QJsonObject diesel = evaluations[2].toObject();
+    EXPECT_FALSE(diesel.value(QStringLiteral("avaliado")).toBool());
+    EXPECT_EQ(diesel.value(QStringLiteral("opcao")).toString(), QStringLiteral("Motor Diesel"));
+    EXPECT_EQ(diesel.value(QStringLiteral("falta")).toObject().value(QStringLiteral("coluna")).toString(),
+              QStringLiteral("POLEO"));
+    EXPECT_FALSE(diesel.contains(QStringLiteral("niveis")));
+
+    const QJsonObject analysis = o.value(QStringLiteral("analise")).toObject();
+    for (const char* key : {"qualMotor", "composicao", "oQueMaisPesa", "valeAPena"})
+        EXPECT_TRUE(analysis.value(QString::fromUtf8(key)).isObject()) << key;
+    const QJsonArray options =
+        analysis.value(QStringLiteral("qualMotor")).toObject().value(QStringLiteral("opcoes")).toArray();
+    ASSERT_EQ(options.size(), 3);
+    const QJsonArray green = options[0].toObject().value(QStringLiteral("custosTotais")).toArray();
+    ASSERT_EQ(green.size(), 3);
+    EXPECT_EQ(green[0].toDouble(), 1239.03);
+    EXPECT_EQ(green[2].toDouble(), 1359.03);
+    EXPECT_FALSE(options[2].toObject().value(QStringLiteral("completo")).toBool());
+    // The views of one option are the cheapest one's at level 1: the green tariff, once diesel is out.
+    EXPECT_EQ(analysis.value(QStringLiteral("composicao"))
+                  .toObject()
+                  .value(QStringLiteral("opcao"))
+                  .toObject()
+                  .value(QStringLiteral("nome"))
+                  .toString(),
+              QStringLiteral("Motor elétrico (Tarifa Verde)"));
+}
+
+TEST_F(Avaliar, EveryMotorCsvHasASectionForEachOptionAndAnalysis) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const CommandRun r = avaliar(
+        {main, "--fator", "0", "--niveis", "3", "--motor", "ambos", "--formato", "csv", "--separador", ","});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray mark = QByteArrayLiteral("\xEF\xBB\xBF");
+    EXPECT_TRUE(r.outBytes.startsWith(mark));
+    EXPECT_EQ(r.outBytes.count(mark), 1);
+    const QStringList lines = outputLines(QString::fromUtf8(r.outBytes.mid(mark.size())));
+    qsizetype at = 0;
+    for (const char* line :
+         {"Motor elétrico (Tarifa Verde)", "Produção (kg/ha);4 mm/dia;5 mm/dia;6 mm/dia",
+          "3;6;39,90;56,57;78,17;145,84;14,58;360,00;560,32;0,17698;0,13388;267,76;798,71;1359,03",
+          "Motor elétrico (Tarifa Convencional A)", "Motor Diesel", "1000,0;107,49;113,49;119,49",
+          "Qual motor compensa", "1;4;1239,03;1257,64;1074,85;Motor Diesel;164,18;182,79;0,00",
+          "Composição do custo", "O que mais pesa", "Vale a pena?"}) {
+        const qsizetype found = lines.indexOf(QString::fromUtf8(line), at);
+        ASSERT_GE(found, 0) << "missing, or out of order: " << line << "\n" << r.out.toStdString();
+        at = found + 1;
+    }
+}
+
+// The analyses after the evaluation of one motor: the output before them is what it always was, the results
+// are stored as always, and the views follow.
+struct AnalysisRun {
+    const char* name;
+    std::vector<const char*> args;     // after the worked example's evaluation options
+    std::vector<const char*> expected; // lines after the unchanged output, in this order
+};
+
+void PrintTo(const AnalysisRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarAnalyses : public Avaliar, public ::testing::WithParamInterface<AnalysisRun> {};
+
+TEST_P(AvaliarAnalyses, FollowTheUnchangedOutput) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    QStringList args = {main, "--fator", "0", "--niveis", "3", "--motor", "eletrico", "--separador", ","};
+    for (const char* a : GetParam().args)
+        args << QString::fromUtf8(a);
+    const CommandRun r = avaliar(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    const QString before = QString::fromUtf8(workedExampleOutput) + QLatin1Char('\n');
+    ASSERT_TRUE(r.out.startsWith(before)) << r.out.toStdString();
+    const QStringList lines = outputLines(r.out.mid(before.size()));
+    qsizetype at = 0;
+    for (const char* line : GetParam().expected) {
+        const qsizetype found = lines.indexOf(QString::fromUtf8(line), at);
+        ASSERT_GE(found, 0) << "missing, or out of order: " << line << "\n" << r.out.toStdString();
+        at = found + 1;
+    }
+    EXPECT_NEAR(*readFactorTable(main, Factor::Evapotranspiration).at(1).at("CTOTAL"), 1299.0310, 5e-5);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+// The water costs 300,00 R$/ha/ano at 5 mm/dia (5 mm/dia × 6 months of 30 days × 10 m³/ha per mm × 0,05
+// R$/m³... as the model has it: 300,00 in the worked example's CSV); a 20 % move of its price moves the
+// total by 60,00 either way, 12,5 % by 37,50. At 4 mm/dia the water costs 240,00: 20 % is 48,00.
+// "Vale a pena?" at 100 %: 1000 kg/ha need 123,90 % at 4 mm/dia and do not pay (net 1000 − 1239,03), 1400
+// kg/ha need 88,50 % and pay (net 160,97); irrigation pays from 1239,03 × 100 / (50 × 2 × 1) = 1239,0 kg/ha.
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarAnalyses,
+    ::testing::Values(
+        AnalysisRun{
+            "Asked",
+            {"--analise"},
+            {"Qual motor compensa", "1\t4\t1239,03\t1257,64\t1074,85\tMotor Diesel\t164,18\t182,79\t0,00",
+             "Composição do custo", "O que mais pesa", "Vale a pena?",
+             "Informe o aumento de produção esperado com a irrigação (maior que 0 %) para marcar onde "
+             "ela paga."}},
+        AnalysisRun{"SensitivityAtTheSecondLevel",
+                    {"--sensibilidade", "20", "--nivel", "2"},
+                    {"O que mais pesa", "Preço da água (R$/m3)\t0,05\t0,04\t0,06\t-60,00\t+60,00"}},
+        AnalysisRun{"SensitivityWithTheDecimalComma",
+                    {"--sensibilidade=12,5", "--nivel=2"},
+                    {"O que mais pesa", "Preço da água (R$/m3)\t0,05\t0,04375\t0,05625\t-37,50\t+37,50"}},
+        AnalysisRun{"SensitivityWithTheDecimalPoint",
+                    {"--sensibilidade", "12.5", "--nivel", "2"},
+                    {"O que mais pesa", "Preço da água (R$/m3)\t0,05\t0,04375\t0,05625\t-37,50\t+37,50"}},
+        AnalysisRun{"SensitivityAtTheFirstLevelByDefault",
+                    {"--sensibilidade", "20"},
+                    {"O que mais pesa", "Preço da água (R$/m3)\t0,05\t0,04\t0,06\t-48,00\t+48,00"}},
+        AnalysisRun{
+            "ExpectedIncreaseMarks",
+            {"--aumento-esperado", "100"},
+            {"Vale a pena?", "1000,0\t123,90\tnão\t-239,03\t129,90\tnão\t-299,03\t135,90\tnão\t-359,03",
+             "1400,0\t88,50\tsim\t160,97\t92,79\tsim\t100,97\t97,07\tsim\t40,97",
+             "Com 4 mm/dia, a irrigação se paga a partir de 1239,0 kg/ha de produtividade de sequeiro."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The water price's line of "O que mais pesa" above is the sensitivity analysis's own: its caption and
+// changes at 5 mm/dia.
+TEST(AvaliarAnalysesFixture, WaterPriceMovesTheTotalBySixtyAtTwentyPercent) {
+    const Sensitivity s = sensitivity(workedAnalysisInputs(Factor::Evapotranspiration, {4, 5, 6}),
+                                      MotorOption{Motor::Electric, Tariff::Green}, 2, 20);
+    const auto water = std::find_if(s.effects.begin(), s.effects.end(),
+                                    [](const InputEffect& e) { return e.column == column::PAGUA; });
+    ASSERT_NE(water, s.effects.end());
+    EXPECT_EQ(water->caption + QStringLiteral(" (") + water->unit + QLatin1Char(')'),
+              QString::fromUtf8("Preço da água (R$/m3)"));
+    EXPECT_EQ(water->loweredChange, -60.0);
+    EXPECT_EQ(water->raisedChange, 60.0);
+}
+
+// The CSV and the JSON carry the analyses after what they always carried.
+TEST_F(Avaliar, AnalysesFollowTheCsvAndJoinTheJson) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const QStringList evaluation = {main, "--fator", "0", "--niveis", "3", "--motor", "eletrico"};
+
+    const CommandRun csv = avaliar(evaluation + QStringList{"--formato", "csv", "--separador", ",",
+                                                            "--aumento-esperado", "15", "--nivel", "3"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    const QByteArray& csvBytes = csv.outBytes;
+    const QByteArray start = QByteArray::fromStdString(workedExampleCsv(',')) + '\n';
+    ASSERT_TRUE(csvBytes.startsWith(start)) << csv.out.toStdString();
+    EXPECT_EQ(csvBytes.count(QByteArrayLiteral("\xEF\xBB\xBF")), 1);
+    const QStringList after = outputLines(QString::fromUtf8(csvBytes.mid(start.size())));
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.front(), QStringLiteral("Qual motor compensa"));
+    EXPECT_TRUE(
+        after.contains(QString::fromUtf8("Motor elétrico (Tarifa Verde): aumento de produção esperado "
+                                         "com a irrigação de 15 %")))
+        << csv.out.toStdString();
+
+    const CommandRun plain = avaliar(evaluation + QStringList{"--formato", "json"});
+    const CommandRun json = avaliar(
+        evaluation + QStringList{"--formato", "json", "--sensibilidade", "30", "--aumento-esperado", "15,5"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    QJsonParseError error;
+    QJsonObject withAnalyses = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    QJsonObject without = QJsonDocument::fromJson(plain.out.toUtf8()).object();
+    const QJsonObject analysis = withAnalyses.take(QStringLiteral("analise")).toObject();
+    withAnalyses.remove(QStringLiteral("data"));
+    without.remove(QStringLiteral("data"));
+    EXPECT_EQ(withAnalyses, without);
+    const QJsonObject weighs = analysis.value(QStringLiteral("oQueMaisPesa")).toObject();
+    EXPECT_EQ(weighs.value(QStringLiteral("variacaoPercentual")).toDouble(), 30);
+    EXPECT_EQ(weighs.value(QStringLiteral("nivel")).toInt(), 1);
+    EXPECT_EQ(weighs.value(QStringLiteral("custoTotal")).toDouble(), 1239.03);
+    const QJsonObject pays = analysis.value(QStringLiteral("valeAPena")).toObject();
+    EXPECT_EQ(pays.value(QStringLiteral("aumentoEsperado")).toDouble(), 15.5);
+    EXPECT_TRUE(analysis.value(QStringLiteral("qualMotor")).isObject());
+    EXPECT_TRUE(analysis.value(QStringLiteral("composicao")).isObject());
+}
+
+// The analyses' settings out of their range: a message naming the option after the usage text, exit 2,
+// and the project not even looked for.
+struct AnalysisUsage {
+    const char* name;
+    std::vector<const char*> args;
+    const char* option; // named in the message; empty: the usage text alone
+};
+
+void PrintTo(const AnalysisUsage& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarAnalysisUsage : public Avaliar, public ::testing::WithParamInterface<AnalysisUsage> {};
+
+TEST_P(AvaliarAnalysisUsage, ExitWithTwoAndNameTheOption) {
+    const QString main = dir.filePath(QStringLiteral("nenhum.jrv"));
+    QStringList args = {main, "--fator", "0", "--niveis", "3", "--motor", "eletrico"};
+    for (const char* a : GetParam().args)
+        args << QString::fromUtf8(a);
+    const CommandRun r = avaliar(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Uso: jaravel-avaliar"))) << r.err.toStdString();
+    const QStringList lines = outputLines(r.err);
+    ASSERT_FALSE(lines.isEmpty());
+    if (std::string_view(GetParam().option).empty())
+        EXPECT_FALSE(lines.back().contains(QLatin1Char(':'))) << r.err.toStdString();
+    else
+        EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8(GetParam().option) + QLatin1Char(':')))
+            << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(folderEntries(dir.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarAnalysisUsage,
+    ::testing::Values(AnalysisUsage{"MoveZero", {"--sensibilidade", "0"}, "--sensibilidade"},
+                      AnalysisUsage{"MoveBelowOne", {"--sensibilidade", "0,99"}, "--sensibilidade"},
+                      AnalysisUsage{"MoveAboveNinety", {"--sensibilidade=90,01"}, "--sensibilidade"},
+                      AnalysisUsage{"MoveNegative", {"--sensibilidade", "-20"}, "--sensibilidade"},
+                      AnalysisUsage{"MoveNotANumber", {"--sensibilidade", "vinte"}, "--sensibilidade"},
+                      AnalysisUsage{"MoveBlank", {"--sensibilidade="}, "--sensibilidade"},
+                      AnalysisUsage{"MoveTwice", {"--sensibilidade", "20", "--sensibilidade", "30"}, ""},
+                      AnalysisUsage{"ExpectedZero", {"--aumento-esperado", "0"}, "--aumento-esperado"},
+                      AnalysisUsage{"ExpectedNegative", {"--aumento-esperado=-5"}, "--aumento-esperado"},
+                      AnalysisUsage{
+                          "ExpectedNotANumber", {"--aumento-esperado", "muito"}, "--aumento-esperado"},
+                      AnalysisUsage{"LevelZero", {"--nivel", "0"}, "--nivel"},
+                      AnalysisUsage{"LevelPastTheLevelCount", {"--nivel", "4"}, "--nivel"},
+                      AnalysisUsage{"LevelNotWhole", {"--nivel", "1,5"}, "--nivel"},
+                      AnalysisUsage{"BothMotorsMisspelt", {"--motor", "os-dois"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The ends of the range are taken, in either decimal notation.
+class AvaliarAnalysisLimits : public Avaliar,
+                              public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(AvaliarAnalysisLimits, AreTaken) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    QStringList args = {main, "--fator", "0", "--niveis", "3", "--motor", "diesel"};
+    for (const char* a : GetParam())
+        args << QString::fromUtf8(a);
+    const CommandRun r = avaliar(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("O que mais pesa"))) << r.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarAnalysisLimits,
+                         ::testing::Values(std::vector<const char*>{"--sensibilidade", "1"},
+                                           std::vector<const char*>{"--sensibilidade", "90"},
+                                           std::vector<const char*>{"--sensibilidade", "90,0"},
+                                           std::vector<const char*>{"--sensibilidade", "1.0"},
+                                           std::vector<const char*>{"--aumento-esperado", "0,01"},
+                                           std::vector<const char*>{"--nivel", "3"}));
 
 } // namespace

@@ -1,0 +1,118 @@
+#include "app/avaliar/batchoutput.h"
+
+#include "project/columns.h"
+#include "project/factors.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace jaravel {
+
+namespace {
+
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// A CSV written to stand alone starts with the byte-order mark; inside a larger CSV it is left out, so that
+// the mark stands only at the start of the file.
+QByteArray withoutByteOrderMark(QByteArray csv) {
+    if (csv.startsWith(byteOrderMark))
+        csv.remove(0, byteOrderMark.size());
+    return csv;
+}
+
+// One CSV line of a single field, quoted as the other CSV fields are when it needs to be.
+QByteArray csvLine(QString text) {
+    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return text.toUtf8() + '\n';
+}
+
+QJsonObject optionWithoutRecord(const OptionEvaluation& o) {
+    QJsonObject j{{QStringLiteral("motor"),
+                   o.option.motor == Motor::Diesel ? QStringLiteral("diesel") : QStringLiteral("eletrico")}};
+    if (o.option.motor == Motor::Diesel)
+        j[QStringLiteral("tarifa")] = QJsonValue::Null;
+    else
+        j[QStringLiteral("tarifa")] = QJsonObject{{QStringLiteral("codigo"), storedValue(o.option.tariff)},
+                                                  {QStringLiteral("nome"), tariffHeading(o.option.tariff)}};
+    j[QStringLiteral("nota")] = o.note;
+    if (!o.missingColumn.empty())
+        j[QStringLiteral("falta")] = QJsonObject{{QStringLiteral("coluna"), uiText(o.missingColumn)},
+                                                 {QStringLiteral("rotulo"), o.missingCaption}};
+    return j;
+}
+
+} // namespace
+
+QByteArray singleMotorOutput(BatchFormat format, const EvaluationRecord& record,
+                             const std::optional<Analysis>& analysis, QChar mark) {
+    switch (format) {
+    case BatchFormat::Text: {
+        QByteArray out = evaluationText(record, mark).toUtf8();
+        if (analysis)
+            out += '\n' + analysisText(*analysis, mark).toUtf8();
+        return out;
+    }
+    case BatchFormat::Csv: {
+        QByteArray out = resultsCsv(record, mark);
+        if (analysis)
+            out += '\n' + withoutByteOrderMark(analysisCsv(*analysis, mark));
+        return out;
+    }
+    case BatchFormat::Json: {
+        if (!analysis)
+            return evaluationJson(record);
+        QJsonObject root = evaluationJsonObject(record);
+        root[QStringLiteral("analise")] = analysisJsonObject(*analysis);
+        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    }
+    }
+    return {};
+}
+
+QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
+                            const std::vector<OptionEvaluation>& options, const Analysis& analysis,
+                            QChar mark) {
+    switch (format) {
+    case BatchFormat::Text: {
+        QByteArray out;
+        for (const OptionEvaluation& o : options) {
+            out += optionHeading(o.option).toUtf8() + '\n';
+            out += o.record ? evaluationText(*o.record, mark).toUtf8() : o.note.toUtf8() + '\n';
+            out += '\n';
+        }
+        return out + analysisText(analysis, mark).toUtf8();
+    }
+    case BatchFormat::Csv: {
+        QByteArray out = byteOrderMark;
+        for (const OptionEvaluation& o : options) {
+            out += csvLine(optionHeading(o.option));
+            out += o.record ? withoutByteOrderMark(resultsCsv(*o.record, mark)) : csvLine(o.note);
+            out += '\n';
+        }
+        return out + withoutByteOrderMark(analysisCsv(analysis, mark));
+    }
+    case BatchFormat::Json: {
+        QJsonArray evaluations;
+        for (const OptionEvaluation& o : options) {
+            QJsonObject j = o.record ? evaluationJsonObject(*o.record) : optionWithoutRecord(o);
+            j[QStringLiteral("opcao")] = optionHeading(o.option);
+            j[QStringLiteral("avaliado")] = o.record.has_value();
+            evaluations.append(j);
+        }
+        const QJsonObject root{{QStringLiteral("arquivo"), projectFile},
+                               {QStringLiteral("motor"), QStringLiteral("ambos")},
+                               {QStringLiteral("avaliacoes"), evaluations},
+                               {QStringLiteral("analise"), analysisJsonObject(analysis)}};
+        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    }
+    }
+    return {};
+}
+
+} // namespace jaravel
