@@ -143,6 +143,21 @@ void LevelSpinBox::focusOutEvent(QFocusEvent* event) {
 
 // ---- MainWindow ----
 
+namespace {
+
+MainWindow::BuildProbe buildProbe = nullptr;
+
+void built(const char* part) {
+    if (buildProbe)
+        buildProbe(part);
+}
+
+} // namespace
+
+void MainWindow::setBuildProbe(BuildProbe probe) {
+    buildProbe = probe;
+}
+
 MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), project_(project), files_(files), dialogs_(dialogs) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -158,13 +173,20 @@ MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialog
     client_->setObjectName(QStringLiteral("client"));
     client_->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client_);
+    built("frame");
 
     buildMenu();
+    built("menu");
     buildToolbar();
+    built("toolbar");
     buildFactorChoice();
+    built("factorChoice");
     buildInputs();
+    built("inputs");
     buildLabourPanel();
+    built("labourPanel");
     buildCover();
+    built("cover");
     setTabOrders();
     nameForAssistiveTechnology();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -175,6 +197,7 @@ MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialog
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
     variablesButton_->setFocus();
     updateReachableControls();
+    built("keyboard");
 }
 
 // What a screen reader says for each control: the text of its label, with the unit.

@@ -85,6 +85,11 @@ public:
     // The program is ending: closing the window no longer runs the exit command.
     void setEnding() { ending_ = true; }
 
+    // For the start-up measure (bench/startup/startup_parts): called after each part of a main window is
+    // built, with the part's name. The program sets none.
+    using BuildProbe = void (*)(const char* part);
+    static void setBuildProbe(BuildProbe probe);
+
     static constexpr int ClientWidth = 632;
     static constexpr int ClientHeight = 434;
     static constexpr int HelpContext = 1;
