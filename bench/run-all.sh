@@ -73,10 +73,13 @@ echo "== start-up phases inside jaravel (10 fresh processes; median time, reside
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
     'for i in 1 2 3 4 5 6 7 8 9 10; do "$0" 2>/dev/null; done' "$startup/startup_parts" >"$out/startup-parts.txt"
+# The main window's parts are named mw.*; "widgets" is the number of widgets the window made, not a time.
 for phase in $(head -n1 "$out/startup-parts.txt" | tr ' ' '\n' | cut -d= -f1); do
     tr ' ' '\n' <"$out/startup-parts.txt" | grep "^$phase=" | cut -d= -f2 | tr '/' ' ' | sort -n |
         awk -v p="$phase" '{ms[NR] = $1; kib[NR] = $2}
-            END {m = int((NR + 1) / 2); printf "   %-14s %8.2f ms %8d KiB\n", p, ms[m], kib[m]}'
+            END {m = int((NR + 1) / 2)
+                 if (p == "widgets") printf "   %-14s %8d\n", p, ms[m]
+                 else printf "   %-14s %8.2f ms %8d KiB\n", p, ms[m], kib[m]}'
 done
 
 # The batch command against its floor, as whole processes, paired round by round, then its throughput with

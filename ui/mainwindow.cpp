@@ -143,6 +143,21 @@ void LevelSpinBox::focusOutEvent(QFocusEvent* event) {
 
 // ---- MainWindow ----
 
+namespace {
+
+MainWindow::BuildProbe buildProbe = nullptr;
+
+void built(const char* part) {
+    if (buildProbe)
+        buildProbe(part);
+}
+
+} // namespace
+
+void MainWindow::setBuildProbe(BuildProbe probe) {
+    buildProbe = probe;
+}
+
 MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), project_(project), files_(files), dialogs_(dialogs) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -158,13 +173,18 @@ MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialog
     client_->setObjectName(QStringLiteral("client"));
     client_->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client_);
+    built("frame");
 
     buildMenu();
+    built("menu");
     buildToolbar();
+    built("toolbar");
     buildFactorChoice();
+    built("factorChoice");
     buildInputs();
-    buildLabourPanel();
+    built("inputs");
     buildCover();
+    built("cover");
     setTabOrders();
     nameForAssistiveTechnology();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -175,6 +195,7 @@ MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialog
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusWindowChanged);
     variablesButton_->setFocus();
     updateReachableControls();
+    built("keyboard");
 }
 
 // What a screen reader says for each control: the text of its label, with the unit.
@@ -186,12 +207,6 @@ void MainWindow::nameForAssistiveTechnology() {
         {priceEdit_, "Preço do palmito de primeira (R$/kg)"},
         {maintenanceEdit_, "Custo de Manutenção (% do Custo de Energia)"},
         {operatingDaysEdit_, "dias de operação/mês"},
-        {salaryEdit_, "salário anual/funcionário (R$/ano)"},
-        {employeesEdit_, "número de funcionários/ha"},
-        {socialSecurityEdit_, "INSS / FGTS (%)"},
-        {holidayEdit_, "1/3 férias (%)"},
-        {thirteenthEdit_, "13º salário (%)"},
-        {thirteenthSocialSecurityEdit_, "INSS/FGTS sobre 13º e férias (%)"},
         {levelCountBox_, "Número de variáveis"},
         {factorGroup_, "Escolha o fator Variável"},
     };
@@ -206,7 +221,7 @@ bool MainWindow::isCovered(const QWidget* control) const {
     const QRect rect(control->mapTo(client_, QPoint(0, 0)), control->size());
     if (!coverPanel_->isHidden() && coverPanel_->geometry().intersects(rect))
         return true;
-    return !labourPanel_->isHidden() && !labourPanel_->isAncestorOf(control) &&
+    return labourPanel_ && !labourPanel_->isHidden() && !labourPanel_->isAncestorOf(control) &&
            labourPanel_->geometry().intersects(rect);
 }
 
@@ -258,14 +273,21 @@ BoundEdit* MainWindow::mainRecordBox(QWidget* parent, const char* objectName, st
     return box;
 }
 
-std::vector<BoundEdit*> MainWindow::boundEdits() const {
+std::vector<BoundEdit*> MainWindow::boundEdits() {
+    ensureLabourPanel();
     return {minProductivityEdit_, maxProductivityEdit_,          priceEdit_,         maintenanceEdit_,
             salaryEdit_,          socialSecurityEdit_,           employeesEdit_,     holidayEdit_,
             thirteenthEdit_,      thirteenthSocialSecurityEdit_, operatingDaysEdit_, profitabilityEdit_};
 }
 
 void MainWindow::commitTypedValues() {
-    for (BoundEdit* box : boundEdits())
+    // Nothing can have been typed into a labour panel never made: it is not made here.
+    std::vector<BoundEdit*> boxes = {minProductivityEdit_, maxProductivityEdit_, priceEdit_,
+                                     maintenanceEdit_,     operatingDaysEdit_,   profitabilityEdit_};
+    if (labourPanel_)
+        boxes.insert(boxes.end(), {salaryEdit_, socialSecurityEdit_, employeesEdit_, holidayEdit_,
+                                   thirteenthEdit_, thirteenthSocialSecurityEdit_});
+    for (BoundEdit* box : boxes)
         box->commitTypedNumber();
 }
 
@@ -560,6 +582,34 @@ void MainWindow::buildLabourPanel() {
     labourPanel_->hide();
 }
 
+void MainWindow::ensureLabourPanel() {
+    if (labourPanel_)
+        return;
+    buildLabourPanel();
+    // Under the cover, as every control of the window.
+    labourPanel_->stackUnder(coverPanel_);
+    // The panel's stops follow the factor list in the tab order.
+    const std::array<QWidget*, 8> chain = {factorItems_.back(),           salaryEdit_,       employeesEdit_,
+                                           socialSecurityEdit_,           holidayEdit_,      thirteenthEdit_,
+                                           thirteenthSocialSecurityEdit_, labourCloseButton_};
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    const std::vector<std::pair<QWidget*, const char*>> names = {
+        {salaryEdit_, "salário anual/funcionário (R$/ano)"},
+        {employeesEdit_, "número de funcionários/ha"},
+        {socialSecurityEdit_, "INSS / FGTS (%)"},
+        {holidayEdit_, "1/3 férias (%)"},
+        {thirteenthEdit_, "13º salário (%)"},
+        {thirteenthSocialSecurityEdit_, "INSS/FGTS sobre 13º e férias (%)"},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(u8(name));
+    for (QWidget* control : labourPanel_->findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::TabFocus)
+            keyboardControls_.push_back(control);
+    updateReachableControls();
+}
+
 void MainWindow::buildCover() {
     coverPanel_ = makePanel(client_, QStringLiteral("coverPanel"), QFrame::Sunken);
     coverPanel_->setLineWidth(1);
@@ -591,12 +641,7 @@ void MainWindow::setTabOrders() {
                                    dieselButton_,        electricButton_,    levelCountBox_};
     for (QRadioButton* item : factorItems_)
         chain.push_back(item);
-    for (QWidget* w :
-         {static_cast<QWidget*>(salaryEdit_), static_cast<QWidget*>(employeesEdit_),
-          static_cast<QWidget*>(socialSecurityEdit_), static_cast<QWidget*>(holidayEdit_),
-          static_cast<QWidget*>(thirteenthEdit_), static_cast<QWidget*>(thirteenthSocialSecurityEdit_),
-          static_cast<QWidget*>(labourCloseButton_)})
-        chain.push_back(w);
+    // The labour panel's stops join the chain after the factor list when the panel is built.
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -810,6 +855,7 @@ void MainWindow::openVariables() {
 }
 
 void MainWindow::openLabourPanel() {
+    ensureLabourPanel();
     dieselButton_->setEnabled(false);
     labourPanel_->show();
     socialSecurityEdit_->setFocus(Qt::OtherFocusReason);

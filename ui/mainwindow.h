@@ -71,8 +71,9 @@ public:
     // when no project is open.
     bool reopenProject();
 
-    // The twelve boxes bound to the main table.
-    std::vector<BoundEdit*> boundEdits() const;
+    // The twelve boxes bound to the main table (the labour panel's six are made here if it was never
+    // opened).
+    std::vector<BoundEdit*> boundEdits();
     // Writes into the main record the numbers typed into its boxes and not yet written, a box the user never
     // left as well; a text that is no number is left out. The record is stored when the project closes.
     void commitTypedValues();
@@ -84,6 +85,11 @@ public:
     }
     // The program is ending: closing the window no longer runs the exit command.
     void setEnding() { ending_ = true; }
+
+    // For the start-up measure (bench/startup/startup_parts): called after each part of a main window is
+    // built, with the part's name. The program sets none.
+    using BuildProbe = void (*)(const char* part);
+    static void setBuildProbe(BuildProbe probe);
 
     static constexpr int ClientWidth = 632;
     static constexpr int ClientHeight = 434;
@@ -112,6 +118,9 @@ private:
     void buildFactorChoice();
     void buildInputs();
     void buildLabourPanel();
+    // The labour panel is hidden at start: it is built the first time it is needed, and its controls then
+    // join the tab order, the names for assistive technology and the keyboard's reach as if built at start.
+    void ensureLabourPanel();
     void buildCover();
     void setTabOrders();
     void setCover(CoverPosition position);
@@ -194,15 +203,15 @@ private:
     QFrame* motorButtonsFrame_;
     QPushButton* dieselButton_;
     QPushButton* electricButton_;
-    // The labour panel, over the right half while open.
-    QFrame* labourPanel_;
-    BoundEdit* salaryEdit_;
-    BoundEdit* employeesEdit_;
-    BoundEdit* socialSecurityEdit_;
-    BoundEdit* holidayEdit_;
-    BoundEdit* thirteenthEdit_;
-    BoundEdit* thirteenthSocialSecurityEdit_;
-    QPushButton* labourCloseButton_;
+    // The labour panel, over the right half while open; none until first needed.
+    QFrame* labourPanel_ = nullptr;
+    BoundEdit* salaryEdit_ = nullptr;
+    BoundEdit* employeesEdit_ = nullptr;
+    BoundEdit* socialSecurityEdit_ = nullptr;
+    BoundEdit* holidayEdit_ = nullptr;
+    BoundEdit* thirteenthEdit_ = nullptr;
+    BoundEdit* thirteenthSocialSecurityEdit_ = nullptr;
+    QPushButton* labourCloseButton_ = nullptr;
     // The cover panel and its three pictures.
     QFrame* coverPanel_;
     QLabel* titlePicture_;

@@ -115,6 +115,8 @@ void TestCaptions::windowsReadTheTable() {
     switch (window) {
     case Window::Main:
         w = &run.program.mainWindow();
+        // The labour panel is made when first needed; asking for the bound boxes makes it.
+        run.program.mainWindow().boundEdits();
         break;
     case Window::Electric:
         w = &run.program.electricMotorWindow();

@@ -749,8 +749,8 @@ void TestEndToEnd::newEvaluationSurvivesRestart() {
 
     for (const Typed& typed : frameInputs)
         STEP(typeValue(m, typed));
-    auto* labourPanel = part<QFrame>(m, "labourPanel");
     STEP(userClick(part<QPushButton>(m, "labourButton")));
+    auto* labourPanel = part<QFrame>(m, "labourPanel");
     QVERIFY(labourPanel->isVisible());
     for (const Typed& typed : labourInputs)
         STEP(typeValue(m, typed));
@@ -1099,9 +1099,9 @@ void TestEndToEnd::keyboardOnlyEvaluation() {
     QVERIFY(QTest::qWaitForWindowActive(m));
     for (const Typed& typed : frameInputs)
         STEP(typeByKeys(m, typed));
-    auto* labourPanel = part<QFrame>(m, "labourPanel");
     STEP(tabTo(QStringLiteral("labourButton")));
     STEP(press(Qt::Key_Space));
+    auto* labourPanel = part<QFrame>(m, "labourPanel");
     QVERIFY(labourPanel->isVisible());
     for (const Typed& typed : labourInputs)
         STEP(typeByKeys(m, typed));

@@ -109,6 +109,8 @@ private slots:
     void leavingBoxWithoutProject();
 
     void labourPanelOpensAndCloses();
+    void labourPanelMadeOnFirstUse_data();
+    void labourPanelMadeOnFirstUse();
     void helpAndFormulas_data();
     void helpAndFormulas();
     void tabOrder_data();
@@ -291,6 +293,8 @@ void TestMainWindow::controlsStandWhereTheyBelong() {
     QFETCH(QString, control);
     QFETCH(QRect, rect);
     QFETCH(QString, text);
+    // The labour panel is made when first needed; asking for the bound boxes makes it.
+    main->boundEdits();
     QWidget* w = main->findChild<QWidget*>(control);
     QVERIFY(w);
     QCOMPARE(w->geometry(), rect);
@@ -672,9 +676,12 @@ void TestMainWindow::rangeCheckedWhereTyped() {
     newProject();
     fillBaseInputs();
     coverLeftHalf();
-    auto* box = ctl<BoundEdit>(qPrintable(edit));
-    if (!box->isVisible())
+    // The labour panel's boxes are made as the panel first opens.
+    auto* box = main->findChild<BoundEdit*>(edit);
+    if (!box || !box->isVisible()) {
         QTest::mouseClick(ctl<QPushButton>("labourButton"), Qt::LeftButton);
+        box = ctl<BoundEdit>(qPrintable(edit));
+    }
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     box->selectAll();
@@ -690,6 +697,7 @@ void TestMainWindow::rangeCheckedWhereTyped() {
 // The labour caption says what the model takes: a year's pay per employee, and how to get it from a
 // monthly wage.
 void TestMainWindow::labourSalaryIsAnnual() {
+    QTest::mouseClick(ctl<QPushButton>("labourButton"), Qt::LeftButton);
     QCOMPARE(ctl<QLabel>("salaryLabel")->text(), u8("salário anual/funcionário"));
     QCOMPARE(ctl<QLabel>("salaryUnitLabel")->text(), u8("R$/ano"));
     auto* hint = ctl<QLabel>("salaryHintLabel");
@@ -808,13 +816,15 @@ void TestMainWindow::leavingBoxWithoutProject() {
 void TestMainWindow::labourPanelOpensAndCloses() {
     newProject();
     coverLeftHalf(); // the labour button stands on the right half, covered right after New
-    auto* panel = ctl<QFrame>("labourPanel");
     auto* labourButton = ctl<QPushButton>("labourButton");
     auto* electricButton = ctl<QPushButton>("electricButton");
     auto* dieselButton = ctl<QPushButton>("dieselButton");
-    auto* closeButton = ctl<QPushButton>("labourCloseButton");
-    QVERIFY(panel->isHidden());
+    // Not shown before its button is clicked (it is made then).
+    const auto* before = main->findChild<QFrame*>(QStringLiteral("labourPanel"));
+    QVERIFY(!before || before->isHidden());
     QTest::mouseClick(labourButton, Qt::LeftButton);
+    auto* panel = ctl<QFrame>("labourPanel");
+    auto* closeButton = ctl<QPushButton>("labourCloseButton");
     QVERIFY(panel->isVisible());
     QTRY_VERIFY(ctl("socialSecurityEdit")->hasFocus());
     QVERIFY(!labourButton->isEnabled());
@@ -839,6 +849,108 @@ void TestMainWindow::labourPanelOpensAndCloses() {
     QVERIFY(labourButton->isEnabled());
     QVERIFY(electricButton->isEnabled());
     QVERIFY(dieselButton->isEnabled());
+}
+
+// The labour panel is made the first time it is needed, not with the window. However it comes first, its
+// boxes show the open project's stored values, a value typed in one is stored, and F1 there opens the main
+// window's help.
+void TestMainWindow::labourPanelMadeOnFirstUse_data() {
+    QTest::addColumn<QString>("firstUse"); // what makes the panel first
+    QTest::addColumn<QString>("blank");    // a labour value the stored project leaves blank, or ""
+    QTest::addColumn<QString>("typedBox"); // the box typed into after the panel is shown
+    QTest::newRow("its button, after Open") << "button"
+                                            << ""
+                                            << "holidayEdit";
+    QTest::newRow("a motor button naming a blank labour value") << "motor"
+                                                                << "SAL13"
+                                                                << "thirteenthEdit";
+    // Made and closed with an empty project, shown again after another project is opened.
+    QTest::newRow("made before Open, shown after") << "before open"
+                                                   << ""
+                                                   << "salaryEdit";
+}
+
+void TestMainWindow::labourPanelMadeOnFirstUse() {
+    QFETCH(QString, firstUse);
+    QFETCH(QString, blank);
+    QFETCH(QString, typedBox);
+    const std::vector<std::pair<const char*, const char*>> boxes = {
+        {"salaryEdit", "SALARIO"}, {"employeesEdit", "NFUN"},   {"socialSecurityEdit", "INSS"},
+        {"holidayEdit", "FERIAS"}, {"thirteenthEdit", "SAL13"}, {"thirteenthSocialSecurityEdit", "INSS13"}};
+    testing::ProjectLayout layout;
+    layout.main["SALARIO"] = 14400;
+    layout.main["NFUN"] = 0.25;
+    layout.main["INSS"] = 21.5;
+    layout.main["FERIAS"] = 3.5;
+    layout.main["SAL13"] = 8.5;
+    layout.main["INSS13"] = 2.5;
+    if (!blank.isEmpty())
+        layout.main.erase(blank.toStdString());
+    const QString mainFile = dir->filePath(QStringLiteral("mao.jrv"));
+    testing::writeProject(mainFile, layout);
+
+    if (firstUse == "before open") {
+        newProject();
+        coverLeftHalf();
+        QTest::mouseClick(ctl<QPushButton>("labourButton"), Qt::LeftButton);
+        QCOMPARE(ctl<BoundEdit>("salaryEdit")->text(), QString());
+        QTest::mouseClick(ctl<QPushButton>("labourCloseButton"), Qt::LeftButton);
+    } else {
+        QVERIFY(!main->findChild<QFrame*>(QStringLiteral("labourPanel")));
+    }
+    dialogs->files.push_back(mainFile);
+    QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(mainTable().isOpen());
+    QCOMPARE(program->files().mainFile(), mainFile);
+    if (firstUse != "before open")
+        QVERIFY(!main->findChild<QFrame*>(QStringLiteral("labourPanel")));
+
+    if (firstUse == "motor") {
+        QTest::mouseClick(ctl<QPushButton>("electricButton"), Qt::LeftButton);
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY(ctl<BoundEdit>("thirteenthEdit")->hasFocus());
+        // Opened while the cover stands on the right half since Open: the panel is under the cover, out of
+        // the mouse's and the keyboard's reach, as every control there.
+        for (const auto& [name, column] : boxes) {
+            QVERIFY(!reachable(ctl(name)));
+            QCOMPARE(ctl(name)->focusPolicy(), Qt::NoFocus);
+        }
+        dialogs->messages.clear();
+        // "Variáveis" moves the cover aside.
+        coverLeftHalf();
+    } else {
+        coverLeftHalf();
+        QTest::mouseClick(ctl<QPushButton>("labourButton"), Qt::LeftButton);
+        QTRY_VERIFY(ctl("socialSecurityEdit")->hasFocus());
+    }
+    QVERIFY(ctl<QFrame>("labourPanel")->isVisible());
+    for (const auto& [name, column] : boxes) {
+        auto* box = ctl<BoundEdit>(name);
+        QCOMPARE(box->dataSource(), &program->tables().mainSource());
+        QCOMPARE(box->dataField(), std::string(column));
+        const auto stored = layout.main.find(column);
+        QCOMPARE(box->text(), stored == layout.main.end() ? QString() : displayNumber(stored->second));
+        QVERIFY(reachable(box));
+        QVERIFY(box->focusPolicy() & Qt::TabFocus);
+    }
+
+    // A value typed in the panel is stored as its box is left, and F1 there opens the main window's help.
+    auto* typed = ctl<BoundEdit>(qPrintable(typedBox));
+    typed->setFocus();
+    QTRY_VERIFY(typed->hasFocus());
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("7,25"));
+    QTest::keyClick(typed, Qt::Key_Tab);
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTextBrowser* help = program->help().window();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->source().fragment(), helpAnchor(MainWindow::HelpContext));
+    help->hide();
+    program->files().closeProject();
+    QVERIFY(program->files().openProject(mainFile));
+    QCOMPARE(mainTable().value(typed->dataField()), std::optional<double>(7.25));
 }
 
 void TestMainWindow::helpAndFormulas_data() {
