@@ -69,6 +69,8 @@ QString sectionHeading(int context) {
         return u8("O gráfico");
     case helpcontext::formulas:
         return u8("Fórmulas");
+    case helpcontext::analysis:
+        return u8("Análise: qual motor compensa, o custo, o que mais pesa, se vale a pena");
     default:
         return u8("Ajuda do Jaravel");
     }
@@ -318,6 +320,7 @@ void TestHelpViewer::contextsLandOnTheirSection_data() {
     QTest::newRow("results") << -1 << helpcontext::results;
     QTest::newRow("chart after results") << helpcontext::results << helpcontext::chart;
     QTest::newRow("formulas") << -1 << helpcontext::formulas;
+    QTest::newRow("analysis after results") << helpcontext::results << helpcontext::analysis;
 }
 
 void TestHelpViewer::contextsLandOnTheirSection() {
@@ -347,8 +350,8 @@ void TestHelpViewer::everyLinkHasItsAnchor() {
         QVERIFY2(a.names.contains(href.mid(1)), qPrintable(u8("no anchor for ") + href));
     }
     // The anchors the program opens at.
-    for (const char* anchor :
-         {"conteudo", "principal", "variaveis", "eletrico", "diesel", "resultados", "grafico", "formulas"})
+    for (const char* anchor : {"conteudo", "principal", "variaveis", "eletrico", "diesel", "resultados",
+                               "grafico", "formulas", "analise"})
         QVERIFY2(a.names.contains(QLatin1String(anchor)), anchor);
 }
 
