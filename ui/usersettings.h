@@ -43,4 +43,13 @@ private:
     bool writable_ = false;
 };
 
+// The consultant's name and professional registration the report's heading last had: offered again in
+// "Dados do relatório" and stored back when the user confirms it.
+struct ReportAuthor {
+    QString consultant;
+    QString registration;
+};
+ReportAuthor storedReportAuthor();
+void storeReportAuthor(const ReportAuthor& author);
+
 } // namespace jaravel

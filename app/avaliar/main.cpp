@@ -7,8 +7,10 @@
 #include "project/outputdestination.h"
 #include "project/projectfiles.h"
 #include "project/systemerror.h"
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
+#include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
 
 #include <QCommandLineOption>
@@ -287,8 +289,9 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
 // `project` or of any other (outputdestination.h). The Portuguese message of a failure, nullopt when it was
 // stored.
 std::optional<QString> storeReport(ResultOutputs& outputs, const QString& file,
-                                   const EvaluationRecord& record, const QString& project, StoreSync& sync) {
-    const QByteArray pdf = outputs.evaluationReportPdf(record);
+                                   const EvaluationRecord& record, const ReportDetails& details,
+                                   const QString& project, StoreSync& sync) {
+    const QByteArray pdf = outputs.evaluationReportPdf(record, details);
     if (pdf.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
             .arg(QDir::toNativeSeparators(file));
@@ -442,6 +445,7 @@ int main(int argc, char* argv[]) {
 
     // The one record of this evaluation: every output below is written from it.
     std::optional<EvaluationRecord> record;
+    ReportDetails reportDetails;
     try {
         // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
         const bool tariffChosen =
@@ -454,6 +458,13 @@ int main(int argc, char* argv[]) {
         if (r.status != SweepStatus::Completed || !e.record)
             return fail(files, c, r.message);
         record = e.record;
+        // The report's analyses are read from the project while it is open: the default settings for the
+        // evaluated motor and tariff, no expected increase, no names in the heading.
+        if (!a.reportFile.isEmpty()) {
+            AnalysisSettings settings;
+            settings.option = optionOf(*record);
+            reportDetails.analysis = analyse(c, choice, settings);
+        }
         dropUnchangedEdits(c);
         files.closeProject();
     } catch (const std::exception& e) {
@@ -468,7 +479,7 @@ int main(int argc, char* argv[]) {
     // other failure does.
     if (!a.reportFile.isEmpty()) {
         if (const std::optional<QString> error =
-                storeReport(*outputs, a.reportFile, *record, a.project, c.storeSync())) {
+                storeReport(*outputs, a.reportFile, *record, reportDetails, a.project, c.storeSync())) {
             writeError(*error + QStringLiteral("\nOs resultados foram gravados no projeto.\n"));
             return exitRefused;
         }

@@ -15,7 +15,7 @@ public:
     bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
                      WindowDialogs& dialogs, Printers& printers) override;
     Printers& systemPrinters() override;
-    QByteArray evaluationReportPdf(const EvaluationRecord& record) override;
+    QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) override;
 };
 
 // The outputs linked into this program, for a program that links this folder's code rather than loading
