@@ -120,6 +120,17 @@ private:
         if (file.open(QIODevice::WriteOnly))
             file.write(evaluationReportPdf(e->record, e->details));
         file.close();
+        // With JARAVEL_REPORT_LOOK=<folder> every report stays there for a look by eye.
+        const QString keep = qEnvironmentVariable("JARAVEL_REPORT_LOOK");
+        if (!keep.isEmpty()) {
+            const QString name = QStringLiteral("%1-%2.pdf")
+                                     .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                          QString::fromUtf8(QTest::currentDataTag()))
+                                     .replace(QLatin1Char(' '), u'-')
+                                     .remove(QLatin1Char(','));
+            QFile::remove(QDir(keep).filePath(name));
+            QFile::copy(e->pdfFile, QDir(keep).filePath(name));
+        }
         e->text = popplerOutput(QStringLiteral("pdftotext"),
                                 {QStringLiteral("-layout"), e->pdfFile, QStringLiteral("-")});
         e->firstPage =
@@ -245,13 +256,6 @@ private slots:
         const auto e = evaluate(motor, std::nullopt, Factor::Evapotranspiration,
                                 std::vector<double>(levels.begin(), levels.end()));
         QCOMPARE(e->record.levels.size(), std::size_t(levels.size()));
-        // With JARAVEL_REPORT_LOOK=<folder> the report stays there for a look by eye.
-        const QString keep = qEnvironmentVariable("JARAVEL_REPORT_LOOK");
-        if (!keep.isEmpty())
-            QFile::copy(e->pdfFile, QDir(keep).filePath(QStringLiteral("relatorio-%1.pdf")
-                                                            .arg(QString::fromUtf8(QTest::currentDataTag())
-                                                                     .replace(QLatin1Char(' '), u'-')
-                                                                     .remove(QLatin1Char(',')))));
         const QString first = simplified(e->firstPage);
         QVERIFY2(!first.isEmpty(), "pdftotext read nothing on page 1");
         QVERIFY(first.contains(QStringLiteral("Projeto: fazenda.jrv")));

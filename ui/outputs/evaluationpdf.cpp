@@ -240,11 +240,11 @@ QString termsHtml(const EvaluationRecord& record) {
     if (record.levels.empty())
         return {};
     QString html = QStringLiteral("<h2>Custos de cada nível</h2>");
-    html += QStringLiteral("<table width='100%' %1><tr><th align='left' bgcolor='#e8e8d8'>Custo</th>")
+    html += QStringLiteral("<table width='100%' %1><thead><tr><th align='left' bgcolor='#e8e8d8'>Custo</th>")
                 .arg(tableStyle);
     for (const RecordLevel& level : record.levels)
         html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>Nível %1</th>").arg(level.number);
-    html += QStringLiteral("</tr>");
+    html += QStringLiteral("</tr></thead>");
     for (const ShownTerm& term : shownTerms(record.motor)) {
         const Caption& caption = termCaption(term.name, record.motor);
         const QString unit =
@@ -292,12 +292,12 @@ QString analysisHtml(const AnalysisTable& table, bool newPage = false) {
     if (!table.subtitle.isEmpty())
         html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(table.subtitle));
     if (!table.headings.isEmpty()) {
-        html += QStringLiteral("<table width='100%' %1><tr>").arg(tableStyle);
+        html += QStringLiteral("<table width='100%' %1><thead><tr>").arg(tableStyle);
         for (qsizetype c = 0; c < table.headings.size(); ++c)
             html += QStringLiteral("<th align='%1' bgcolor='#e8e8d8'>%2</th>")
                         .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"),
                              escaped(table.headings[c]));
-        html += QStringLiteral("</tr>");
+        html += QStringLiteral("</tr></thead>");
         for (const QStringList& row : table.rows) {
             html += QStringLiteral("<tr>");
             for (qsizetype c = 0; c < row.size(); ++c)
