@@ -244,6 +244,23 @@ QString formatProductivity(double value, QChar mark, LeadingZero zero) {
     return formatPicture(value, zero == LeadingZero::Left ? pictureProductivity : "0.0", mark);
 }
 
+QString formatProductivityGrouped(double value, QChar mark) {
+    QString text = formatProductivity(value, mark);
+    // Not a number written as digits ("inf", "nan"): nothing to group.
+    if (text.isEmpty() || !text.back().isDigit())
+        return text;
+    const QString zeroTenth = QString(mark) + QLatin1Char('0');
+    if (text.endsWith(zeroTenth))
+        text.chop(zeroTenth.size());
+    const qsizetype markAt = text.indexOf(mark);
+    const qsizetype integerEnd = markAt < 0 ? text.size() : markAt;
+    const qsizetype integerStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const QChar group = mark == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    for (qsizetype at = integerEnd - 3; at > integerStart; at -= 3)
+        text.insert(at, group);
+    return text;
+}
+
 QString formatFactor(double value, QChar mark) {
     return formatPicture(value, "0.0000#", mark);
 }

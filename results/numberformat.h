@@ -48,6 +48,10 @@ enum class LeadingZero { Written, Left };
 QString formatMoney(double value, QChar mark, LeadingZero zero = LeadingZero::Written);
 QString formatPercentage(double value, QChar mark, LeadingZero zero = LeadingZero::Written);
 QString formatProductivity(double value, QChar mark, LeadingZero zero = LeadingZero::Written);
+// A productivity as prose and the report write it for a reader ("1.000 kg/ha", "1.250,5 kg/ha"): the value
+// formatProductivity shows, its thousands grouped (a point with the decimal comma, a comma with the decimal
+// point) and its tenth written only when it is not 0. The grids keep formatProductivity's picture.
+QString formatProductivityGrouped(double value, QChar mark);
 // A factor without unit (the capital recovery factors): four decimals, a fifth when it is not 0
 // ("0,0993", "0,17698").
 QString formatFactor(double value, QChar mark);

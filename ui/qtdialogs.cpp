@@ -1,11 +1,16 @@
 #include "ui/qtdialogs.h"
 
+#include "results/numberformat.h"
 #include "ui/recentprojects.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -123,6 +128,51 @@ std::optional<QString> QtDialogs::askSaveFileName(const SaveRequest& request) {
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
     return files.first();
+}
+
+std::optional<WindowDialogs::ReportHeading> QtDialogs::askReportHeading(const ReportHeading& proposed) {
+    QDialog dialog(boxParent());
+    dialog.setObjectName(QStringLiteral("reportHeadingDialog"));
+    dialog.setWindowTitle(QStringLiteral("Dados do relatório"));
+    auto* form = new QFormLayout(&dialog);
+    const auto field = [&dialog, form](const char* name, const QString& label, const QString& text) {
+        auto* edit = new QLineEdit(text, &dialog);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaxLength(200);
+        edit->setMinimumWidth(280);
+        form->addRow(label, edit);
+        return edit;
+    };
+    QLineEdit* client = field("clientEdit", QStringLiteral("&Cliente:"), proposed.client);
+    QLineEdit* consultant = field("consultantEdit", QStringLiteral("C&onsultor:"), proposed.consultant);
+    QLineEdit* registration =
+        field("registrationEdit", QStringLiteral("&Registro profissional:"), proposed.registration);
+    QLineEdit* expected = field(
+        "expectedIncreaseEdit", QStringLiteral("&Aumento de produção esperado (%):"),
+        proposed.expectedIncrease ? formatGeneral(*proposed.expectedIncrease, QLatin1Char(',')) : QString());
+    expected->setToolTip(QStringLiteral("Opcional: marca, na tabela do relatório, onde a irrigação paga."));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    form->addRow(buttons);
+    std::optional<double> increase;
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&]() {
+        const TypedNumber typed = readTypedNumber(expected->text());
+        if (typed.isRefused() || (typed.kind == TypedNumber::Kind::Number && typed.value <= 0)) {
+            QMessageBox::information(&dialog, caption(),
+                                     QStringLiteral("O aumento de produção esperado deve ser um número maior "
+                                                    "que 0 (em %), ou ficar em branco."));
+            expected->setFocus();
+            expected->selectAll();
+            return;
+        }
+        increase = typed.stored();
+        dialog.accept();
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ReportHeading{client->text().trimmed(), consultant->text().trimmed(),
+                         registration->text().trimmed(), increase};
 }
 
 } // namespace jaravel

@@ -16,6 +16,9 @@ public:
     void showError(const QString& text) override;        // the default error box
     std::optional<QString> askPdfFileName() override;
     std::optional<QString> askSaveFileName(const SaveRequest& request) override;
+    // A small dialog of four fields, OK / Cancelar; a refused expected increase is said and the dialog
+    // stays open with what was typed.
+    std::optional<ReportHeading> askReportHeading(const ReportHeading& proposed) override;
 
     // The file dialogs' settings, shared with tests.
     static QString fileFilter();        // "Arquivos Jaravel (*.jrv)"

@@ -23,6 +23,7 @@ class QWidget;
 namespace jaravel {
 
 struct EvaluationRecord;
+struct ReportDetails;
 class Printers;
 class ProjectTables;
 class WindowDialogs;
@@ -45,8 +46,9 @@ public:
                              WindowDialogs& dialogs, Printers& printers) = 0;
     // The system's printers: its default printer, or none.
     virtual Printers& systemPrinters() = 0;
-    // The evaluation report as the bytes of a PDF file (evaluationpdf.h).
-    virtual QByteArray evaluationReportPdf(const EvaluationRecord& record) = 0;
+    // The evaluation report of `record` with its analyses and heading names as the bytes of a PDF file
+    // (evaluationpdf.h).
+    virtual QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) = 0;
     // A new analysis window (an AnalysisWindow, analysiswindow.h) over the project `project`, showing
     // `expectedIncrease` (%) as the production increase expected; each expected increase the user types
     // there afterwards is handed to `expectedIncreaseTyped` (none: blank, or not above 0). The caller owns
@@ -60,7 +62,8 @@ public:
 };
 
 // The plugin's interface id. Its number is raised whenever the interface above, or anything passed through
-// it (EvaluationRecord, ProjectTables, the dialogs), changes: a plugin built for another number is refused.
+// it (EvaluationRecord, ReportDetails, ProjectTables, the dialogs), changes: a plugin built for another
+// number is refused.
 #define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.1"
 
 // The plugin files looked for, in order: in the program's folder (a build), then in the program's private

@@ -3,12 +3,15 @@
 #include "project/columns.h"
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
+#include "results/analysis.h"
 #include "results/numberformat.h"
+#include "results/reportdetails.h"
 #include "ui/boundcontrols.h"
 #include "ui/gridcopy.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
 #include "ui/resultoutputs.h"
+#include "ui/usersettings.h"
 #include "ui/windowdialogs.h"
 
 #include <QApplication>
@@ -242,17 +245,18 @@ std::optional<EvaluationRecord> ResultsWindow::evaluationRecord() {
 // The file is made whole in memory and then stored as the tables are: a crash leaves the old file or the
 // new one, never half of it. A name that would put it over a file of the project (or of any project, a
 // Paradox table, a link, a device) is refused with the reason, and nothing is written.
-bool ResultsWindow::saveFile(const QString& title, const QString& filter, const QString& suffix,
-                             const QByteArray& bytes) {
+std::optional<QString> ResultsWindow::askOutputFile(const QString& title, const QString& filter,
+                                                    const QString& suffix) {
     const QString proposed = QFileInfo(project_.mainTable().fileName()).completeBaseName();
-    const std::optional<QString> file = dialogs_.askSaveFileName(
+    return dialogs_.askSaveFileName(
         {title,
          {filter},
          (proposed.isEmpty() ? QStringLiteral("avaliacao") : proposed) + QLatin1Char('.') + suffix});
-    if (!file)
-        return false;
+}
+
+bool ResultsWindow::storeFile(const QString& file, const QByteArray& bytes) {
     try {
-        storeOutputFile(*file, bytes, project_);
+        storeOutputFile(file, bytes, project_);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
         return false;
@@ -260,6 +264,14 @@ bool ResultsWindow::saveFile(const QString& title, const QString& filter, const 
     return true;
 }
 
+bool ResultsWindow::saveFile(const QString& title, const QString& filter, const QString& suffix,
+                             const QByteArray& bytes) {
+    const std::optional<QString> file = askOutputFile(title, filter, suffix);
+    return file && storeFile(*file, bytes);
+}
+
+// The report: its file, then "Dados do relatório" (the client, the consultant and registration offered as
+// last stored, the expected increase); the analyses of the project for the evaluation's motor and tariff.
 void ResultsWindow::saveReport() {
     // The report is Brazilian, as the batch command's: the comma whatever the system's language.
     const std::optional<EvaluationRecord> report = evaluationRecord();
@@ -268,9 +280,33 @@ void ResultsWindow::saveReport() {
     ResultOutputs* outputs = outputs_.get(dialogs_);
     if (!outputs)
         return;
-    const QByteArray pdf = outputs->evaluationReportPdf(*report);
-    saveFile(QStringLiteral("Salvar o relatório"), QStringLiteral("Arquivos PDF (*.pdf)"),
-             QStringLiteral("pdf"), pdf);
+    const std::optional<QString> file = askOutputFile(
+        QStringLiteral("Salvar o relatório"), QStringLiteral("Arquivos PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (!file)
+        return;
+    // The expected increase is the one "Vale a pena?" of the analysis window remembers, and what is typed
+    // here is remembered for it in turn.
+    const ReportAuthor author = storedReportAuthor();
+    const std::optional<WindowDialogs::ReportHeading> heading = dialogs_.askReportHeading(
+        {QString(), author.consultant, author.registration, rememberedExpectedIncrease()});
+    if (!heading)
+        return;
+    storeReportAuthor({heading->consultant, heading->registration});
+    rememberExpectedIncrease(heading->expectedIncrease);
+    AnalysisSettings settings;
+    settings.option = optionOf(*report);
+    settings.expectedIncrease = heading->expectedIncrease;
+    ReportDetails details;
+    details.analysis = analyse(project_, FactorChoice{report->factor, report->levelCount}, settings);
+    details.client = heading->client;
+    details.consultant = heading->consultant;
+    details.registration = heading->registration;
+    const QByteArray pdf = outputs->evaluationReportPdf(*report, details);
+    if (pdf.isEmpty()) {
+        dialogs_.showMessage(QStringLiteral("O relatório não pôde ser gerado."));
+        return;
+    }
+    storeFile(*file, pdf);
 }
 
 void ResultsWindow::exportCsv() {

@@ -66,6 +66,10 @@ private:
     // The record of the evaluation shown, or nullopt after saying why there is none.
     std::optional<EvaluationRecord> evaluationRecord();
     // Writes `bytes` to a file the user names in a save dialog; false when cancelled or failed (said).
+    // The name of a file to write for the user, asked with a save dialog; nullopt when cancelled.
+    std::optional<QString> askOutputFile(const QString& title, const QString& filter, const QString& suffix);
+    // Stores `bytes` as `file`; false, with the reason said, when it cannot.
+    bool storeFile(const QString& file, const QByteArray& bytes);
     bool saveFile(const QString& title, const QString& filter, const QString& suffix,
                   const QByteArray& bytes);
     void setCell(int column, int row, const QString& text);

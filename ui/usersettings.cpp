@@ -82,4 +82,23 @@ void rememberExpectedIncrease(std::optional<double> percent) {
         settings.setValue(QString::fromLatin1(expectedIncreaseKey), QString());
 }
 
+namespace {
+
+constexpr const char* consultantKey = "relatorio/consultor";
+constexpr const char* registrationKey = "relatorio/registro";
+
+} // namespace
+
+ReportAuthor storedReportAuthor() {
+    const UserSettings settings;
+    return {settings.value(QString::fromLatin1(consultantKey)).toString(),
+            settings.value(QString::fromLatin1(registrationKey)).toString()};
+}
+
+void storeReportAuthor(const ReportAuthor& author) {
+    UserSettings settings;
+    settings.setValue(QString::fromLatin1(consultantKey), author.consultant);
+    settings.setValue(QString::fromLatin1(registrationKey), author.registration);
+}
+
 } // namespace jaravel

@@ -50,4 +50,13 @@ std::optional<double> rememberedExpectedIncrease();
 // Keeps `percent` (a blank or a value not above 0 forgets it).
 void rememberExpectedIncrease(std::optional<double> percent);
 
+// The consultant's name and professional registration the report's heading last had: offered again in
+// "Dados do relatório" and stored back when the user confirms it.
+struct ReportAuthor {
+    QString consultant;
+    QString registration;
+};
+ReportAuthor storedReportAuthor();
+void storeReportAuthor(const ReportAuthor& author);
+
 } // namespace jaravel

@@ -28,6 +28,18 @@ public:
         QString proposedName; // the file name offered, without a folder ("fazenda.pdf")
     };
     virtual std::optional<QString> askSaveFileName(const SaveRequest& request) = 0;
+
+    // "Dados do relatório", asked after the report's file is chosen: the client (optional), the consultant
+    // and the consultant's professional registration (optional, offered as last stored), and the production
+    // increase expected from irrigation (optional, %, above 0), which marks where irrigation pays. nullopt
+    // when cancelled: the report is not saved.
+    struct ReportHeading {
+        QString client;
+        QString consultant;
+        QString registration;
+        std::optional<double> expectedIncrease;
+    };
+    virtual std::optional<ReportHeading> askReportHeading(const ReportHeading& proposed) = 0;
 };
 
 } // namespace jaravel

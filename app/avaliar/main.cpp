@@ -13,6 +13,7 @@
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
+#include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
 
 #include <QCommandLineOption>
@@ -368,8 +369,9 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
 // `project` or of any other (outputdestination.h). The Portuguese message of a failure, nullopt when it was
 // stored.
 std::optional<QString> storeReport(ResultOutputs& outputs, const QString& file,
-                                   const EvaluationRecord& record, const QString& project, StoreSync& sync) {
-    const QByteArray pdf = outputs.evaluationReportPdf(record);
+                                   const EvaluationRecord& record, const ReportDetails& details,
+                                   const QString& project, StoreSync& sync) {
+    const QByteArray pdf = outputs.evaluationReportPdf(record, details);
     if (pdf.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
             .arg(QDir::toNativeSeparators(file));
@@ -603,6 +605,7 @@ int main(int argc, char* argv[]) {
     std::optional<EvaluationRecord> record;
     std::optional<Analysis> analysis;
     EveryOption every;
+    ReportDetails reportDetails;
     if (a.everyMotor) {
         try {
             every = evaluateEveryOption(c, a);
@@ -610,6 +613,7 @@ int main(int argc, char* argv[]) {
                 return fail(files, c, every.refusal);
             record = every.chosen;
             analysis = every.analysis;
+            reportDetails.analysis = every.analysis;
             // Nothing was written: what the opening put into editing is dropped, and closing stores nothing.
             dropEdits(c);
             files.closeProject();
@@ -632,6 +636,11 @@ int main(int argc, char* argv[]) {
             // The analyses read the project's values, which the sweep left as they were.
             if (a.analyses)
                 analysis = analyse(c, choice, analysisSettings(a, optionOf(*record)));
+            // The report's analyses are read while the project is open, with the settings asked for: the
+            // same as the output's when they were asked for too.
+            if (!a.reportFile.isEmpty())
+                reportDetails.analysis =
+                    analysis ? *analysis : analyse(c, choice, analysisSettings(a, optionOf(*record)));
             dropUnchangedEdits(c);
             files.closeProject();
         } catch (const std::exception& e) {
@@ -649,7 +658,7 @@ int main(int argc, char* argv[]) {
     // other failure does.
     if (!a.reportFile.isEmpty()) {
         if (const std::optional<QString> error =
-                storeReport(*outputs, a.reportFile, *record, a.project, c.storeSync())) {
+                storeReport(*outputs, a.reportFile, *record, reportDetails, a.project, c.storeSync())) {
             writeError(*error + storedNote + QLatin1Char('\n'));
             return exitRefused;
         }

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The one formatter of each kind of number, with and without the leading zero the windows' grids leave out.
-enum class Kind { Money, Percentage, Productivity, Factor };
+enum class Kind { Money, Percentage, Productivity, ProductivityGrouped, Factor };
 
 struct FormatterCase {
     const char* name;
@@ -91,6 +91,9 @@ TEST_P(Formatters, WriteThePictureRule) {
     case Kind::Productivity:
         text = formatProductivity(c.value, mark, c.zero);
         break;
+    case Kind::ProductivityGrouped:
+        text = formatProductivityGrouped(c.value, mark);
+        break;
     case Kind::Factor:
         text = formatFactor(c.value, mark);
         break;
@@ -120,6 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatterCase{"ProductivityHalf", Kind::Productivity, 100.05, written, ',', "100,1"},
         FormatterCase{"ProductivityBelowOneInAWindow", Kind::Productivity, 0.5, left, ',', ",5"},
         FormatterCase{"ProductivityBelowOne", Kind::Productivity, 0.5, written, ',', "0,5"},
+        // Productivities for a reader: thousands grouped, the tenth only when it is not 0.
+        FormatterCase{"GroupedThousand", Kind::ProductivityGrouped, 1000, written, ',', "1.000"},
+        FormatterCase{"GroupedTenth", Kind::ProductivityGrouped, 1250.46, written, ',', "1.250,5"},
+        FormatterCase{"GroupedMillions", Kind::ProductivityGrouped, 12345678.9, written, ',', "12.345.678,9"},
+        FormatterCase{"GroupedHundreds", Kind::ProductivityGrouped, 999.96, written, ',', "1.000"},
+        FormatterCase{"GroupedBelowThousand", Kind::ProductivityGrouped, 800, written, ',', "800"},
+        FormatterCase{"GroupedBelowOne", Kind::ProductivityGrouped, 0.5, written, ',', "0,5"},
+        FormatterCase{"GroupedNegative", Kind::ProductivityGrouped, -4200.25, written, ',', "-4.200,3"},
+        FormatterCase{"GroupedNegativeHundreds", Kind::ProductivityGrouped, -420, written, ',', "-420"},
+        FormatterCase{"GroupedPoint", Kind::ProductivityGrouped, 2500.5, written, '.', "2,500.5"},
+        FormatterCase{"GroupedZero", Kind::ProductivityGrouped, 0, written, ',', "0"},
         // Capital recovery factors: four decimals, a fifth when it is not 0.
         FormatterCase{"FactorFiveDecimals", Kind::Factor, 0.17698416274529, written, ',', "0,17698"},
         FormatterCase{"FactorFourDecimals", Kind::Factor, 0.0993, written, ',', "0,0993"},

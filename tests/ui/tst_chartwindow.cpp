@@ -48,6 +48,8 @@ private slots:
     void emptyChartKeepsLayout();
     void legendListsActiveSeries_data();
     void legendListsActiveSeries();
+    void linesToldApartWithoutColour_data();
+    void linesToldApartWithoutColour();
     void pointsKeptSortedByX();
     void bottomAxisShowsPointLabels();
     void clearAndRefillDrawsNothingTwice();
@@ -295,6 +297,40 @@ void TestChartWindow::legendListsActiveSeries() {
     QCOMPARE(ChartWindow::seriesColour(3), QColor(128, 0, 0));
     QCOMPARE(ChartWindow::seriesColour(5), QColor(43, 58, 85));
     QCOMPARE(ChartWindow::seriesColour(10), QColor(255, 255, 0));
+}
+
+// A level's line is told from the others by its dashes and points too, for a reader without colour (a
+// printout in grey, colour blindness): eight levels, eight different lines, the legend drawing them so.
+void TestChartWindow::linesToldApartWithoutColour_data() {
+    QTest::addColumn<int>("series");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("points");
+    const QList<std::pair<int, bool>> expected = {{Qt::SolidLine, false},      {Qt::DashLine, false},
+                                                  {Qt::DotLine, false},        {Qt::DashDotLine, false},
+                                                  {Qt::DashDotDotLine, false}, {Qt::SolidLine, true},
+                                                  {Qt::DashLine, true},        {Qt::DotLine, true},
+                                                  {Qt::DashDotLine, true},     {Qt::DashDotDotLine, true}};
+    for (int j = 1; j <= ChartWindow::SeriesCount; ++j)
+        QTest::addRow("series %d", j) << j << expected[j - 1].first << expected[j - 1].second;
+}
+
+void TestChartWindow::linesToldApartWithoutColour() {
+    QFETCH(int, series);
+    QFETCH(int, style);
+    QFETCH(bool, points);
+    chart->activateSeries(series);
+    QCOMPARE(int(chart->series(series)->pen().style()), style);
+    QCOMPARE(chart->series(series)->pointsVisible(), points);
+    QCOMPARE(int(ChartWindow::seriesPenStyle(series)), style);
+    QCOMPARE(ChartWindow::seriesPointsShown(series), points);
+    QCOMPARE(chart->series(series)->color(), ChartWindow::seriesColour(series));
+    QCOMPARE(chart->chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
+    // No two of the first eight lines look alike in grey.
+    for (int other = 1; other <= 8; ++other)
+        if (other != series && series <= 8)
+            QVERIFY2(ChartWindow::seriesPenStyle(other) != ChartWindow::seriesPenStyle(series) ||
+                         ChartWindow::seriesPointsShown(other) != ChartWindow::seriesPointsShown(series),
+                     qPrintable(QStringLiteral("%1 and %2").arg(series).arg(other)));
 }
 
 void TestChartWindow::pointsKeptSortedByX() {

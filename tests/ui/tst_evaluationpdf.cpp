@@ -1,8 +1,10 @@
 // The evaluation report as a PDF file: read back with poppler's tools, as a reader of the file would.
 #include "costmodel/evaluation.h"
 #include "project/columns.h"
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
+#include "results/reportdetails.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/outputs/evaluationpdf.h"
 
@@ -10,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace jaravel;
 using namespace jaravel::testing;
@@ -70,35 +74,72 @@ class EvaluationPdfTest : public QObject {
     Q_OBJECT
 
 private:
+    // What the report is asked to say besides the record.
+    struct Heading {
+        QString client, consultant, registration;
+        std::optional<double> expectedIncrease;
+    };
     // The worked example, evaluated with `motor` for `factor`'s levels (evapotranspiration 4, 5 and 6 unless
-    // other levels are given).
+    // other levels are given), its report made with the analyses of the project for that motor.
     struct Evaluated {
         ProjectTables tables;
         EvaluationProject project{tables};
         EvaluationRecord record;
+        ReportDetails details;
         QString pdfFile;
-        QString text; // pdftotext of the report
+        QString text;      // pdftotext of the report
+        QString firstPage; // pdftotext of its first page
+        QString later;     // pdftotext of the pages after the first
     };
     std::unique_ptr<Evaluated> evaluate(Motor motor, std::optional<double> palmPrice = std::nullopt,
                                         Factor factor = Factor::Evapotranspiration,
-                                        const std::vector<double>& levels = {4, 5, 6}) {
+                                        const std::vector<double>& levels = {4, 5, 6},
+                                        const Heading& heading = {},
+                                        const std::vector<std::pair<std::string, double>>& mainValues = {}) {
         auto e = std::make_unique<Evaluated>();
         e->project.setMain(workedBaseInputs(), 0);
         if (palmPrice)
             e->project.setMainValue("PPAL", *palmPrice);
+        for (const auto& [column, value] : mainValues)
+            e->project.setMainValue(column, value);
         e->project.setFactors(factor, levels);
         const FactorChoice choice{factor, static_cast<int>(levels.size())};
         const Evaluation evaluation = runRecordedEvaluation(e->tables, {motor, choice, true});
         if (evaluation.sweep.status != SweepStatus::Completed || !evaluation.record)
             qWarning() << "sweep:" << evaluation.sweep.message;
         e->record = evaluation.record.value_or(EvaluationRecord{});
+        AnalysisSettings settings;
+        settings.option = optionOf(e->record);
+        settings.expectedIncrease = heading.expectedIncrease;
+        e->details.analysis = analyse(e->tables, choice, settings);
+        e->details.client = heading.client;
+        e->details.consultant = heading.consultant;
+        e->details.registration = heading.registration;
         e->pdfFile = e->project.dir.filePath(QStringLiteral("relatorio.pdf"));
         QFile file(e->pdfFile);
         if (file.open(QIODevice::WriteOnly))
-            file.write(evaluationReportPdf(e->record));
+            file.write(evaluationReportPdf(e->record, e->details));
         file.close();
+        // With JARAVEL_REPORT_LOOK=<folder> every report stays there for a look by eye.
+        const QString keep = qEnvironmentVariable("JARAVEL_REPORT_LOOK");
+        if (!keep.isEmpty()) {
+            const QString name = QStringLiteral("%1-%2.pdf")
+                                     .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                          QString::fromUtf8(QTest::currentDataTag()))
+                                     .replace(QLatin1Char(' '), u'-')
+                                     .remove(QLatin1Char(','));
+            QFile::remove(QDir(keep).filePath(name));
+            QFile::copy(e->pdfFile, QDir(keep).filePath(name));
+        }
         e->text = popplerOutput(QStringLiteral("pdftotext"),
                                 {QStringLiteral("-layout"), e->pdfFile, QStringLiteral("-")});
+        e->firstPage =
+            popplerOutput(QStringLiteral("pdftotext"),
+                          {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"),
+                           QStringLiteral("-l"), QStringLiteral("1"), e->pdfFile, QStringLiteral("-")});
+        e->later = popplerOutput(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("2"),
+                                  e->pdfFile, QStringLiteral("-")});
         return e;
     }
 
@@ -128,13 +169,21 @@ private slots:
             const QString row = rowStartingWith(lines, QString::number(level));
             QVERIFY2(holdsInOrder(row, {QString::number(level + 3), totals[level - 1]}), qPrintable(row));
         }
-        // Every input in its own row, its caption and its value with its unit.
+        // Every input in its own row, its caption and its value with its unit, among the inputs at the end.
+        const QStringList inputRows =
+            rows(e->text.mid(e->text.lastIndexOf(QStringLiteral("Dados da avaliação"))));
         for (const RecordInputGroup& group : e->record.inputGroups) {
             QVERIFY2(text.contains(group.heading), qPrintable(group.heading));
             for (const RecordInput& input : group.inputs) {
-                const QString value = formatGeneral(input.value, QLatin1Char(',')) +
+                // Every value as it was typed, the productivities (whole kilograms here) grouped by
+                // thousands.
+                const QString value = (input.unit == QStringLiteral("kg/ha")
+                                           ? formatProductivityGrouped(input.value, QLatin1Char(','))
+                                           : formatGeneral(input.value, QLatin1Char(','))) +
                                       (input.unit.isEmpty() ? QString() : QLatin1Char(' ') + input.unit);
-                const QString row = rowStartingWith(lines, input.caption);
+                if (input.unit == QStringLiteral("kg/ha"))
+                    QCOMPARE(input.value, std::round(input.value));
+                const QString row = rowStartingWith(inputRows, input.caption);
                 QVERIFY2(holdsInOrder(row, {value}), qPrintable(input.caption + QStringLiteral(": ") + row));
             }
         }
@@ -147,29 +196,262 @@ private slots:
             for (const IncreaseColumn& column : t.columns)
                 cells << formatPercentage(column.percentages.at(i), QLatin1Char(','));
             const QString row =
-                rowStartingWith(lines, formatProductivity(t.productivities[i], QLatin1Char(',')));
+                rowStartingWith(lines, formatProductivityGrouped(t.productivities[i], QLatin1Char(',')));
             QVERIFY2(holdsInOrder(row, cells), qPrintable(row));
         }
         QVERIFY(text.contains(QStringLiteral("Acréscimo (%)")));
         // No heading is left at the foot of a page without what it heads: each group's heading stands on
         // the page of its first line (pdftotext ends each page with a form feed).
         const QStringList pages = e->text.split(QLatin1Char('\f'));
-        auto pageOf = [&pages](const QString& line) {
-            for (int i = 0; i < pages.size(); ++i)
+        // Looked for among the inputs, which start on the page of "Dados da avaliação" (the heading of page 1
+        // names the motor too, the analyses name inputs), each first line after its heading.
+        int inputsPage = 0;
+        while (inputsPage < pages.size() && !pages[inputsPage].contains(QStringLiteral("Dados da avaliação")))
+            ++inputsPage;
+        QVERIFY(inputsPage > 0 && inputsPage < pages.size());
+        auto pageOf = [&pages](const QString& line, int from) {
+            for (int i = from; i < pages.size(); ++i)
                 if (pages[i].simplified().contains(line.simplified()))
                     return i;
             return -1;
         };
+        int from = inputsPage;
         for (const RecordInputGroup& group : e->record.inputGroups)
-            if (!group.heading.isEmpty() && !group.inputs.empty())
-                QCOMPARE(pageOf(group.heading), pageOf(group.inputs.front().caption));
-        QCOMPARE(pageOf(QStringLiteral("Níveis de")), pageOf(QStringLiteral("Nível 1")));
+            if (!group.heading.isEmpty() && !group.inputs.empty()) {
+                const int page = pageOf(group.heading, from);
+                QVERIFY2(page >= 0, qPrintable(group.heading));
+                QCOMPARE(pageOf(group.inputs.front().caption, page), page);
+                from = page;
+            }
+        const int levelsPage = pageOf(QStringLiteral("Níveis de"), from);
+        QVERIFY(levelsPage >= 0);
+        QCOMPARE(pageOf(QStringLiteral("Nível 1 4 mm/dia"), levelsPage), levelsPage);
         // The chart's texts are text in the file: the chart is drawn, not pasted as a picture.
         QVERIFY(text.contains(QStringLiteral("Acréscimo de produção (%)")));
         QVERIFY(text.contains(QStringLiteral("Produção de Palmito de Primeira (kg/ha)")));
         QVERIFY(text.contains(simplified(howToReadText()).left(40)));
         QVERIFY(text.contains(QStringLiteral("Jaravel")));
         QVERIFY(text.contains(QStringLiteral("Página 1 de")));
+    }
+
+    // The answer first: page 1 holds the project, the motor and tariff, the level/cost grid, the
+    // production-increase table and the chart; the analyses follow, every cost of every level, and the
+    // inputs come last. Eight levels still leave the chart on page 1.
+    void firstPageHoldsTheAnswer_data() {
+        QTest::addColumn<Motor>("motor");
+        QTest::addColumn<QList<double>>("levels");
+        QTest::addColumn<QString>("motorText");
+        QTest::newRow("electric, three levels")
+            << Motor::Electric << QList<double>{4, 5, 6} << "Motor elétrico, Tarifa Verde";
+        QTest::newRow("diesel, three levels") << Motor::Diesel << QList<double>{4, 5, 6} << "Motor diesel";
+        QTest::newRow("electric, eight levels")
+            << Motor::Electric << QList<double>{2, 3, 4, 5, 6, 7, 8, 9} << "Motor elétrico, Tarifa Verde";
+        QTest::newRow("diesel, eight levels")
+            << Motor::Diesel << QList<double>{2, 3, 4, 5, 6, 7, 8, 9} << "Motor diesel";
+    }
+    void firstPageHoldsTheAnswer() {
+        QFETCH(Motor, motor);
+        QFETCH(QList<double>, levels);
+        QFETCH(QString, motorText);
+        const auto e = evaluate(motor, std::nullopt, Factor::Evapotranspiration,
+                                std::vector<double>(levels.begin(), levels.end()));
+        QCOMPARE(e->record.levels.size(), std::size_t(levels.size()));
+        const QString first = simplified(e->firstPage);
+        QVERIFY2(!first.isEmpty(), "pdftotext read nothing on page 1");
+        QVERIFY(first.contains(QStringLiteral("Projeto: fazenda.jrv")));
+        QVERIFY2(first.contains(motorText), qPrintable(first));
+        // The level/cost grid: each level, its value and its total.
+        const QStringList lines = rows(e->firstPage);
+        for (const RecordLevel& level : e->record.levels) {
+            const QString row = rowStartingWith(lines, QString::number(level.number));
+            QVERIFY2(holdsInOrder(row, {formatGeneral(level.value, QLatin1Char(',')),
+                                        formatMoney(level.terms.CTOTAL, QLatin1Char(','))}),
+                     qPrintable(row));
+        }
+        // The production-increase table, every productivity's row with every level's percentage.
+        QVERIFY(first.contains(QStringLiteral("Acréscimo de produção necessário para pagar a irrigação")));
+        const ProductionIncrease& t = e->record.increase;
+        QCOMPARE(t.columns.size(), std::size_t(levels.size()));
+        for (std::size_t i = 0; i < t.productivities.size(); ++i) {
+            QStringList cells;
+            for (const IncreaseColumn& column : t.columns)
+                cells << formatPercentage(column.percentages.at(i), QLatin1Char(','));
+            const QString row =
+                rowStartingWith(lines, formatProductivityGrouped(t.productivities[i], QLatin1Char(',')));
+            QVERIFY2(holdsInOrder(row, cells), qPrintable(row));
+        }
+        // The chart, drawn on this page: its title and its axes' titles.
+        QVERIFY(!e->record.chartTitle.isEmpty());
+        QVERIFY2(first.contains(simplified(e->record.chartTitle)), qPrintable(first));
+        QVERIFY(first.contains(QStringLiteral("Acréscimo de produção (%)")));
+        QVERIFY(first.contains(QStringLiteral("Produção de Palmito de Primeira (kg/ha)")));
+        // Not on page 1: the analyses, the costs of each level, the inputs.
+        const QStringList afterwards = {uiText(comparisonTitle), uiText(compositionTitle),
+                                        uiText(sensitivityTitle), QStringLiteral("Custos de cada nível"),
+                                        QStringLiteral("Dados da avaliação")};
+        for (const QString& title : afterwards)
+            QVERIFY2(!first.contains(title), qPrintable(title));
+        for (const RecordInputGroup& group : e->record.inputGroups)
+            QVERIFY2(group.heading.isEmpty() || !lines.contains(group.heading), qPrintable(group.heading));
+        // After page 1, in that order: the analyses, the costs, the inputs last.
+        const QString later = simplified(e->later);
+        qsizetype from = 0;
+        for (const QString& title : afterwards) {
+            const qsizetype at = later.indexOf(title, from);
+            QVERIFY2(at >= 0, qPrintable(title + QStringLiteral(" after ") + later.mid(from, 200)));
+            from = at + title.size();
+        }
+        for (const RecordInputGroup& group : e->record.inputGroups)
+            if (!group.heading.isEmpty() && !group.inputs.empty())
+                QVERIFY2(later.indexOf(group.heading, from) >= 0, qPrintable(group.heading));
+    }
+
+    // The client, the consultant and the registration stand in the heading of page 1 when given, and no
+    // line of theirs when not (blanks count as not given).
+    void headingNamesWhenGiven_data() {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("consultant");
+        QTest::addColumn<QString>("registration");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("none") << ""
+                              << ""
+                              << "" << QStringList{}
+                              << QStringList{"Cliente:", "Consultor:", "Registro profissional",
+                                             "registro profissional"};
+        QTest::newRow("all three") << "Fazenda Santa Rita"
+                                   << "Paulo Ribeiro"
+                                   << "CREA-SP 5061234567"
+                                   << QStringList{"Cliente: Fazenda Santa Rita",
+                                                  "Consultor: Paulo Ribeiro (registro profissional "
+                                                  "CREA-SP 5061234567)"}
+                                   << QStringList{};
+        QTest::newRow("client only") << "Sítio Palmeiral"
+                                     << ""
+                                     << "" << QStringList{"Cliente: Sítio Palmeiral"}
+                                     << QStringList{"Consultor:", "registro profissional",
+                                                    "Registro profissional"};
+        QTest::newRow("consultant without registration")
+            << ""
+            << "Paulo Ribeiro"
+            << "" << QStringList{"Consultor: Paulo Ribeiro"}
+            << QStringList{"Cliente:", "registro profissional", "Registro profissional"};
+        QTest::newRow("registration without consultant")
+            << ""
+            << ""
+            << "CREA-SP 99" << QStringList{"Registro profissional: CREA-SP 99"}
+            << QStringList{"Cliente:", "Consultor:"};
+        QTest::newRow("blanks") << "   "
+                                << " "
+                                << "  " << QStringList{}
+                                << QStringList{"Cliente:", "Consultor:", "Registro profissional"};
+        QTest::newRow("markup is text")
+            << "<b>A&B</b> %1"
+            << ""
+            << "" << QStringList{"Cliente: <b>A&B</b> %1"} << QStringList{"Consultor:"};
+    }
+    void headingNamesWhenGiven() {
+        QFETCH(QString, client);
+        QFETCH(QString, consultant);
+        QFETCH(QString, registration);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        const auto e = evaluate(Motor::Electric, std::nullopt, Factor::Evapotranspiration, {4, 5, 6},
+                                {client, consultant, registration, std::nullopt});
+        const QString first = simplified(e->firstPage);
+        QVERIFY(first.contains(QStringLiteral("Projeto: fazenda.jrv")));
+        for (const QString& text : present)
+            QVERIFY2(first.contains(text), qPrintable(text + QStringLiteral(" | ") + first.left(600)));
+        for (const QString& text : absent)
+            QVERIFY2(!simplified(e->text).contains(text), qPrintable(text));
+    }
+
+    // With an expected increase each cell of the table is marked ✓ (pays: the needed increase is not above
+    // the expected one) or ✗, besides its shade; without one no cell is marked.
+    void payingCellsAreMarked_data() {
+        QTest::addColumn<double>("expected"); // 0: none given
+        QTest::newRow("none") << 0.0;
+        QTest::newRow("some pay") << 80.0;
+        QTest::newRow("all pay") << 1000.0;
+        QTest::newRow("none pays") << 0.5;
+    }
+    void payingCellsAreMarked() {
+        QFETCH(double, expected);
+        const auto e = evaluate(Motor::Electric, std::nullopt, Factor::Evapotranspiration, {4, 5, 6},
+                                {{}, {}, {}, expected > 0 ? std::optional<double>(expected) : std::nullopt});
+        const QStringList lines = rows(e->firstPage);
+        const ProductionIncrease& t = e->record.increase;
+        QCOMPARE(t.columns.size(), std::size_t(3));
+        const QString pays(QChar(0x2713)), notPays(QChar(0x2717));
+        int paying = 0, notPaying = 0;
+        for (std::size_t i = 0; i < t.productivities.size(); ++i) {
+            QStringList cells;
+            for (const IncreaseColumn& column : t.columns) {
+                const double needed = column.percentages.at(i);
+                QString cell = formatPercentage(needed, QLatin1Char(','));
+                if (expected > 0) {
+                    const bool p = needed <= expected;
+                    cell += QLatin1Char(' ') + (p ? pays : notPays);
+                    (p ? paying : notPaying) += 1;
+                }
+                cells << cell;
+            }
+            const QString row =
+                rowStartingWith(lines, formatProductivityGrouped(t.productivities[i], QLatin1Char(',')));
+            QVERIFY2(holdsInOrder(row, cells), qPrintable(row + QStringLiteral(" | ") + cells.join(u'|')));
+        }
+        if (expected == 80.0)
+            QVERIFY2(paying > 0 && notPaying > 0, "the case must mark both kinds of cell");
+        if (expected == 1000.0)
+            QCOMPARE(notPaying, 0);
+        if (expected == 0.5)
+            QCOMPARE(paying, 0);
+        // The marks' legend names both; without an expected increase no mark stands anywhere.
+        const QString first = simplified(e->firstPage);
+        QCOMPARE(first.contains(pays + QStringLiteral(" paga")), expected > 0);
+        QCOMPARE(first.contains(notPays + QStringLiteral(" não paga")), expected > 0);
+        if (expected == 0)
+            QVERIFY(!e->text.contains(pays) && !e->text.contains(notPays));
+        QCOMPARE(first.contains(QStringLiteral("Aumento de produção esperado com a irrigação: %1 %")
+                                    .arg(formatGeneral(expected, QLatin1Char(',')))),
+                 expected > 0);
+    }
+
+    // Productivities are written as a Brazilian reads them, thousands grouped by a point: in the table of
+    // page 1 (to 0,1, the tenth only when it is not 0) and among the inputs (as typed).
+    void productivitiesGroupThousands_data() {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QStringList>("tableRows"); // the first cells of the table's six rows
+        QTest::addColumn<QStringList>("inputs");    // the inputs' texts
+        QTest::newRow("worked example")
+            << 1000.0 << 2000.0 << QStringList{"1.000", "1.200", "1.400", "1.600", "1.800", "2.000"}
+            << QStringList{"1.000 kg/ha", "2.000 kg/ha"};
+        QTest::newRow("tenths") << 1250.75 << 12500.0 << QStringList{"1.250,8", "3.500,6",  "5.750,5",
+                                                                     "8.000,3", "10.250,2", "12.500"}
+                                << QStringList{"1.250,75 kg/ha", "12.500 kg/ha"};
+        QTest::newRow("below a thousand")
+            << 500.0 << 900.0 << QStringList{"500", "580", "660", "740", "820", "900"}
+            << QStringList{"500 kg/ha", "900 kg/ha"};
+    }
+    void productivitiesGroupThousands() {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(QStringList, tableRows);
+        QFETCH(QStringList, inputs);
+        const auto e = evaluate(Motor::Electric, std::nullopt, Factor::Evapotranspiration, {4, 5, 6}, {},
+                                {{"PRODMI", minimum}, {"PRODMA", maximum}});
+        QVERIFY(!e->record.increase.failed);
+        const QStringList lines = rows(e->firstPage);
+        for (const QString& row : tableRows)
+            QVERIFY2(!rowStartingWith(lines, row).isEmpty(), qPrintable(row));
+        const QString later = simplified(e->later);
+        for (const QString& input : inputs)
+            QVERIFY2(later.contains(QLatin1Char(' ') + input), qPrintable(input));
+        // No row of the table in the grids' picture, without the grouping.
+        for (const double productivity : e->record.increase.productivities)
+            if (productivity >= 1000)
+                QVERIFY(rowStartingWith(lines, formatProductivity(productivity, QLatin1Char(','))).isEmpty());
     }
 
     // A4 portrait, and no picture anywhere: text and lines only.
@@ -214,8 +496,9 @@ private slots:
         QLocale::setDefault(QLocale::c());
         const auto e = evaluate(Motor::Electric);
         useBrazilianLocale();
-        const QString chartPage =
-            e->text.split(QLatin1Char('\f')).value(e->text.count(QLatin1Char('\f')) - 1);
+        // The chart is on the first page, with the answer: the last thing on it, after the line on reading
+        // the table.
+        const QString chartPage = e->firstPage.mid(e->firstPage.lastIndexOf(QStringLiteral("não se paga")));
         QVERIFY2(chartPage.contains(QStringLiteral("Acréscimo de produção (%)")), qPrintable(chartPage));
         QVERIFY2(chartPage.contains(QStringLiteral("100,0")), qPrintable(chartPage));
         QVERIFY2(!chartPage.contains(QStringLiteral("100.0")), qPrintable(chartPage));
@@ -225,7 +508,8 @@ private slots:
         const auto e = evaluate(Motor::Diesel);
         const QString text = simplified(e->text);
         QVERIFY(text.contains(QStringLiteral("Motor diesel")));
-        QVERIFY(!text.contains(QStringLiteral("Tarifa Verde")));
+        // The heading names no tariff (the comparison of the motors, later, names every one).
+        QVERIFY(!simplified(e->firstPage).contains(QStringLiteral("Tarifa Verde")));
     }
 
     // A palm-heart price so small that the percentages overflow leaves them undone: the report says why and
@@ -254,7 +538,7 @@ private slots:
         const QString file = e->project.dir.filePath(QStringLiteral("nome.pdf"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(evaluationReportPdf(e->record));
+        out.write(evaluationReportPdf(e->record, e->details));
         out.close();
         const QString text = popplerOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("<b>fa&zenda</b>%5.jrv")), qPrintable(text.left(400)));
@@ -262,14 +546,28 @@ private slots:
 
     // "Custos de cada nível": every term of the model at every level, each in its own row, labour
     // included; money to the cent, the capital recovery factors as factors, and no empty unit.
+    // The factor's own table keeps a few of them (evapotranspiration the water and the totals, the system's
+    // price the fixed and total costs): the report shows them all the same.
     void everyTermOfEveryLevelInItsRow_data() {
         QTest::addColumn<Motor>("motor");
-        QTest::newRow("electric") << Motor::Electric;
-        QTest::newRow("diesel") << Motor::Diesel;
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QList<double>>("levels");
+        QTest::newRow("electric, evapotranspiration")
+            << Motor::Electric << int(Factor::Evapotranspiration) << QList<double>{4, 5, 6};
+        QTest::newRow("diesel, evapotranspiration")
+            << Motor::Diesel << int(Factor::Evapotranspiration) << QList<double>{4, 5, 6};
+        QTest::newRow("electric, system price")
+            << Motor::Electric << int(Factor::SystemPrice) << QList<double>{5000, 2500, 7500};
+        QTest::newRow("diesel, system price")
+            << Motor::Diesel << int(Factor::SystemPrice) << QList<double>{5000, 2500, 7500};
     }
     void everyTermOfEveryLevelInItsRow() {
         QFETCH(Motor, motor);
-        const auto e = evaluate(motor);
+        QFETCH(int, factor);
+        QFETCH(QList<double>, levels);
+        const auto e =
+            evaluate(motor, std::nullopt, Factor(factor), std::vector<double>(levels.begin(), levels.end()));
+        QCOMPARE(e->record.levels.size(), std::size_t(levels.size()));
         const QStringList lines = rows(e->text);
         QVERIFY(!e->record.levels.empty());
         for (const ShownTerm& term : shownTerms(motor)) {

@@ -2,8 +2,10 @@
 // diesel motor, the results window's grids, the report read back from its PDF, the CSV, the JSON and the
 // batch command's text (the command run as its own process on a copy of the project) show the same text for
 // every number they have in common. A water cost on a half cent shows rounded up everywhere.
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
+#include "results/reportdetails.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/outputs/evaluationpdf.h"
 
@@ -121,7 +123,12 @@ Shown fromCsv(const QByteArray& csv, const EvaluationRecord& record) {
         return s;
     for (int i = 1; i <= productivityRows; ++i) {
         const QStringList cells = lines[1 + i].split(QLatin1Char(';'));
-        s[key("productivity", i)] = cells.value(0);
+        // The report groups a productivity's thousands and leaves out a tenth of 0 ("1.000"): read back as
+        // the other outputs write it ("1000,0").
+        QString productivity = cells.value(0).remove(QLatin1Char('.'));
+        if (!productivity.contains(QLatin1Char(',')))
+            productivity += QStringLiteral(",0");
+        s[key("productivity", i)] = productivity;
         for (int j = 1; j < cells.size(); ++j)
             s[key("percentage", j, i)] = cells[j];
     }
@@ -202,7 +209,12 @@ Shown fromReport(const QString& layoutText, const EvaluationRecord& record) {
             continue;
         ++i;
         const QStringList cells = rows[r].split(QLatin1Char(' '));
-        s[key("productivity", i)] = cells.value(0);
+        // The report groups a productivity's thousands and leaves out a tenth of 0 ("1.000"): read back as
+        // the other outputs write it ("1000,0").
+        QString productivity = cells.value(0).remove(QLatin1Char('.'));
+        if (!productivity.contains(QLatin1Char(',')))
+            productivity += QStringLiteral(",0");
+        s[key("productivity", i)] = productivity;
         for (int j = 1; j < cells.size(); ++j)
             s[key("percentage", j, i)] = cells[j];
     }
@@ -331,7 +343,11 @@ void TestOutputsAgree::everyOutputShowsTheSameNumbers() {
     {
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(evaluationReportPdf(record));
+        ReportDetails details;
+        AnalysisSettings settings;
+        settings.option = optionOf(record);
+        details.analysis = analyse(tables, FactorChoice{factor, n}, settings);
+        file.write(evaluationReportPdf(record, details));
     }
     const QString reportText =
         runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

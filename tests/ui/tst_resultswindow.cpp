@@ -7,6 +7,7 @@
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/outputs/printing.h"
+#include "ui/usersettings.h"
 
 #include <QChart>
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 
 #include <csignal>
@@ -66,6 +68,8 @@ private slots:
     void showChartKeepsResultsVisible();
     void reportAndExportWriteTheirFiles_data();
     void reportAndExportWriteTheirFiles();
+    void reportAsksItsHeading_data();
+    void reportAsksItsHeading();
     void reportAndExportCancelledOrRefused_data();
     void reportAndExportCancelledOrRefused();
     void reportAndExportRefuseProtectedFiles_data();
@@ -598,6 +602,84 @@ void TestResultsWindow::reportAndExportWriteTheirFiles() {
     }
     // Nothing else is left in the folder: the file was stored whole, without leftovers.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{offered});
+}
+
+// "Relatório…" asks "Dados do relatório" after the file's name: the client empty, the consultant and
+// registration as last stored. Confirmed, the names stand in the report's heading and the consultant's are
+// stored for the next report; cancelled, nothing is written and nothing stored.
+void TestResultsWindow::reportAsksItsHeading_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("consultant");
+    QTest::addColumn<QString>("registration");
+    QTest::addColumn<double>("expected"); // 0: none
+    QTest::newRow("names given") << true << "Sítio Boa Vista"
+                                 << "Carla Mendes"
+                                 << "CREA-SC 112233" << 0.0;
+    QTest::newRow("an expected increase") << true << ""
+                                          << "Carla Mendes"
+                                          << "" << 40.0;
+    QTest::newRow("no names") << true << ""
+                              << ""
+                              << "" << 0.0;
+    QTest::newRow("cancelled") << false << "Sítio Boa Vista"
+                               << "Outro Nome"
+                               << "X" << 0.0;
+}
+
+void TestResultsWindow::reportAsksItsHeading() {
+    QFETCH(bool, confirmed);
+    QFETCH(QString, client);
+    QFETCH(QString, consultant);
+    QFETCH(QString, registration);
+    QFETCH(double, expected);
+    storeReportAuthor({QStringLiteral("Consultor Anterior"), QStringLiteral("CREA-MG 1")});
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("relatorio.pdf"));
+    dialogs().forget();
+    dialogs().reportHeadingsOffered.clear();
+    dialogs().saveAnswers = {file};
+    std::optional<WindowDialogs::ReportHeading> answer;
+    if (confirmed)
+        answer = WindowDialogs::ReportHeading{client, consultant, registration,
+                                              expected > 0 ? std::optional<double>(expected) : std::nullopt};
+    dialogs().reportHeadingAnswers = {answer};
+    QTest::mouseClick(find<QPushButton>("reportButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().saveRequests.size(), 1);
+    QCOMPARE(dialogs().reportHeadingsOffered.size(), 1);
+    const WindowDialogs::ReportHeading offered = dialogs().reportHeadingsOffered.front();
+    QCOMPARE(offered.client, QString());
+    QCOMPARE(offered.consultant, QStringLiteral("Consultor Anterior"));
+    QCOMPARE(offered.registration, QStringLiteral("CREA-MG 1"));
+    QVERIFY(!offered.expectedIncrease);
+    QVERIFY(dialogs().messages.isEmpty() && dialogs().errors.isEmpty());
+    const ReportAuthor stored = storedReportAuthor();
+    if (!confirmed) {
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(stored.consultant, QStringLiteral("Consultor Anterior"));
+        QCOMPARE(stored.registration, QStringLiteral("CREA-MG 1"));
+        return;
+    }
+    QCOMPARE(stored.consultant, consultant);
+    QCOMPARE(stored.registration, registration);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                     file, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
+    const QString firstPage = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    QVERIFY2(firstPage.contains(QStringLiteral("fazenda.jrv")), qPrintable(firstPage));
+    for (const QString& name : {client, consultant, registration})
+        if (!name.isEmpty())
+            QVERIFY2(firstPage.contains(name), qPrintable(name + QStringLiteral(": ") + firstPage));
+    QCOMPARE(firstPage.contains(QStringLiteral("Cliente:")), !client.isEmpty());
+    QCOMPARE(firstPage.contains(QStringLiteral("Consultor:")), !consultant.isEmpty());
+    QVERIFY(!firstPage.contains(QStringLiteral("Consultor Anterior")));
+    // The expected increase marks the table: the legend of its marks says it.
+    QCOMPARE(firstPage.contains(QStringLiteral("Aumento de produção esperado com a irrigação: 40 %")),
+             expected > 0);
+    QCOMPARE(firstPage.contains(QChar(0x2713)) || firstPage.contains(QChar(0x2717)), expected > 0);
 }
 
 // A cancelled dialog writes nothing; a folder that does not exist is said; with no factor chosen there is

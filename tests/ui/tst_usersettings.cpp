@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <poll.h>
 #include <signal.h>
@@ -154,6 +155,8 @@ private slots:
     void settingsFileName();
     void whatStandsAtTheSettingsName_data();
     void whatStandsAtTheSettingsName();
+    void reportAuthorIsRemembered_data();
+    void reportAuthorIsRemembered();
 
 private:
     std::unique_ptr<QTemporaryDir> configHome;
@@ -276,6 +279,51 @@ void TestUserSettings::whatStandsAtTheSettingsName() {
                  filesBefore);
         if (standing == "fifo lock")
             QCOMPARE(kindAt(settingsFile + QStringLiteral(".lock")), mode_t(S_IFIFO));
+    }
+}
+
+// The consultant and registration of the report's heading are stored in the settings file and read back
+// by the next run: the last ones given replace the earlier ones, blanks included.
+void TestUserSettings::reportAuthorIsRemembered_data() {
+    QTest::addColumn<QString>("consultant");
+    QTest::addColumn<QString>("registration");
+    QTest::addColumn<QString>("nextConsultant"); // stored after the first pair
+    QTest::addColumn<QString>("nextRegistration");
+    QTest::newRow("both, then others") << "Maria da Conceição"
+                                       << "CREA-SP 5061234567"
+                                       << "João Araújo"
+                                       << "CREA-PR 12.345/D";
+    QTest::newRow("a name, then blanks") << "Ana Lúcia"
+                                         << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("blanks, then a registration") << ""
+                                                 << ""
+                                                 << ""
+                                                 << "CRBio 98765/04-D";
+    QTest::newRow("separators of the file in the name") << "Silva; Souza = Cia, [Consultoria]"
+                                                        << "nº 1/2"
+                                                        << "\\servidor\\nome"
+                                                        << "#1";
+}
+
+void TestUserSettings::reportAuthorIsRemembered() {
+    QFETCH(QString, consultant);
+    QFETCH(QString, registration);
+    QFETCH(QString, nextConsultant);
+    QFETCH(QString, nextRegistration);
+    QCOMPARE(storedReportAuthor().consultant, QString());
+    QCOMPARE(storedReportAuthor().registration, QString());
+    for (const auto& [name, number] :
+         {std::pair{consultant, registration}, std::pair{nextConsultant, nextRegistration}}) {
+        storeReportAuthor({name, number});
+        const ReportAuthor read = storedReportAuthor();
+        QCOMPARE(read.consultant, name);
+        QCOMPARE(read.registration, number);
+        // In the file, where the next run reads it.
+        const QSettings file(settingsFile, QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("relatorio/consultor")).toString(), name);
+        QCOMPARE(file.value(QStringLiteral("relatorio/registro")).toString(), number);
     }
 }
 

@@ -45,6 +45,9 @@ constexpr std::array<QRgb, ChartWindow::SeriesCount> seriesColours = {
     qRgb(128, 128, 128), qRgb(255, 0, 255), qRgb(0, 128, 128), qRgb(0, 0, 128), qRgb(255, 255, 0),
 };
 
+constexpr std::array<Qt::PenStyle, 5> seriesPenStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                         Qt::DashDotLine, Qt::DashDotDotLine};
+
 } // namespace
 
 ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, Printers& printers,
@@ -55,6 +58,8 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
 
     chart_ = new QChart();
     chart_->legend()->setAlignment(Qt::AlignBottom);
+    // Each level's mark in the legend is a piece of its line, dashes and points as drawn.
+    chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     chart_->setLocalizeNumbers(true);
     chart_->setLocale(QLocale());
     chart_->setBackgroundRoundness(0);
@@ -88,8 +93,10 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
         s.line->setObjectName(QStringLiteral("series%1").arg(j));
         QPen pen(seriesColour(j));
         pen.setWidth(2);
+        pen.setStyle(seriesPenStyle(j));
         s.line->setPen(pen);
-        s.line->setPointsVisible(false);
+        s.line->setPointsVisible(seriesPointsShown(j));
+        s.line->setMarkerSize(6);
         s.line->setPointLabelsVisible(false);
     }
 
@@ -173,6 +180,18 @@ QColor ChartWindow::seriesColour(int j) {
     if (j < 1 || j > SeriesCount)
         throw std::out_of_range("chart series number out of range");
     return QColor(seriesColours[static_cast<std::size_t>(j - 1)]);
+}
+
+Qt::PenStyle ChartWindow::seriesPenStyle(int j) {
+    if (j < 1 || j > SeriesCount)
+        throw std::out_of_range("chart series number out of range");
+    return seriesPenStyles[static_cast<std::size_t>(j - 1) % seriesPenStyles.size()];
+}
+
+bool ChartWindow::seriesPointsShown(int j) {
+    if (j < 1 || j > SeriesCount)
+        throw std::out_of_range("chart series number out of range");
+    return j > static_cast<int>(seriesPenStyles.size());
 }
 
 void ChartWindow::activateSeries(int j) {
@@ -409,7 +428,7 @@ void ChartWindow::saveChartImage() {
 
 // The whole chart at once: the series the table reached attached in one go, each filled with one call, the
 // axes set once at the end (adding points one by one would lay the axes out again for every point).
-void ChartWindow::showResults(const EvaluationRecord& record, QChar mark) {
+void ChartWindow::showResults(const EvaluationRecord& record, QChar mark, ProductivityLabels labels) {
     const ProductionIncrease& table = record.increase;
     const int done = record.factor ? std::min(table.columnsDone, SeriesCount) : 0;
     // The chart lists the levels this table reached and no others: what an earlier chart of the same
@@ -446,7 +465,9 @@ void ChartWindow::showResults(const EvaluationRecord& record, QChar mark) {
         line.reserve(static_cast<qsizetype>(points.size()));
         for (const auto& [x, y] : points) {
             line.append(QPointF(x, y));
-            s.labels.push_back(formatProductivity(x, mark, LeadingZero::Left));
+            s.labels.push_back(labels == ProductivityLabels::Grouped
+                                   ? formatProductivityGrouped(x, mark)
+                                   : formatProductivity(x, mark, LeadingZero::Left));
             s.colours.push_back(seriesColour(j));
         }
         s.line->replace(line);

@@ -42,11 +42,18 @@ public:
     // productivity as the results window writes it, with `mark`) when the table was worked out completely.
     // A failed table leaves the columns done titled and empty, no title and no points: the chart keeps its
     // layout (title room, axes, legend row), empty. A record without a factor draws nothing.
-    void showResults(const EvaluationRecord& record, QChar mark);
+    // The report labels the productivities as a reader writes them ("1.000"), the window as its grid does.
+    enum class ProductivityLabels { AsTheGrid, Grouped };
+    void showResults(const EvaluationRecord& record, QChar mark,
+                     ProductivityLabels labels = ProductivityLabels::AsTheGrid);
 
     // Series1..Series10; j counts from 1, series j belongs to level j.
     QLineSeries* series(int j) const;
     static QColor seriesColour(int j);
+    // Lines told apart by more than their colour: series 1..5 solid, dashed, dotted, dash-dot and
+    // dash-dot-dot, series 6..10 the same five with their points drawn; the legend draws each line's style.
+    static Qt::PenStyle seriesPenStyle(int j);
+    static bool seriesPointsShown(int j);
 
     // What the results window asks of the chart.
     void activateSeries(int j);

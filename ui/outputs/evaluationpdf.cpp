@@ -4,8 +4,10 @@
 #include "project/columns.h"
 #include "project/factors.h"
 #include "project/projecttables.h"
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
+#include "results/reportdetails.h"
 #include "ui/outputs/chartwindow.h"
 #include "ui/outputs/printing.h"
 #include "ui/windowdialogs.h"
@@ -25,6 +27,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
+
+#include <algorithm>
+#include <optional>
 
 #ifndef JARAVEL_VERSION
 #define JARAVEL_VERSION ""
@@ -54,6 +59,7 @@ public:
     void showError(const QString&) override {}
     std::optional<QString> askPdfFileName() override { return std::nullopt; }
     std::optional<QString> askSaveFileName(const SaveRequest&) override { return std::nullopt; }
+    std::optional<ReportHeading> askReportHeading(const ReportHeading&) override { return std::nullopt; }
 };
 
 // Draws the chart where the document places its object: the painter is the PDF's, so the chart stays
@@ -63,6 +69,8 @@ class ChartObject final : public QObject, public QTextObjectInterface {
     Q_INTERFACES(QTextObjectInterface)
 public:
     ChartObject(QChart* chart, QSizeF size) : chart_(chart), size_(size) {}
+    QSizeF size() const { return size_; }
+    void setSize(QSizeF size) { size_ = size; }
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat&) override {
         chart_->scene()->render(painter, rect, chart_->sceneBoundingRect(), Qt::KeepAspectRatio);
@@ -90,6 +98,20 @@ QString withUnit(const QString& value, const QString& unit) {
 const QString tableStyle = QStringLiteral(
     "border='0.5' cellspacing='0' cellpadding='3' style='border-collapse: collapse; border-color: #808080;'");
 
+// An input's value as the user typed it; a productivity with its thousands grouped by a point, as a
+// Brazilian writes it ("1.000 kg/ha", "1.250,75 kg/ha").
+QString inputText(const RecordInput& input) {
+    QString text = number(input.value);
+    if (input.unit == QStringLiteral("kg/ha") && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        const qsizetype markAt = text.indexOf(comma);
+        const qsizetype integerEnd = markAt < 0 ? text.size() : markAt;
+        const qsizetype integerStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+        for (qsizetype at = integerEnd - 3; at > integerStart; at -= 3)
+            text.insert(at, QLatin1Char('.'));
+    }
+    return withUnit(text, input.unit);
+}
+
 QString inputsHtml(const EvaluationRecord& record) {
     QString html;
     for (const RecordInputGroup& group : record.inputGroups) {
@@ -99,7 +121,7 @@ QString inputsHtml(const EvaluationRecord& record) {
         html += QStringLiteral("<table width='100%' %1>").arg(tableStyle);
         for (const RecordInput& input : group.inputs) {
             html += QStringLiteral("<tr><td width='70%'>%1</td><td width='30%' align='right'>%2</td></tr>")
-                        .arg(escaped(input.caption), escaped(withUnit(number(input.value), input.unit)));
+                        .arg(escaped(input.caption), escaped(inputText(input)));
         }
         html += QStringLiteral("</table>");
     }
@@ -110,9 +132,26 @@ QString factorHeading(Factor k) {
     return uiText(factorInfo(k).choiceText);
 }
 
+// Whether irrigation pays at productivity row `row` (0-based) of column j (1-based) against the expected
+// increase, as the payback analysis marks it; nullopt when the table is not marked. A column past the last
+// level repeats that level, as the table does.
+std::optional<bool> paysAt(const ReportDetails& details, int j, std::size_t row) {
+    const PaysOff& p = details.analysis.paysOff;
+    if (!p.marked() || !p.error.isEmpty() || p.levels.empty() || j < 1)
+        return std::nullopt;
+    const PaysOffLevel& level = p.levels[std::min(static_cast<std::size_t>(j), p.levels.size()) - 1];
+    if (row >= level.pays.size())
+        return std::nullopt;
+    return level.pays[row];
+}
+
+constexpr QChar paysMark(0x2713);    // ✓
+constexpr QChar notPaysMark(0x2717); // ✗
+
 // The production-increase table: the level values as column headings, the total cost of each level under
-// them, one row per base productivity, the percentages in the cells.
-QString increaseHtml(const EvaluationRecord& record, Factor k) {
+// them, one row per base productivity, the percentages in the cells; with an expected increase, each cell
+// marked as paying or not, by a sign and by its shade.
+QString increaseHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k) {
     const ProductionIncrease& t = record.increase;
     const int levels = record.levelCount;
     QString html = QStringLiteral("<h2>Acréscimo de produção necessário para pagar a irrigação (%)</h2>");
@@ -138,29 +177,40 @@ QString increaseHtml(const EvaluationRecord& record, Factor k) {
     for (int j = 1; j <= levels; ++j)
         html += QStringLiteral("<th align='right' bgcolor='#f2f2e8'>Acréscimo (%)</th>");
     html += QStringLiteral("</tr></thead>");
+    bool marked = false;
     for (int row = 1; row <= productivityRows; ++row) {
         const auto at = static_cast<std::size_t>(row - 1);
-        html += QStringLiteral("<tr><td>%1</td>").arg(formatProductivity(t.productivities[at], comma));
+        html += QStringLiteral("<tr><td>%1</td>").arg(formatProductivityGrouped(t.productivities[at], comma));
         for (int j = 1; j <= levels; ++j) {
             const IncreaseColumn* c = column(j);
-            html += QStringLiteral("<td align='right'>%1</td>")
-                        .arg(c && at < c->percentages.size() ? formatPercentage(c->percentages[at], comma)
-                                                             : QString());
+            if (!c || at >= c->percentages.size()) {
+                html += QStringLiteral("<td></td>");
+                continue;
+            }
+            const QString percentage = formatPercentage(c->percentages[at], comma);
+            const std::optional<bool> pays = paysAt(details, j, at);
+            marked = marked || pays.has_value();
+            if (!pays)
+                html += QStringLiteral("<td align='right'>%1</td>").arg(percentage);
+            else
+                html += QStringLiteral("<td align='right' bgcolor='%1'>%2%3%4</td>")
+                            .arg(*pays ? QStringLiteral("#d4ecd0") : QStringLiteral("#f4d8d0"), percentage,
+                                 QChar(QChar::Nbsp), *pays ? paysMark : notPaysMark);
         }
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
+    if (marked)
+        html += QStringLiteral("<p>%1 paga: o acréscimo necessário não passa do aumento esperado (%2 %); "
+                               "%3 não paga: passa dele.</p>")
+                    .arg(paysMark)
+                    .arg(number(*details.analysis.paysOff.expected))
+                    .arg(notPaysMark);
     html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(howToReadText()));
     return html;
 }
 
-// A term's value as every output writes it: money to the cent, a factor with four or five decimals.
-QString termText(const CostTerms& terms, const ShownTerm& term) {
-    const double value = shownValue(terms, term);
-    return term.money ? formatMoney(value, comma) : formatFactor(value, comma);
-}
-
-// The level/cost grid, and every term of the model at each level.
+// The level/cost grid: each level's value and total annual cost.
 QString levelCostHtml(const EvaluationRecord& record, Factor k) {
     const FactorInfo& info = factorInfo(k);
     const Caption& total = termCaption(column::CTOTAL);
@@ -176,10 +226,20 @@ QString levelCostHtml(const EvaluationRecord& record, Factor k) {
                 .arg(level.number)
                 .arg(escaped(number(level.value)), formatMoney(level.terms.CTOTAL, comma));
     html += QStringLiteral("</table>");
+    return html;
+}
 
+// A term's value as every output writes it: money to the cent, a factor with four or five decimals.
+QString termText(const CostTerms& terms, const ShownTerm& term) {
+    const double value = shownValue(terms, term);
+    return term.money ? formatMoney(value, comma) : formatFactor(value, comma);
+}
+
+// Every term of the model at each level, whatever the factor: the record holds them all.
+QString termsHtml(const EvaluationRecord& record) {
     if (record.levels.empty())
-        return html;
-    html += QStringLiteral("<h3>Custos de cada nível</h3>");
+        return {};
+    QString html = QStringLiteral("<h2>Custos de cada nível</h2>");
     html += QStringLiteral("<table width='100%' %1><thead><tr><th align='left' bgcolor='#e8e8d8'>Custo</th>")
                 .arg(tableStyle);
     for (const RecordLevel& level : record.levels)
@@ -198,21 +258,121 @@ QString levelCostHtml(const EvaluationRecord& record, Factor k) {
     return html;
 }
 
-QString documentHtml(const EvaluationRecord& record, Factor k) {
+// A table with a column per level split into tables of at most `maxGroups` levels each: `keyColumns`
+// columns repeated in each, then the levels' groups of `groupSize` columns. A narrow table stays whole.
+std::vector<AnalysisTable> splitByLevels(const AnalysisTable& table, int keyColumns, int groupSize,
+                                         int maxGroups) {
+    const int columns = static_cast<int>(table.headings.size());
+    const int groups = (columns - keyColumns) / groupSize;
+    if (groups <= maxGroups || (columns - keyColumns) % groupSize != 0)
+        return {table};
+    std::vector<AnalysisTable> parts;
+    for (int first = 0; first < groups; first += maxGroups) {
+        const int from = keyColumns + first * groupSize;
+        const int count = std::min(maxGroups, groups - first) * groupSize;
+        AnalysisTable part;
+        part.title = parts.empty() ? table.title : QString();
+        part.subtitle = parts.empty() ? table.subtitle : QString();
+        part.headings = table.headings.mid(0, keyColumns) + table.headings.mid(from, count);
+        for (const QStringList& row : table.rows)
+            part.rows.push_back(row.mid(0, keyColumns) + row.mid(from, count));
+        parts.push_back(part);
+    }
+    parts.back().notes = table.notes;
+    return parts;
+}
+
+// One analysis as the other views show it: its title, what it is for, the table and the sentences under it.
+QString analysisHtml(const AnalysisTable& table, bool newPage = false) {
+    QString html;
+    if (!table.title.isEmpty())
+        html += QStringLiteral("<h2%1>%2</h2>")
+                    .arg(newPage ? QStringLiteral(" style='page-break-before: always;'") : QString(),
+                         escaped(table.title));
+    if (!table.subtitle.isEmpty())
+        html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(table.subtitle));
+    if (!table.headings.isEmpty()) {
+        html += QStringLiteral("<table width='100%' %1><thead><tr>").arg(tableStyle);
+        for (qsizetype c = 0; c < table.headings.size(); ++c)
+            html += QStringLiteral("<th align='%1' bgcolor='#e8e8d8'>%2</th>")
+                        .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"),
+                             escaped(table.headings[c]));
+        html += QStringLiteral("</tr></thead>");
+        for (const QStringList& row : table.rows) {
+            html += QStringLiteral("<tr>");
+            for (qsizetype c = 0; c < row.size(); ++c)
+                html += QStringLiteral("<td align='%1'>%2</td>")
+                            .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(row[c]));
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+    }
+    for (const QString& note : table.notes)
+        html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+    return html;
+}
+
+// The analyses that follow the answer, from a new page: which motor pays, where the money goes, what weighs
+// most. (Whether it pays is the production-increase table of the first page, marked.)
+QString analysesHtml(const ReportDetails& details) {
+    const Analysis& analysis = details.analysis;
+    if (!analysis.error.isEmpty())
+        return QStringLiteral("<h2 style='page-break-before: always;'>%1</h2><p>%2</p>")
+            .arg(escaped(uiText(comparisonTitle)), escaped(analysis.error));
+    QString html = analysisHtml(comparisonTable(analysis.comparison, comma), true);
+    for (const AnalysisTable& part : splitByLevels(compositionTable(analysis.composition, comma), 1, 2, 4))
+        html += analysisHtml(part);
+    html += analysisHtml(sensitivityTable(analysis.sensitivity, comma));
+    return html;
+}
+
+// The heading's lines: the project, who it is for and who made it, when, the motor and the factor.
+QString headingHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k) {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QString motor = record.motor == Motor::Diesel
+                              ? QStringLiteral("Motor diesel")
+                              : QStringLiteral("Motor elétrico, ") + tariffHeading(record.tariff);
+    QStringList lines;
+    lines << QStringLiteral("Projeto: <b>%1</b>").arg(escaped(record.projectFile));
+    const QString client = details.client.trimmed();
+    const QString consultant = details.consultant.trimmed();
+    const QString registration = details.registration.trimmed();
+    if (!client.isEmpty())
+        lines << QStringLiteral("Cliente: <b>%1</b>").arg(escaped(client));
+    if (!consultant.isEmpty() && !registration.isEmpty())
+        lines << QStringLiteral("Consultor: <b>%1</b> (registro profissional %2)")
+                     .arg(escaped(consultant), escaped(registration));
+    else if (!consultant.isEmpty())
+        lines << QStringLiteral("Consultor: <b>%1</b>").arg(escaped(consultant));
+    else if (!registration.isEmpty())
+        lines << QStringLiteral("Registro profissional: %1").arg(escaped(registration));
+    lines << QStringLiteral("Relatório de %1")
+                 .arg(escaped(brazil.toString(record.madeAt, QStringLiteral("dd/MM/yyyy 'às' HH:mm"))));
+    lines << QStringLiteral("<b>%1</b>").arg(escaped(motor));
+    const int levels = static_cast<int>(record.levels.size());
+    lines << QStringLiteral("Fator variável: <b>%1</b>, %2 níve%3")
+                 .arg(escaped(uiText(factorInfo(k).choiceText)), QString::number(levels),
+                      levels == 1 ? QStringLiteral("l") : QStringLiteral("is"));
+    if (details.analysis.paysOff.expected)
+        lines << QStringLiteral("Aumento de produção esperado com a irrigação: %1 %")
+                     .arg(number(*details.analysis.paysOff.expected));
+    return QStringLiteral("<p>") + lines.join(QStringLiteral("<br/>")) + QStringLiteral("</p>");
+}
+
+QString documentHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k) {
     const FactorInfo& info = factorInfo(k);
-    QString motor = record.motor == Motor::Diesel
-                        ? QStringLiteral("Motor diesel")
-                        : QStringLiteral("Motor elétrico, ") + tariffHeading(record.tariff);
     QString html = QStringLiteral("<html><body>");
+    // The answer first: the heading, the costs of the levels, the production increase that pays them and
+    // the chart, on the first page.
     html += QStringLiteral("<h1>Avaliação Econômica da Irrigação na Jaravel</h1>");
-    html += QStringLiteral("<p>Projeto: <b>%1</b><br/>Relatório de %2<br/>%3<br/>Fator variável: <b>%4</b>, "
-                           "%5 níve%6</p>")
-                // One substitution for all: a project named "a%5.jrv" keeps its name.
-                .arg(escaped(record.projectFile),
-                     escaped(brazil.toString(record.madeAt, QStringLiteral("dd/MM/yyyy 'às' HH:mm"))),
-                     escaped(motor), escaped(uiText(info.choiceText)), QString::number(record.levels.size()),
-                     record.levels.size() == 1 ? QStringLiteral("l") : QStringLiteral("is"));
+    html += headingHtml(record, details, k);
+    html += levelCostHtml(record, k);
+    html += increaseHtml(record, details, k);
+    html += QStringLiteral("<p align='center'>") + QChar(QChar::ObjectReplacementCharacter) +
+            QStringLiteral("</p>");
+    // Then the analyses, every cost of every level and, last, what the evaluation was made from.
+    html += analysesHtml(details);
+    html += termsHtml(record);
     html += QStringLiteral("<h2>Dados da avaliação</h2>");
     html += inputsHtml(record);
     // The chosen factor's levels, as the other inputs.
@@ -224,14 +384,26 @@ QString documentHtml(const EvaluationRecord& record, Factor k) {
                     .arg(level.number)
                     .arg(escaped(withUnit(number(level.value), unit)));
     html += QStringLiteral("</table>");
-    html += increaseHtml(record, k);
-    html += levelCostHtml(record, k);
-    // The chart has a page of its own, with the line on reading it.
-    html += QStringLiteral("<h2 style='page-break-before: always;'>Gráfico</h2><p align='center'>") +
-            QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("</p>");
-    html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(howToReadText()));
     html += QStringLiteral("</body></html>");
     return html;
+}
+
+// The chart belongs to the answer on the first page: it is made smaller, down to half its width, to fit in
+// what the tables above leave of that page (a first page too full for that leaves it whole on the next).
+void fitChartOnFirstPage(QTextDocument& document, const QTextBlock& block, ChartObject& chart,
+                         qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const QRectF at = layout->blockBoundingRect(block);
+    const qreal blockMargins = at.height() - chart.size().height();
+    const qreal room = pageHeight - at.top() - blockMargins - 2;
+    const QSizeF whole = chart.size();
+    if (room >= whole.height())
+        return;
+    const qreal smallest = whole.height() / 2;
+    if (room < smallest)
+        return;
+    chart.setSize(whole * (room / whole.height()));
+    document.markContentsDirty(0, document.characterCount());
 }
 
 // A heading left alone at the foot of a page, its table on the next, starts that page instead.
@@ -261,7 +433,7 @@ QString howToReadText() {
         "não se paga.");
 }
 
-QByteArray evaluationReportPdf(const EvaluationRecord& record) {
+QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) {
     // A record without a factor chosen has nothing to report.
     if (!record.factor)
         return {};
@@ -269,7 +441,7 @@ QByteArray evaluationReportPdf(const EvaluationRecord& record) {
     NoDialogs noDialogs;
     const ProjectTables noProject; // the window saves and prints nothing here
     ChartWindow chartWindow(noProject, noDialogs, systemPrinters());
-    chartWindow.showResults(record, comma);
+    chartWindow.showResults(record, comma, ChartWindow::ProductivityLabels::Grouped);
     QChart* chart = chartWindow.chart();
     // The report is Brazilian whatever the system's language: the axis numbers with a comma too.
     chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -309,15 +481,19 @@ QByteArray evaluationReportPdf(const EvaluationRecord& record) {
     ChartObject chartObject(chart, QSizeF(chartWidth, chartWidth * chartSize.height() / chartSize.width()));
     document.documentLayout()->registerHandler(chartObjectType, &chartObject);
     document.setPageSize(QSizeF(width, bodyHeight));
-    document.setHtml(documentHtml(record, *record.factor));
+    document.setHtml(documentHtml(record, details, *record.factor));
     // The chart stands where the document holds its object character.
     QTextCursor cursor = document.find(QString(QChar(QChar::ObjectReplacementCharacter)));
     if (!cursor.isNull()) {
         QTextCharFormat format;
         format.setObjectType(chartObjectType);
         cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
+        fitChartOnFirstPage(document, cursor.block(), chartObject, bodyHeight);
     }
     keepHeadingsWithWhatFollows(document, bodyHeight);
+    // Laid out again whole, once: the layouts made piecemeal above can leave a paragraph after a table cut by
+    // a page where it stood before, and it would be drawn on no page.
+    document.markContentsDirty(0, document.characterCount());
 
     QPainter painter(&writer);
     const int pages = document.pageCount();

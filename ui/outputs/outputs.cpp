@@ -32,8 +32,8 @@ Printers& Outputs::systemPrinters() {
     return jaravel::systemPrinters();
 }
 
-QByteArray Outputs::evaluationReportPdf(const EvaluationRecord& record) {
-    return jaravel::evaluationReportPdf(record);
+QByteArray Outputs::evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) {
+    return jaravel::evaluationReportPdf(record, details);
 }
 
 std::unique_ptr<QWidget>

@@ -15,7 +15,7 @@ public:
     bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
                      WindowDialogs& dialogs, Printers& printers) override;
     Printers& systemPrinters() override;
-    QByteArray evaluationReportPdf(const EvaluationRecord& record) override;
+    QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) override;
     std::unique_ptr<QWidget>
     newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
                       std::function<void(std::optional<double>)> expectedIncreaseTyped) override;
