@@ -605,26 +605,31 @@ void TestResultsWindow::reportAndExportWriteTheirFiles() {
 }
 
 // "Relatório…" asks "Dados do relatório" after the file's name: the client empty, the consultant and
-// registration as last stored. Confirmed, the names stand in the report's heading and the consultant's are
-// stored for the next report; cancelled, nothing is written and nothing stored.
+// registration as last stored, the expected increase as "Vale a pena?" remembers it. Confirmed, the names
+// stand in the report's heading and the consultant's and the expected increase are stored for the next
+// report; cancelled, nothing is written and nothing stored.
 void TestResultsWindow::reportAsksItsHeading_data() {
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("consultant");
     QTest::addColumn<QString>("registration");
-    QTest::addColumn<double>("expected"); // 0: none
+    QTest::addColumn<double>("expected");   // 0: none
+    QTest::addColumn<double>("remembered"); // remembered before: 0, none
     QTest::newRow("names given") << true << "Sítio Boa Vista"
                                  << "Carla Mendes"
-                                 << "CREA-SC 112233" << 0.0;
+                                 << "CREA-SC 112233" << 0.0 << 0.0;
     QTest::newRow("an expected increase") << true << ""
                                           << "Carla Mendes"
-                                          << "" << 40.0;
+                                          << "" << 40.0 << 25.0;
     QTest::newRow("no names") << true << ""
                               << ""
-                              << "" << 0.0;
+                              << "" << 0.0 << 0.0;
+    QTest::newRow("remembered one cleared") << true << ""
+                                            << ""
+                                            << "" << 0.0 << 30.0;
     QTest::newRow("cancelled") << false << "Sítio Boa Vista"
                                << "Outro Nome"
-                               << "X" << 0.0;
+                               << "X" << 0.0 << 30.0;
 }
 
 void TestResultsWindow::reportAsksItsHeading() {
@@ -633,7 +638,10 @@ void TestResultsWindow::reportAsksItsHeading() {
     QFETCH(QString, consultant);
     QFETCH(QString, registration);
     QFETCH(double, expected);
+    QFETCH(double, remembered);
+    const auto percent = [](double value) { return value > 0 ? std::optional<double>(value) : std::nullopt; };
     storeReportAuthor({QStringLiteral("Consultor Anterior"), QStringLiteral("CREA-MG 1")});
+    rememberExpectedIncrease(percent(remembered));
     evaluateWorkedExample();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("relatorio.pdf"));
@@ -642,8 +650,7 @@ void TestResultsWindow::reportAsksItsHeading() {
     dialogs().saveAnswers = {file};
     std::optional<WindowDialogs::ReportHeading> answer;
     if (confirmed)
-        answer = WindowDialogs::ReportHeading{client, consultant, registration,
-                                              expected > 0 ? std::optional<double>(expected) : std::nullopt};
+        answer = WindowDialogs::ReportHeading{client, consultant, registration, percent(expected)};
     dialogs().reportHeadingAnswers = {answer};
     QTest::mouseClick(find<QPushButton>("reportButton"), Qt::LeftButton);
     QCOMPARE(dialogs().saveRequests.size(), 1);
@@ -652,9 +659,10 @@ void TestResultsWindow::reportAsksItsHeading() {
     QCOMPARE(offered.client, QString());
     QCOMPARE(offered.consultant, QStringLiteral("Consultor Anterior"));
     QCOMPARE(offered.registration, QStringLiteral("CREA-MG 1"));
-    QVERIFY(!offered.expectedIncrease);
+    QCOMPARE(offered.expectedIncrease, percent(remembered));
     QVERIFY(dialogs().messages.isEmpty() && dialogs().errors.isEmpty());
     const ReportAuthor stored = storedReportAuthor();
+    QCOMPARE(rememberedExpectedIncrease(), confirmed ? percent(expected) : percent(remembered));
     if (!confirmed) {
         QVERIFY(QDir(dir.path()).isEmpty());
         QCOMPARE(stored.consultant, QStringLiteral("Consultor Anterior"));
