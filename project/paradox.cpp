@@ -623,13 +623,23 @@ QByteArray encode(const Table& table) {
 
 QByteArray readFileImage(const QString& path) {
     const std::string shown = QDir::toNativeSeparators(path).toStdString();
-    const auto cannotRead = [&](const QString& why) {
-        return FormatError("Não foi possível ler o arquivo " + shown + ": " + why.toStdString() + ".");
+    using Kind = FileReadError::Kind;
+    const auto failed = [&](int error) {
+        const Kind kind = error == ENOENT || error == ENOTDIR || error == ELOOP ? Kind::Missing
+                          : error == EACCES || error == EPERM                   ? Kind::NotReadable
+                                                                                : Kind::Other;
+        if (kind == Kind::Missing)
+            return FileReadError(kind, "O arquivo " + shown + " não existe.");
+        return FileReadError(kind, "Não foi possível ler o arquivo " + shown + ": " +
+                                       systemErrorText(error, FileAccess::Read).toStdString() + ".");
     };
-    const auto missing = [&] { return FormatError("O arquivo " + shown + " não existe."); };
-    const auto notRegular = [&] { return cannotRead(QStringLiteral("não é um arquivo comum")); };
+    const auto notRegular = [&] {
+        return FileReadError(Kind::NotRegular,
+                             "Não foi possível ler o arquivo " + shown + ": não é um arquivo comum.");
+    };
     const auto tooLarge = [&] {
-        return FormatError("O arquivo " + shown + " é grande demais para uma tabela deste programa.");
+        return FileReadError(Kind::Other,
+                             "O arquivo " + shown + " é grande demais para uma tabela deste programa.");
     };
 
     // A FIFO would block the open until a writer comes, and a device may never end: anything but a regular
@@ -638,42 +648,45 @@ QByteArray readFileImage(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
-        throw errno == ENOENT ? missing() : cannotRead(systemErrorText(errno, FileAccess::Read));
+        throw failed(errno);
     if (!S_ISREG(st.st_mode))
         throw notRegular();
     const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
-        throw errno == ENOENT ? missing() : cannotRead(systemErrorText(errno, FileAccess::Read));
+        throw failed(errno);
     if (::fstat(file.get(), &st) != 0)
-        throw cannotRead(systemErrorText(errno, FileAccess::Read));
+        throw failed(errno);
     if (!S_ISREG(st.st_mode))
         throw notRegular();
     if (st.st_size > maxFileSize)
         throw tooLarge();
 
-    // Read to the end in pieces, so that a file that grows while it is read is caught too, without setting
-    // aside room for the largest file allowed on every read.
-    constexpr qint64 piece = 64 * 1024;
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(st.st_size));
-    while (bytes.size() <= maxFileSize) {
-        const qsizetype at = bytes.size();
-        const qsizetype want = std::min(piece, maxFileSize + 1 - at);
-        bytes.resize(at + want);
-        const ssize_t got = ::read(file.get(), bytes.data() + at, static_cast<std::size_t>(want));
-        if (got < 0) {
-            const int error = errno;
-            bytes.resize(at);
-            if (error == EINTR)
-                continue;
-            throw cannotRead(systemErrorText(error, FileAccess::Read));
+    // Room for the size the file had when opened and one byte more, so that the usual read fills it in one
+    // call and a file that grew meanwhile is seen; it is read to the end in pieces beyond that, never past
+    // the largest size allowed.
+    constexpr qsizetype piece = 64 * 1024;
+    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype at = 0;
+    for (;;) {
+        if (at == bytes.size()) {
+            if (at > maxFileSize)
+                break;
+            bytes.resize(std::min(at + piece, static_cast<qsizetype>(maxFileSize) + 1));
         }
-        bytes.resize(at + got);
+        const ssize_t got =
+            ::read(file.get(), bytes.data() + at, static_cast<std::size_t>(bytes.size() - at));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw failed(errno);
+        }
         if (got == 0)
             break;
+        at += got;
     }
-    if (bytes.size() > maxFileSize)
+    if (at > maxFileSize)
         throw tooLarge();
+    bytes.truncate(at);
     return bytes;
 }
 

@@ -46,6 +46,23 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// readFileImage's failures to get at the file at all, told apart so that a caller can name the cause in the
+// user's terms without asking the file system the same questions first.
+class FileReadError : public FormatError {
+public:
+    enum class Kind {
+        Missing,     // no file by that name (also a dangling link or a missing folder on the way)
+        NotReadable, // no permission
+        NotRegular,  // a folder, a FIFO, a device
+        Other,       // any other failure of the system, or a file too large
+    };
+    FileReadError(Kind kind, const std::string& what) : FormatError(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
 struct Field {
     std::string name;  // as stored (code page bytes; our own names are ASCII)
     std::uint8_t type; // FieldType code
@@ -109,8 +126,8 @@ constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
 // Reads a whole file, refusing one larger than maxFileSize before reading it. Anything but a regular file
 // (a folder, a FIFO, a device) is refused before it is read, and the file is opened without blocking, so
-// that a FIFO swapped in at any moment cannot hang the program. Throws FormatError (also for a missing or
-// unreadable file) with a Portuguese message naming the file.
+// that a FIFO swapped in at any moment cannot hang the program. Throws FileReadError with a Portuguese
+// message naming the file.
 QByteArray readFileImage(const QString& path);
 // Decodes the image of the file `path`; errors name the file. Throws FormatError.
 Table decodeFile(const QString& path, QByteArrayView bytes);

@@ -84,18 +84,23 @@ void Table::open() {
     using Cause = TableOpenError::Cause;
     // Say why the file is unusable in the user's terms: a missing file, one that cannot be read, a folder
     // or device standing in its place, or a damaged or foreign file.
-    const QFileInfo info(fileName_);
-    if (!info.exists())
-        throw TableOpenError(Cause::Missing, shownName);
-    if (!info.isFile())
-        throw TableOpenError(Cause::NotRegularFile, shownName);
-    if (!info.isReadable())
-        throw TableOpenError(Cause::NotReadable, shownName);
     QByteArray image;
     paradox::Table loaded;
     try {
         image = paradox::readFileImage(fileName_);
         loaded = paradox::decodeFile(fileName_, image);
+    } catch (const paradox::FileReadError& e) {
+        switch (e.kind()) {
+        case paradox::FileReadError::Kind::Missing:
+            throw TableOpenError(Cause::Missing, shownName);
+        case paradox::FileReadError::Kind::NotRegular:
+            throw TableOpenError(Cause::NotRegularFile, shownName);
+        case paradox::FileReadError::Kind::NotReadable:
+            throw TableOpenError(Cause::NotReadable, shownName);
+        case paradox::FileReadError::Kind::Other:
+            break;
+        }
+        throw TableOpenError(Cause::Damaged, shownName, {}, e.what());
     } catch (const TableOpenError&) {
         throw;
     } catch (const DatabaseError& e) {
@@ -198,18 +203,16 @@ void Table::append() {
 void Table::store() {
     // Another program may have replaced or rewritten the file under the open table: writing over it would
     // destroy that without a word. A file that was deleted is simply written again.
-    if (QFileInfo::exists(fileName_)) {
-        QByteArray onDisk;
-        try {
-            onDisk = paradox::readFileImage(fileName_);
-        } catch (const DatabaseError&) {
-            onDisk.clear();
-        }
-        if (onDisk != image_)
-            throw StorageError("O arquivo " + QDir::toNativeSeparators(fileName_).toStdString() +
-                               " foi alterado por outro programa depois de aberto; para não destruir essa "
-                               "alteração, nada foi gravado nele.");
+    bool changed = false;
+    try {
+        changed = paradox::readFileImage(fileName_) != image_;
+    } catch (const paradox::FileReadError& e) {
+        changed = e.kind() != paradox::FileReadError::Kind::Missing;
     }
+    if (changed)
+        throw StorageError("O arquivo " + QDir::toNativeSeparators(fileName_).toStdString() +
+                           " foi alterado por outro programa depois de aberto; para não destruir essa "
+                           "alteração, nada foi gravado nele.");
     QByteArray image = paradox::encode(data_);
     try {
         storeFileAtomically(fileName_, image, sync_);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 
 using namespace jaravel;
@@ -897,6 +898,8 @@ struct BadFileCase {
     const char* name;
     std::function<QString(const QDir&)> make; // creates the file and returns its path
     const char* messagePart;
+    // How readFileImage tells the failure apart; none for a file that was read but is no table.
+    std::optional<FileReadError::Kind> kind;
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* os) {
@@ -916,19 +919,40 @@ TEST_P(ParadoxBadFile, IsAFormatErrorNamingTheFile) {
         const std::string message = e.what();
         EXPECT_NE(message.find(QDir::toNativeSeparators(path).toStdString()), std::string::npos) << message;
         EXPECT_NE(message.find(GetParam().messagePart), std::string::npos) << message;
+        const auto* readError = dynamic_cast<const FileReadError*>(&e);
+        if (GetParam().kind) {
+            ASSERT_NE(readError, nullptr) << message;
+            EXPECT_EQ(readError->kind(), *GetParam().kind) << message;
+        } else {
+            EXPECT_EQ(readError, nullptr) << message;
+        }
     }
+}
+
+// Files under /proc report a size of 0 and still have content: the read goes on past the size the file
+// had when opened, to its end.
+TEST(ParadoxReadFile, ReadsPastTheSizeReported) {
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no /proc here";
+    ASSERT_EQ(file.size(), 0);
+    const QByteArray image = readFileImage(file.fileName());
+    EXPECT_GT(image.size(), 0);
+    EXPECT_TRUE(image.endsWith('\n')) << image.right(80).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paradox, ParadoxBadFile,
     ::testing::Values(BadFileCase{"Missing", [](const QDir& d) { return d.filePath("nada.jrv"); },
-                                  "não existe"},
+                                  "não existe", FileReadError::Kind::Missing},
+                      BadFileCase{"MissingFolder", [](const QDir& d) { return d.filePath("nada/t.jrv"); },
+                                  "não existe", FileReadError::Kind::Missing},
                       BadFileCase{"Directory",
                                   [](const QDir& d) {
                                       d.mkdir("pasta.jrv");
                                       return d.filePath("pasta.jrv");
                                   },
-                                  "Não foi possível ler"},
+                                  "Não foi possível ler", FileReadError::Kind::NotRegular},
                       BadFileCase{"TooLarge",
                                   [](const QDir& d) {
                                       QFile f(d.filePath("grande.jrv"));
@@ -936,10 +960,10 @@ INSTANTIATE_TEST_SUITE_P(
                                           f.resize(maxFileSize + 1); // sparse: takes no disk space
                                       return f.fileName();
                                   },
-                                  "grande demais"},
+                                  "grande demais", FileReadError::Kind::Other},
                       // Reports no size and never ends: a device is refused before it is read.
                       BadFileCase{"EndlessDevice", [](const QDir&) { return QStringLiteral("/dev/zero"); },
-                                  "não é um arquivo comum"},
+                                  "não é um arquivo comum", FileReadError::Kind::NotRegular},
                       BadFileCase{"NotATable",
                                   [](const QDir& d) {
                                       QFile f(d.filePath("texto.jrv"));
@@ -947,7 +971,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           f.write(QByteArray(3000, 'x'));
                                       return f.fileName();
                                   },
-                                  "Tabela Paradox inválida"}),
+                                  "Tabela Paradox inválida", std::nullopt}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 } // namespace
