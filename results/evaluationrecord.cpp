@@ -85,7 +85,7 @@ EvaluationRecord assemble(const ProjectTables& project, Motor motor, Tariff tari
     const Table& main = project.mainTable();
     EvaluationRecord r;
     r.projectFile = QFileInfo(main.fileName()).fileName();
-    r.madeAt = QDateTime::currentDateTime();
+    r.madeAt = QDateTime::currentDateTimeUtc();
     r.motor = motor;
     r.tariff = motor == Motor::Diesel ? Tariff::NotChosen : tariff;
     r.factor = choice.factor;
@@ -364,9 +364,9 @@ QByteArray resultsCsv(const EvaluationRecord& record, QChar mark) {
 QJsonObject evaluationJsonObject(const EvaluationRecord& record) {
     QJsonObject root;
     root[QStringLiteral("arquivo")] = record.projectFile;
-    // With the offset, so that the moment is the same read anywhere.
-    root[QStringLiteral("data")] =
-        record.madeAt.toOffsetFromUtc(record.madeAt.offsetFromUtc()).toString(Qt::ISODate);
+    // In local time with its offset, so that the moment is the same read anywhere.
+    const QDateTime local = record.madeAt.toLocalTime();
+    root[QStringLiteral("data")] = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
     root[QStringLiteral("motor")] =
         record.motor == Motor::Diesel ? QStringLiteral("diesel") : QStringLiteral("eletrico");
     if (record.motor == Motor::Diesel) {

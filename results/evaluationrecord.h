@@ -83,7 +83,7 @@ struct ProductionIncrease {
 
 struct EvaluationRecord {
     QString projectFile; // the main file's name, without its folder
-    QDateTime madeAt;    // local time the evaluation ran
+    QDateTime madeAt;    // when the evaluation ran, in UTC (the time zone is read only to show it)
     Motor motor = Motor::Electric;
     Tariff tariff = Tariff::NotChosen; // the electric motor's (MOTOR of the main record)
     std::optional<Factor> factor;      // none: no factor was chosen, only the productivities are worked out

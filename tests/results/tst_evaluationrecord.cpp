@@ -748,6 +748,23 @@ INSTANTIATE_TEST_SUITE_P(Record, EvaluationJson,
                                            JsonCase{"Diesel", Motor::Diesel, "diesel", 1134.85, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The record keeps the moment; the JSON gives it in the user's local time with its offset.
+TEST(EvaluationJsonKeys, DateInLocalTimeWithItsOffset) {
+    const QByteArray previous = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Sao_Paulo"); // three hours behind UTC, no daylight saving since 2019
+    EvaluationRecord r =
+        evaluate(withLevels(Factor::OperatingMonths, {4, 6}), Motor::Electric, Factor::OperatingMonths, 2);
+    EXPECT_EQ(r.madeAt.timeSpec(), Qt::UTC);
+    r.madeAt = QDateTime(QDate(2026, 12, 17), QTime(12, 30), Qt::UTC);
+    const QString date = parsedJson(r).value(QStringLiteral("data")).toString();
+    if (hadZone)
+        qputenv("TZ", previous);
+    else
+        qunsetenv("TZ");
+    EXPECT_EQ(date, QStringLiteral("2026-12-17T09:30:00-03:00"));
+}
+
 // The months' table stores the water cost as CAGUA: the JSON gives it under that name too.
 TEST(EvaluationJsonKeys, StoredNamesBesidesTheTerms) {
     const EvaluationRecord r =

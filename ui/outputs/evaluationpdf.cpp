@@ -347,7 +347,8 @@ QString headingHtml(const EvaluationRecord& record, const ReportDetails& details
     else if (!registration.isEmpty())
         lines << QStringLiteral("Registro profissional: %1").arg(escaped(registration));
     lines << QStringLiteral("Relatório de %1")
-                 .arg(escaped(brazil.toString(record.madeAt, QStringLiteral("dd/MM/yyyy 'às' HH:mm"))));
+                 .arg(escaped(
+                     brazil.toString(record.madeAt.toLocalTime(), QStringLiteral("dd/MM/yyyy 'às' HH:mm"))));
     lines << QStringLiteral("<b>%1</b>").arg(escaped(motor));
     const int levels = static_cast<int>(record.levels.size());
     lines << QStringLiteral("Fator variável: <b>%1</b>, %2 níve%3")
