@@ -68,6 +68,22 @@ bool holdsInOrder(const QString& row, const QStringList& texts) {
     return true;
 }
 
+// The first row of the production-increase table that does not hold, after its productivity, every level's
+// percentage in order (the row as found); empty when every row does.
+QString increaseRowMismatch(const QStringList& lines, const ProductionIncrease& t) {
+    for (std::size_t i = 0; i < t.productivities.size(); ++i) {
+        QStringList cells;
+        for (const IncreaseColumn& column : t.columns)
+            cells << formatPercentage(column.percentages.at(i), QLatin1Char(','));
+        const QString row =
+            rowStartingWith(lines, formatProductivityGrouped(t.productivities[i], QLatin1Char(',')));
+        if (!holdsInOrder(row, cells))
+            return row.isEmpty() ? QStringLiteral("no row for productivity %1").arg(t.productivities[i])
+                                 : row;
+    }
+    return {};
+}
+
 } // namespace
 
 class EvaluationPdfTest : public QObject {
@@ -191,14 +207,8 @@ private slots:
         // every level.
         const ProductionIncrease& t = e->record.increase;
         QVERIFY(!t.failed);
-        for (std::size_t i = 0; i < t.productivities.size(); ++i) {
-            QStringList cells;
-            for (const IncreaseColumn& column : t.columns)
-                cells << formatPercentage(column.percentages.at(i), QLatin1Char(','));
-            const QString row =
-                rowStartingWith(lines, formatProductivityGrouped(t.productivities[i], QLatin1Char(',')));
-            QVERIFY2(holdsInOrder(row, cells), qPrintable(row));
-        }
+        const QString mismatch = increaseRowMismatch(lines, t);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QVERIFY(text.contains(QStringLiteral("Acréscimo (%)")));
         // No heading is left at the foot of a page without what it heads: each group's heading stands on
         // the page of its first line (pdftotext ends each page with a form feed).
@@ -272,14 +282,8 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("Acréscimo de produção necessário para pagar a irrigação")));
         const ProductionIncrease& t = e->record.increase;
         QCOMPARE(t.columns.size(), std::size_t(levels.size()));
-        for (std::size_t i = 0; i < t.productivities.size(); ++i) {
-            QStringList cells;
-            for (const IncreaseColumn& column : t.columns)
-                cells << formatPercentage(column.percentages.at(i), QLatin1Char(','));
-            const QString row =
-                rowStartingWith(lines, formatProductivityGrouped(t.productivities[i], QLatin1Char(',')));
-            QVERIFY2(holdsInOrder(row, cells), qPrintable(row));
-        }
+        const QString mismatch = increaseRowMismatch(lines, t);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // The chart, drawn on this page: its title and its axes' titles.
         QVERIFY(!e->record.chartTitle.isEmpty());
         QVERIFY2(first.contains(simplified(e->record.chartTitle)), qPrintable(first));
