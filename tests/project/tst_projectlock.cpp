@@ -325,6 +325,27 @@ TEST_F(LockTest, CopiesTakingAndLettingGoNeverHoldItAtOnce) {
     ::munmap(memory, sizeof(Shared));
 }
 
+// A lock file removed while the project is held, and made and locked again by another copy, is that copy's
+// lock: letting go here leaves it, still locked, or a third copy would take the project beside it.
+TEST_F(LockTest, LettingGoLeavesTheLockFileAnotherCopyMadeAgain) {
+    const QString main = inside("faz.jrv");
+    const QByteArray lockFile = QFile::encodeName(ProjectLock::lockFileName(main));
+    auto held = ProjectLock::tryAcquire(main);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(::unlink(lockFile.constData()), 0);
+    OtherCopy other([&] { return ProjectLock::tryAcquire(main).release() != nullptr; });
+    ASSERT_TRUE(other.ready()) << "the other copy could not take the lock again";
+    struct stat theirs {};
+    ASSERT_EQ(::lstat(lockFile.constData(), &theirs), 0);
+
+    held.reset();
+    struct stat after {};
+    ASSERT_EQ(::lstat(lockFile.constData(), &after), 0) << "letting go removed the other copy's lock file";
+    EXPECT_EQ(after.st_ino, theirs.st_ino);
+    EXPECT_TRUE(ProjectLock::isHeld(main));
+    EXPECT_FALSE(ProjectLock::tryAcquire(main)) << "a third copy took the project the other copy holds";
+}
+
 TEST(LockFileName, IsKeyedOnTheRealFolderAndTheStem) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("p"));
