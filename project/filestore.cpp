@@ -122,21 +122,15 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether the regular file at `name` in `folder` holds exactly `expected`. Locked while it is read, so that a
-// clean-up of leftovers in another process leaves it alone while it stands at a marked name.
-bool holdsExactly(int folder, const QByteArray& name, const struct stat& named, const QByteArray& expected) {
-    if (named.st_size != expected.size())
-        return false;
-    const Descriptor fd(
-        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+// Whether the regular file `named`, open as `fd`, holds exactly `expected`.
+bool holdsExactly(int fd, const struct stat& named, const QByteArray& expected) {
     struct stat opened {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !sameFile(opened, named))
+    if (named.st_size != expected.size() || ::fstat(fd, &opened) != 0 || !sameFile(opened, named))
         return false;
-    ::flock(fd.get(), LOCK_EX | LOCK_NB);
     QByteArray bytes(expected.size() + 1, '\0'); // one more: a file grown since is told apart
     qsizetype got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -204,48 +198,59 @@ public:
         storeFailed(path_, QStringLiteral("não foi possível criar o arquivo temporário na pasta"));
     }
 
-    // Puts the file in place of whatever the name holds now, or takes the name where it holds nothing, and
-    // removes what it replaced. Refused, with the name holding again what it held: anything but a regular
-    // file (with `followLinks` false a symbolic link is replaced, never the file it names), and a file that
-    // does not hold `unchangedFrom`.
-    void putInPlace(const StoreOptions& options) {
+    // Puts the file in place of whatever the name holds now (`present`: there was a file at the start), or
+    // takes the name where it holds nothing, and removes what it replaced. Refused, with the name holding
+    // again what it held: anything but a regular file (with `followLinks` false a symbolic link is
+    // replaced, never the file it names), and a file that does not hold `unchangedFrom`.
+    void putInPlace(bool present, const StoreOptions& options) {
+        const char* temp = tempName_.constData();
         for (int attempt = 0; attempt < 10; ++attempt) {
-            if (::renameat2(folder_, tempName_.constData(), folder_, name_.constData(), RENAME_NOREPLACE) ==
-                0) {
-                inPlace_ = true;
-                return;
+            if (!present) {
+                if (::renameat2(folder_, temp, folder_, name_.constData(), RENAME_NOREPLACE) == 0) {
+                    inPlace_ = true;
+                    return;
+                }
+                if (errno != EEXIST)
+                    failRename(errno);
+                present = true; // made since: looked at as any file there
+                continue;
             }
-            if (errno != EEXIST)
-                failRename(errno);
-            if (::renameat2(folder_, tempName_.constData(), folder_, name_.constData(), RENAME_EXCHANGE) !=
-                0) {
-                if (errno == ENOENT)
-                    continue; // removed since: the name is free again
-                failRename(errno);
+            if (::renameat2(folder_, temp, folder_, name_.constData(), RENAME_EXCHANGE) != 0) {
+                if (errno != ENOENT)
+                    failRename(errno);
+                present = false; // removed since: the name is free
+                continue;
             }
             inPlace_ = true;
             // The name holds the new file; the marked name holds what it replaced.
             struct stat out {};
-            if (::fstatat(folder_, tempName_.constData(), &out, AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(folder_, temp, &out, AT_SYMLINK_NOFOLLOW) != 0)
                 return; // removed by now: nothing of it to keep
             QString refusal;
+            Descriptor replaced;
             if (S_ISLNK(out.st_mode) && !options.followLinks) {
                 // Put there while this store ran: the link is replaced, the file it names is not touched.
             } else if (!S_ISREG(out.st_mode)) {
                 refusal = storeFailureMessage(path_, QStringLiteral("não é um arquivo comum"));
-            } else if (options.unchangedFrom &&
-                       !holdsExactly(folder_, tempName_, out, *options.unchangedFrom)) {
-                refusal = changedByAnotherProgramMessage(path_);
+            } else if (options.unchangedFrom) {
+                // Locked until it is back at its name, so that a clean-up of leftovers in another process
+                // leaves it alone while it stands at a marked name.
+                replaced.reset(
+                    ::openat(folder_, temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                if (replaced.get() >= 0)
+                    ::flock(replaced.get(), LOCK_EX | LOCK_NB);
+                if (replaced.get() < 0 || !holdsExactly(replaced.get(), out, *options.unchangedFrom))
+                    refusal = changedByAnotherProgramMessage(path_);
             }
             if (refusal.isEmpty()) {
-                ::unlinkat(folder_, tempName_.constData(), 0);
+                ::unlinkat(folder_, temp, 0);
                 return;
             }
-            if (::renameat2(folder_, tempName_.constData(), folder_, name_.constData(), RENAME_EXCHANGE) == 0)
+            if (::renameat2(folder_, temp, folder_, name_.constData(), RENAME_EXCHANGE) == 0)
                 inPlace_ = false;
             throw StorageError(refusal.toStdString());
         }
-        // Created and removed again and again: someone is busy with it.
+        // Made and removed again and again: someone is busy with it.
         storeFailed(path_, systemErrorText(EBUSY));
     }
 
@@ -380,7 +385,7 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes, StoreSync
     writeAll(path, temporary.fd(), bytes);
     writeOutData(path, temporary.fd(), sync);
     temporary.name();
-    temporary.putInPlace(options);
+    temporary.putInPlace(exists, options);
 
     // The rename is durable only once the folder entry is on disk. From here on the new file is in place; a
     // failure still fails the store, since the caller cannot count on what it stored. Some file systems
