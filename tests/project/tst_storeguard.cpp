@@ -11,6 +11,7 @@
 #include "project/table.h"
 #include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/paradoxfixtures.h"
+#include "tests/project/stoppedcalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,30 +20,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
 #include <functional>
-#include <future>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace jaravel;
 using jaravel::paradox::testing::fixtureTable;
 using jaravel::paradox::testing::mainTableFields;
+using jaravel::testing::filterCalls;
+using jaravel::testing::renameCalls;
+using jaravel::testing::runStoppedAt;
 using jaravel::testing::WithoutPermissionOverride;
 
 namespace {
@@ -117,72 +110,6 @@ public:
     int syncDirectory(int fd) override { return systemStoreSync().syncDirectory(fd); }
 };
 
-// A seccomp filter for the calling thread alone: every rename call gives `action`.
-int filterRenames(std::uint32_t action, unsigned flags) {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rename, 3, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, action),
-    };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return -1;
-    return static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, flags, &program));
-}
-
-// Runs `store` on a thread of its own, stopping its first rename system call until `interfere` has run here,
-// then letting the call go on as the system does it. The store's error message, empty when it succeeded;
-// `interfered` says whether the store came to a rename at all. nullopt: the system offers no such watch.
-std::optional<std::string> storeStoppedAtTheRename(const std::function<void()>& store,
-                                                   const std::function<void()>& interfere, bool& interfered) {
-    interfered = false;
-    seccomp_notif_sizes sizes{};
-    if (::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0)
-        return std::nullopt;
-    std::promise<int> listening;
-    std::future<int> listener = listening.get_future();
-    std::atomic<bool> finished = false;
-    std::string error;
-    std::thread storing([&] {
-        const int fd = filterRenames(SECCOMP_RET_USER_NOTIF, SECCOMP_FILTER_FLAG_NEW_LISTENER);
-        listening.set_value(fd);
-        if (fd >= 0)
-            error = thrown(store);
-        finished = true;
-    });
-    const int fd = listener.get();
-    if (fd < 0) {
-        storing.join();
-        return std::nullopt;
-    }
-    std::vector<char> request(std::max<std::size_t>(sizes.seccomp_notif, sizeof(seccomp_notif)));
-    std::vector<char> response(std::max<std::size_t>(sizes.seccomp_notif_resp, sizeof(seccomp_notif_resp)));
-    while (!finished) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
-            continue;
-        std::fill(request.begin(), request.end(), 0);
-        auto* call = reinterpret_cast<seccomp_notif*>(request.data());
-        if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, call) != 0)
-            continue;
-        if (!interfered) {
-            interfered = true;
-            interfere();
-        }
-        std::fill(response.begin(), response.end(), 0);
-        auto* answer = reinterpret_cast<seccomp_notif_resp*>(response.data());
-        answer->id = call->id;
-        answer->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-        ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, answer);
-    }
-    storing.join();
-    ::close(fd);
-    return error;
-}
-
 enum class Moment { DataWriteOut, Rename };
 
 const char* momentName(Moment m) {
@@ -220,7 +147,7 @@ public:
             interfered = sync.interfered;
             sync.interfere = nullptr;
         } else {
-            const auto outcome = storeStoppedAtTheRename(store, interfere, interfered);
+            const auto outcome = runStoppedAt(renameCalls, store, interfere, interfered);
             if (!outcome)
                 ADD_FAILURE() << "the system offers no watch of the rename calls: " << std::strerror(errno);
             error = outcome.value_or(std::string());
@@ -395,7 +322,7 @@ TEST_P(StoreWithoutSwap, IsRefusedInPortuguese) {
     std::string error;
     std::thread storing([&] {
         // Seen by this thread alone; for each other call the system answers.
-        if (filterRenames(SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(c.error), 0) != 0) {
+        if (filterCalls(renameCalls, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(c.error), 0) != 0) {
             error = "no filter";
             return;
         }
