@@ -259,6 +259,16 @@ TEST_P(StoreAtTheRename, ADeletedTableIsWrittenAgainUnlessAnotherProgramMadeItMe
     EXPECT_EQ(entries(dir.path()), QStringList{"t.db"});
 }
 
+// Emptying a closed table replaces only the file it read.
+TEST_P(StoreAtTheRename, EmptyingATableKeepsWhatAnotherProgramWroteMeanwhile) {
+    table.close();
+    const std::string error = storeWith(
+        GetParam(), [&] { table.emptyTable(); }, [&] { EXPECT_TRUE(writeBytes(path, theirBytes)); });
+    EXPECT_EQ(error, changedByAnotherProgramMessage(path).toStdString());
+    EXPECT_EQ(bytesOf(path), theirBytes);
+    EXPECT_EQ(entries(dir.path()), QStringList{"t.db"});
+}
+
 // A file written for the user replaces any regular file, and a link put at its name (never the file the
 // link names), but never a FIFO or a folder put there.
 TEST_P(StoreAtTheRename, AnOutputFileNeverReplacesAFifoOrAFolder) {
