@@ -6,8 +6,8 @@
 // leaves the old file or the new one, never a torn one. What the swap took out is looked at before it is
 // removed: when it is not what the store may replace (a FIFO or a folder put there meanwhile, a file that
 // another program wrote since its caller read it) the two are swapped back, and the store fails. The
-// temporary file is unnamed while it is written (O_TMPFILE) and takes a name only for the rename; that name
-// carries a marker that nothing else makes
+// temporary file is unnamed while it is written (O_TMPFILE) and takes a name only for the swap (the file
+// it replaced holds that name until it is removed); that name carries a marker that nothing else makes
 // (".fazenda.jv5.jaravel-tmp-Ab12Cd"), so that what a killed store leaves behind can be told from a user's
 // own copy ("fazenda.jv5.backup", "fazenda.jv5.202412") and removed without touching it.
 #pragma once
