@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -117,8 +118,38 @@ void writeAll(const QString& path, int fd, const QByteArray& bytes) {
     }
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the regular file `named`, open as `fd`, holds exactly `expected`.
+bool holdsExactly(int fd, const struct stat& named, const QByteArray& expected) {
+    struct stat opened {};
+    if (named.st_size != expected.size() || ::fstat(fd, &opened) != 0 || !sameFile(opened, named))
+        return false;
+    QByteArray bytes(expected.size() + 1, '\0'); // one more: a file grown since is told apart
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes == expected;
+}
+
+// renameat2 refuses a flag the file system does not offer with one of these.
+bool cannotSwap(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 // A temporary file of a store: created in the folder, locked for as long as the store runs (so that a
-// clean-up in another process leaves it alone), and removed again unless it was renamed into place.
+// clean-up in another process leaves it alone), and removed again unless it took the file's place.
 class Temporary {
 public:
     Temporary(const QString& path, int folder, const QByteArray& name)
@@ -136,13 +167,19 @@ public:
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
     ~Temporary() {
-        if (!tempName_.isEmpty() && !renamed_)
+        // Only while the name is still this file: after a swap back it is, but should the swap back have
+        // failed, what stands there is the entry the store took out, which stays.
+        struct stat mine {};
+        struct stat named {};
+        if (!tempName_.isEmpty() && !inPlace_ && ::fstat(fd_.get(), &mine) == 0 &&
+            ::fstatat(folder_, tempName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(mine, named))
             ::unlinkat(folder_, tempName_.constData(), 0);
     }
 
     int fd() const { return fd_.get(); }
 
-    // Gives the written file its marked name, ready for the rename.
+    // Gives the written file its marked name, ready for the swap.
     void name() {
         if (!tempName_.isEmpty())
             return;
@@ -161,13 +198,72 @@ public:
         storeFailed(path_, QStringLiteral("não foi possível criar o arquivo temporário na pasta"));
     }
 
-    void renameOver() {
-        if (::renameat(folder_, tempName_.constData(), folder_, name_.constData()) != 0)
-            storeFailed(path_, systemErrorText(errno));
-        renamed_ = true;
+    // Puts the file in place of whatever the name holds now (`present`: there was a file at the start), or
+    // takes the name where it holds nothing, and removes what it replaced. Refused, with the name holding
+    // again what it held: anything but a regular file (with `followLinks` false a symbolic link is
+    // replaced, never the file it names), and a file that does not hold `unchangedFrom`.
+    void putInPlace(bool present, const StoreOptions& options) {
+        const char* temp = tempName_.constData();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (!present) {
+                if (::renameat2(folder_, temp, folder_, name_.constData(), RENAME_NOREPLACE) == 0) {
+                    inPlace_ = true;
+                    return;
+                }
+                if (errno != EEXIST)
+                    failRename(errno);
+                present = true; // made since: looked at as any file there
+                continue;
+            }
+            if (::renameat2(folder_, temp, folder_, name_.constData(), RENAME_EXCHANGE) != 0) {
+                if (errno != ENOENT)
+                    failRename(errno);
+                present = false; // removed since: the name is free
+                continue;
+            }
+            inPlace_ = true;
+            // The name holds the new file; the marked name holds what it replaced.
+            struct stat out {};
+            if (::fstatat(folder_, temp, &out, AT_SYMLINK_NOFOLLOW) != 0)
+                return; // removed by now: nothing of it to keep
+            QString refusal;
+            Descriptor replaced;
+            if (S_ISLNK(out.st_mode) && !options.followLinks) {
+                // Put there while this store ran: the link is replaced, the file it names is not touched.
+            } else if (!S_ISREG(out.st_mode)) {
+                refusal = storeFailureMessage(path_, QStringLiteral("não é um arquivo comum"));
+            } else if (options.unchangedFrom) {
+                // Locked until it is back at its name, so that a clean-up of leftovers in another process
+                // leaves it alone while it stands at a marked name.
+                replaced.reset(
+                    ::openat(folder_, temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                if (replaced.get() >= 0)
+                    ::flock(replaced.get(), LOCK_EX | LOCK_NB);
+                if (replaced.get() < 0 || !holdsExactly(replaced.get(), out, *options.unchangedFrom))
+                    refusal = changedByAnotherProgramMessage(path_);
+            }
+            if (refusal.isEmpty()) {
+                ::unlinkat(folder_, temp, 0);
+                return;
+            }
+            if (::renameat2(folder_, temp, folder_, name_.constData(), RENAME_EXCHANGE) == 0)
+                inPlace_ = false;
+            throw StorageError(refusal.toStdString());
+        }
+        // Made and removed again and again: someone is busy with it.
+        storeFailed(path_, systemErrorText(EBUSY));
     }
 
 private:
+    [[noreturn]] void failRename(int error) {
+        if (cannotSwap(error))
+            storeFailed(path_, QStringLiteral("o sistema de arquivos desta pasta não permite trocar um "
+                                              "arquivo por outro de uma só vez, e sem isso o que outro "
+                                              "programa acabasse de gravar nele poderia ser perdido; "
+                                              "grave-o numa pasta de outro disco"));
+        storeFailed(path_, systemErrorText(error));
+    }
+
     void createNamed() {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray candidate = temporaryNameOf(name_);
@@ -188,7 +284,7 @@ private:
     QByteArray name_;
     Descriptor fd_;
     QByteArray tempName_;
-    bool renamed_ = false;
+    bool inPlace_ = false;
 };
 
 } // namespace
@@ -203,6 +299,12 @@ QString storeFailureMessage(const QString& path, const QString& reason) {
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString changedByAnotherProgramMessage(const QString& path) {
+    return QStringLiteral("O arquivo %1 foi alterado por outro programa depois de aberto; para não destruir "
+                          "essa alteração, nada foi gravado nele.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 bool isStoreTemporaryOf(QByteArrayView entry, QByteArrayView name) {
     const QByteArrayView marker(storeTemporaryMarker);
     if (name.isEmpty() || entry.size() != name.size() + storeTemporaryExtraLength || entry.front() != '.')
@@ -211,6 +313,11 @@ bool isStoreTemporaryOf(QByteArrayView entry, QByteArrayView name) {
         return false;
     const QByteArrayView suffix = entry.sliced(1 + name.size() + marker.size());
     return std::all_of(suffix.begin(), suffix.end(), isSuffixCharacter);
+}
+
+bool isStoreTemporaryName(QByteArrayView entry) {
+    const qsizetype nameSize = entry.size() - storeTemporaryExtraLength;
+    return nameSize > 0 && isStoreTemporaryOf(entry, entry.sliced(1, nameSize));
 }
 
 void removeStoreLeftovers(const QByteArray& folder, const std::vector<QByteArray>& names) {
@@ -278,18 +385,7 @@ void storeFileAtomically(const QString& path, const QByteArray& bytes, StoreSync
     writeAll(path, temporary.fd(), bytes);
     writeOutData(path, temporary.fd(), sync);
     temporary.name();
-
-    // What stands at the name now is what the rename replaces: never anything but a regular file (or, with
-    // links followed, the file the link named).
-    struct stat now {};
-    if (::fstatat(folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(now.st_mode) && !options.followLinks) {
-            // Put there while this store ran: the link is replaced, the file it names is not touched.
-        } else if (!S_ISREG(now.st_mode)) {
-            storeFailed(path, QStringLiteral("não é um arquivo comum"));
-        }
-    }
-    temporary.renameOver();
+    temporary.putInPlace(exists, options);
 
     // The rename is durable only once the folder entry is on disk. From here on the new file is in place; a
     // failure still fails the store, since the caller cannot count on what it stored. Some file systems

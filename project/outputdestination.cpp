@@ -146,6 +146,12 @@ std::optional<QString> refusal(const QString& destination, const QString& mainFi
         return refuse(QStringLiteral("é o nome de uma tabela de projeto (.jrv, .jv2 a .jv9, .jv0)"));
     if (isLockFileName(name))
         return refuse(QStringLiteral("é o nome do arquivo de trava de um projeto"));
+    // The clean-up of a project's folder, and of an output's, removes a file of this form as a killed
+    // store's leftover.
+    if (isStoreTemporaryName(QFile::encodeName(name)))
+        return refuse(QStringLiteral("tem a forma do nome dos arquivos temporários do programa "
+                                     "(.NOME.jaravel-tmp-XXXXXX), que ele apaga como restos de uma "
+                                     "gravação interrompida"));
     if (paradox::looksLikeTable(leading))
         return refuse(QStringLiteral("o arquivo é uma tabela do Paradox, talvez de um projeto"));
     return std::nullopt;

@@ -27,6 +27,8 @@ class StoreSync;
 //     table with;
 //   - a name that a project's files carry: the extension .jrv, .jv0 or .jv2 to .jv9, or a lock file's
 //     "<stem>jv.lck" (any case);
+//   - a name of the form of a store's temporary file (".fazenda.pdf.jaravel-tmp-Ab12Cd", filestore.h),
+//     which a later clean-up would remove;
 //   - an existing file that begins with the header of a Paradox table.
 std::optional<QString> outputDestinationRefusal(const QString& destination, const QString& openMainFile);
 // The same, the open project being that of `project` (its main table names the main file).

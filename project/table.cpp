@@ -160,9 +160,11 @@ void Table::close() {
 void Table::emptyTable() {
     if (open_)
         throw DatabaseError("Não é possível esvaziar a tabela " + objectName_ + " enquanto ela está aberta.");
-    paradox::Table t = paradox::readTableFile(fileName_);
+    const QByteArray image = paradox::readFileImage(fileName_);
+    paradox::Table t = paradox::decodeFile(fileName_, image);
     t.records.clear();
-    storeFileAtomically(fileName_, paradox::encode(t), sync_);
+    // Replaces only the file that was read: one rewritten meanwhile is kept.
+    storeFileAtomically(fileName_, paradox::encode(t), sync_, StoreOptions{.unchangedFrom = &image});
 }
 
 void Table::setMode(Mode m) {
@@ -202,7 +204,9 @@ void Table::append() {
 
 void Table::store() {
     // Another program may have replaced or rewritten the file under the open table: writing over it would
-    // destroy that without a word. A file that was deleted is simply written again.
+    // destroy that without a word. A file that was deleted is simply written again. Looked at here, before
+    // anything is written, and again by the store as it puts the new file in place, for a change made while
+    // it writes.
     bool changed = false;
     try {
         changed = paradox::readFileImage(fileName_) != image_;
@@ -210,12 +214,10 @@ void Table::store() {
         changed = e.kind() != paradox::FileReadError::Kind::Missing;
     }
     if (changed)
-        throw StorageError("O arquivo " + QDir::toNativeSeparators(fileName_).toStdString() +
-                           " foi alterado por outro programa depois de aberto; para não destruir essa "
-                           "alteração, nada foi gravado nele.");
+        throw StorageError(changedByAnotherProgramMessage(fileName_).toStdString());
     QByteArray image = paradox::encode(data_);
     try {
-        storeFileAtomically(fileName_, image, sync_);
+        storeFileAtomically(fileName_, image, sync_, StoreOptions{.unchangedFrom = &image_});
     } catch (const StorageError&) {
         // A store that failed after its rename (the folder flush) leaves the new image in place: that is
         // now the file as this table wrote it, and storing again must not be refused as another program's

@@ -194,6 +194,9 @@ TEST_P(OutputDestinationRule, RefusesOrStores) {
 }
 
 const char* const openProjectFile = "é um arquivo do projeto aberto";
+const char* const marked = "tem a forma do nome dos arquivos temporários do programa "
+                           "(.NOME.jaravel-tmp-XXXXXX), que ele apaga como restos de uma gravação "
+                           "interrompida; escolha outro nome";
 
 INSTANTIATE_TEST_SUITE_P(
     OutputDestination, OutputDestinationRule,
@@ -254,6 +257,26 @@ INSTANTIATE_TEST_SUITE_P(
                                         bytesOf(sampleDir() + QStringLiteral("encrypt_encrypted35.db")));
                         },
                         "é uma tabela do Paradox"},
+        // The clean-up of a project's folder (Open, New, jaravel-avaliar) and of an output's removes files of
+        // a store's temporary form as leftovers: a file written under such a name would be deleted later.
+        DestinationCase{"MarkedTemporaryOfAProjectTable", "fazenda.jrv", ".fazenda.jv5.jaravel-tmp-Ab12Cd",
+                        nullptr, marked},
+        DestinationCase{"MarkedTemporaryOfTheMainFile", "", ".fazenda.jrv.jaravel-tmp-000000", nullptr,
+                        marked},
+        DestinationCase{"MarkedTemporaryOfAnOutput", "fazenda.jrv", ".relatorio.pdf.jaravel-tmp-zZ9aB0",
+                        nullptr, marked},
+        DestinationCase{"MarkedTemporaryInAnotherFolder", "fazenda.jrv", "sub/.x.jaravel-tmp-AbCdEf",
+                        [](const QDir& d) { return d.mkdir(QStringLiteral("sub")); }, marked},
+        DestinationCase{"ExistingFileUnderAMarkedTemporaryName", "", ".notas.txt.jaravel-tmp-AbCdEf",
+                        [](const QDir& d) { return file(d, ".notas.txt.jaravel-tmp-AbCdEf", "do usuário"); },
+                        marked},
+        // Near misses the clean-up never removes.
+        DestinationCase{"MarkedTemporaryCutShort", "fazenda.jrv", ".relatorio.pdf.jaravel-tmp-Ab12C", nullptr,
+                        nullptr},
+        DestinationCase{"MarkedTemporaryNotHidden", "fazenda.jrv", "relatorio.pdf.jaravel-tmp-Ab12Cd", nullptr,
+                        nullptr},
+        DestinationCase{"MarkedTemporaryWithAnotherSuffix", "fazenda.jrv", ".relatorio.pdf.jaravel-tmp-Ab-2Cd",
+                        nullptr, nullptr},
         DestinationCase{"LinkToAFile", "fazenda.jrv", "link.pdf",
                         [](const QDir& d) {
                             return file(d, "alvo.txt", "do usuário") && link(d, "alvo.txt", "link.pdf");

@@ -4,6 +4,7 @@
 #include "project/projectfiles.h"
 #include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/project/scriptedui.h"
+#include "tests/project/stoppedcalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +29,7 @@
 #include <vector>
 
 using namespace jaravel;
+using jaravel::testing::runStoppedAt;
 using jaravel::testing::WithoutPermissionOverride;
 
 namespace {
@@ -323,6 +326,51 @@ TEST_F(LockTest, CopiesTakingAndLettingGoNeverHoldItAtOnce) {
     EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockFileName(main)));
     shared->~Shared();
     ::munmap(memory, sizeof(Shared));
+}
+
+// A lock file removed while the project is held, and made and locked again by another copy, is that copy's
+// lock: letting go here leaves it, still locked, or a third copy would take the project beside it.
+TEST_F(LockTest, LettingGoLeavesTheLockFileAnotherCopyMadeAgain) {
+    const QString main = inside("faz.jrv");
+    const QByteArray lockFile = QFile::encodeName(ProjectLock::lockFileName(main));
+    auto held = ProjectLock::tryAcquire(main);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(::unlink(lockFile.constData()), 0);
+    OtherCopy other([&] { return ProjectLock::tryAcquire(main).release() != nullptr; });
+    ASSERT_TRUE(other.ready()) << "the other copy could not take the lock again";
+    struct stat theirs {};
+    ASSERT_EQ(::lstat(lockFile.constData(), &theirs), 0);
+
+    held.reset();
+    struct stat after {};
+    ASSERT_EQ(::lstat(lockFile.constData(), &after), 0) << "letting go removed the other copy's lock file";
+    EXPECT_EQ(after.st_ino, theirs.st_ino);
+    EXPECT_TRUE(ProjectLock::isHeld(main));
+    EXPECT_FALSE(ProjectLock::tryAcquire(main)) << "a third copy took the project the other copy holds";
+}
+
+// A copy that opened the lock file just before its holder let go (removing it) and another copy made and
+// locked a new one must not count the removed file as the lock: caught at its lock call, the copy finds the
+// name naming another file, looks again, and finds the project held.
+TEST_F(LockTest, TakingALockFileReplacedAtTheLockCallLooksAgain) {
+    const QString main = inside("faz.jrv");
+    const QByteArray lockFile = QFile::encodeName(ProjectLock::lockFileName(main));
+    int theirs = -1;
+    std::optional<ProjectLock::Outcome> outcome;
+    bool interfered = false;
+    const auto run = runStoppedAt(
+        {__NR_flock}, [&] { outcome = ProjectLock::acquire(main).outcome; },
+        [&] {
+            EXPECT_EQ(::unlink(lockFile.constData()), 0);
+            theirs = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            EXPECT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+        },
+        interfered);
+    ASSERT_TRUE(run) << "the system offers no watch of the lock calls";
+    EXPECT_TRUE(interfered) << "the copy never came to its lock call";
+    EXPECT_EQ(outcome, ProjectLock::Outcome::Held);
+    if (theirs >= 0)
+        ::close(theirs);
 }
 
 TEST(LockFileName, IsKeyedOnTheRealFolderAndTheStem) {
