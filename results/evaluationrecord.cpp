@@ -1,5 +1,6 @@
 #include "results/evaluationrecord.h"
 
+#include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "project/errors.h"
 #include "results/numberformat.h"
@@ -276,6 +277,43 @@ Evaluation runRecordedEvaluation(ProjectTables& project, const EvaluationRequest
     if (e.sweep.status == SweepStatus::Completed || e.sweep.status == SweepStatus::NoFactor)
         e.record = makeEvaluationRecord(project, request.motor, request.choice, e.sweep.levels);
     return e;
+}
+
+Evaluation evaluateInMemory(const ProjectTables& project, const EvaluationRequest& request) {
+    if (!request.choice.factor)
+        throw DatabaseError("Escolha um Fator Variável");
+    const Factor k = *request.choice.factor;
+    const auto refused = [](QString message) {
+        return Evaluation{SweepResult{SweepStatus::Refused, std::move(message)}, std::nullopt};
+    };
+    if (request.motor == Motor::Electric && !request.tariffChosen)
+        return refused(QString::fromUtf8(msgEscolhaTarifa));
+    const Table& main = project.mainTable();
+    const Tariff tariff = request.motor == Motor::Electric ? tariffFromStored(main.asInteger(column::MOTOR))
+                                                           : Tariff::NotChosen;
+    // With a factor and a tariff chosen these checks hold the electric sweep's own (the installation
+    // values) too.
+    if (const std::optional<ValueFault> fault =
+            firstImplausibleValue(project, request.motor, tariff, request.choice))
+        return refused(fault->message);
+    try {
+        // The sweep evaluates the labour cost (and the electric consumption tariff) before it looks at the
+        // levels.
+        CostTerms common;
+        const CostInputs in = readCostInputs(project);
+        evaluateTerm(Term::MOBRA, in, common);
+        if (request.motor == Motor::Electric)
+            evaluateTerm(Term::TCONSUMO, in, common);
+        try {
+            levelValues(project.factorTable(k), k, request.choice.levels);
+        } catch (const DatabaseError& e) {
+            return refused(QString::fromUtf8(e.what()));
+        }
+        return Evaluation{SweepResult{SweepStatus::Completed, {}},
+                          evaluateRecord(project, request.motor, tariff, request.choice)};
+    } catch (const ArithmeticError& e) {
+        return Evaluation{SweepResult{SweepStatus::Failed, QString::fromUtf8(e.what())}, std::nullopt};
+    }
 }
 
 // ---- Views

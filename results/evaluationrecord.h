@@ -147,6 +147,12 @@ struct Evaluation {
 };
 Evaluation runRecordedEvaluation(ProjectTables& project, const EvaluationRequest& request);
 
+// runRecordedEvaluation of a request with a factor chosen, worked out from the open tables without writing
+// anything: its checks in its order, so that a refusal (Refused) or a failure (Failed) has the status and
+// message the sweep would give, then the record evaluateRecord() makes (Completed). Nothing is stored, so
+// levelsDone is 0 and the levels are those of the record. Throws DatabaseError when no factor is chosen.
+Evaluation evaluateInMemory(const ProjectTables& project, const EvaluationRequest& request);
+
 // ---- Views of the record
 
 // The texts of the production-increase grid as the results window shows them and the batch command prints

@@ -364,17 +364,32 @@ void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QSt
         writeError(text + QLatin1Char('\n'));
 }
 
-// The report of the evaluation into `file`, made by `outputs`: made whole in memory, then stored as the
-// tables are, so that a crash leaves the old file or the new one, and never over a file of the project
-// `project` or of any other (outputdestination.h). The Portuguese message of a failure, nullopt when it was
-// stored.
-std::optional<QString> storeReport(ResultOutputs& outputs, const QString& file,
-                                   const EvaluationRecord& record, const ReportDetails& details,
-                                   const QString& project, StoreSync& sync) {
-    const QByteArray pdf = outputs.evaluationReportPdf(record, details);
-    if (pdf.isEmpty())
-        return QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
-            .arg(QDir::toNativeSeparators(file));
+// The report of the evaluation, made by `outputs` whole in memory before anything is stored; the
+// Portuguese message of a failure instead when it cannot be made.
+struct ReportBytes {
+    QByteArray pdf;
+    QString error;
+};
+
+ReportBytes makeReport(ResultOutputs& outputs, const QString& file, const EvaluationRecord& record,
+                       const ReportDetails& details) {
+    ReportBytes out;
+    try {
+        out.pdf = outputs.evaluationReportPdf(record, details);
+    } catch (const std::exception&) {
+        // Said below as a report that could not be made.
+    }
+    if (out.pdf.isEmpty())
+        out.error = QStringLiteral("Não foi possível gravar o arquivo %1: o relatório não pôde ser gerado")
+                        .arg(QDir::toNativeSeparators(file));
+    return out;
+}
+
+// The report's bytes stored into `file` as the tables are, so that a crash leaves the old file or the new
+// one, and never over a file of the project `project` or of any other (outputdestination.h). The
+// Portuguese message of a failure, nullopt when it was stored.
+std::optional<QString> storeReport(const QString& file, const QByteArray& pdf, const QString& project,
+                                   StoreSync& sync) {
     try {
         storeOutputFile(file, pdf, project, sync);
     } catch (const std::exception& e) {
@@ -600,73 +615,97 @@ int main(int argc, char* argv[]) {
         return fail(files, c, openFailureText(e));
     }
 
-    // The one record of this evaluation: every output below is written from it. With "ambos", the record
-    // of the option the analyses are worked out for (the report's), beside the others in `every`.
+    // Everything the command reports is worked out first, in memory, while nothing is stored: the one
+    // record of this evaluation (every output below is written from it; with "ambos", the record of the
+    // option the analyses are worked out for, the report's, beside the others in `every`), the
+    // production-increase table, the analyses, the report's bytes and the output. Any failure up to there
+    // leaves the project as it was.
     std::optional<EvaluationRecord> record;
     std::optional<Analysis> analysis;
     EveryOption every;
     ReportDetails reportDetails;
-    if (a.everyMotor) {
-        try {
+    const FactorChoice choice{a.factor, a.levels};
+    EvaluationRequest request{a.motor, choice, false};
+    try {
+        if (a.everyMotor) {
             every = evaluateEveryOption(c, a);
             if (!every.refusal.isEmpty())
                 return fail(files, c, every.refusal);
             record = every.chosen;
             analysis = every.analysis;
             reportDetails.analysis = every.analysis;
-            // Nothing was written: what the opening put into editing is dropped, and closing stores nothing.
-            dropEdits(c);
-            files.closeProject();
-        } catch (const std::exception& e) {
-            return fail(files, c, QString::fromUtf8(e.what()));
-        }
-    } else {
-        try {
+        } else {
             // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
-            const bool tariffChosen =
+            request.tariffChosen =
                 tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
-            const FactorChoice choice{a.factor, a.levels};
-            const Evaluation e = runRecordedEvaluation(c, EvaluationRequest{a.motor, choice, tariffChosen});
+            const Evaluation e = evaluateInMemory(c, request);
             const SweepResult& r = e.sweep;
+            // The sweep is not run when a level fails: no level is stored.
             if (r.status == SweepStatus::Failed)
-                return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
+                return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(0));
             if (r.status != SweepStatus::Completed || !e.record)
                 return fail(files, c, r.message);
             record = e.record;
-            // The analyses read the project's values, which the sweep left as they were.
-            if (a.analyses)
-                analysis = analyse(c, choice, analysisSettings(a, optionOf(*record)));
-            // The report's analyses are read while the project is open, with the settings asked for: the
-            // same as the output's when they were asked for too.
-            if (!a.reportFile.isEmpty())
-                reportDetails.analysis =
-                    analysis ? *analysis : analyse(c, choice, analysisSettings(a, optionOf(*record)));
-            dropUnchangedEdits(c);
-            files.closeProject();
+            if (!record->increase.failed) {
+                if (a.analyses)
+                    analysis = analyse(c, choice, analysisSettings(a, optionOf(*record)));
+                // The report's analyses, with the settings asked for: the same as the output's when they
+                // were asked for too.
+                if (!a.reportFile.isEmpty())
+                    reportDetails.analysis =
+                        analysis ? *analysis : analyse(c, choice, analysisSettings(a, optionOf(*record)));
+            }
+        }
+    } catch (const std::exception& e) {
+        return fail(files, c, QString::fromUtf8(e.what()));
+    }
+    if (record->increase.failed)
+        return fail(files, c, record->increase.error);
+    ReportBytes report;
+    if (!a.reportFile.isEmpty()) {
+        report = makeReport(*outputs, a.reportFile, *record, reportDetails);
+        if (!report.error.isEmpty())
+            return fail(files, c, report.error + QStringLiteral("\nO projeto não foi alterado."));
+    }
+    const QByteArray out = a.everyMotor ? everyMotorOutput(a.format, record->projectFile, every.options,
+                                                           every.analysis, a.separator)
+                                        : singleMotorOutput(a.format, *record, analysis, a.separator);
+
+    // Then the results go into the project (one motor; "ambos" stores nothing): the sweep writes what the
+    // record holds, and its table file is replaced once, crash-safely.
+    if (!a.everyMotor) {
+        try {
+            const SweepResult r = runEvaluation(c, request);
+            if (r.status == SweepStatus::Failed)
+                return fail(files, c, r.message + QLatin1Char('\n') + levelsStoredText(r.levelsDone));
+            if (r.status != SweepStatus::Completed)
+                return fail(files, c, r.message);
         } catch (const std::exception& e) {
             return fail(files, c, QString::fromUtf8(e.what()));
         }
     }
     const QString storedNote =
         a.everyMotor ? QString() : QStringLiteral("\nOs resultados foram gravados no projeto.");
-    if (record->increase.failed) {
-        writeError(record->increase.error + QLatin1Char('\n'));
-        return exitRefused;
+    try {
+        // Nothing else is stored: what the opening put into editing and nobody changed is dropped.
+        if (a.everyMotor)
+            dropEdits(c);
+        else
+            dropUnchangedEdits(c);
+        files.closeProject();
+    } catch (const std::exception& e) {
+        return fail(files, c, QString::fromUtf8(e.what()) + storedNote);
     }
 
-    // The report before the output: a report that cannot be stored leaves standard output empty, as every
-    // other failure does.
+    // What can only fail once the results are stored, each saying so: the report's file, then standard
+    // output (a report that cannot be stored leaves standard output empty, as every other failure does).
     if (!a.reportFile.isEmpty()) {
         if (const std::optional<QString> error =
-                storeReport(*outputs, a.reportFile, *record, reportDetails, a.project, c.storeSync())) {
+                storeReport(a.reportFile, report.pdf, a.project, c.storeSync())) {
             writeError(*error + storedNote + QLatin1Char('\n'));
             return exitRefused;
         }
     }
-
-    const QByteArray out = a.everyMotor ? everyMotorOutput(a.format, record->projectFile, every.options,
-                                                           every.analysis, a.separator)
-                                        : singleMotorOutput(a.format, *record, analysis, a.separator);
     if (const std::optional<int> error = writeOutput(out))
         return outputFailed(*error, !a.everyMotor, a.reportFile);
     return exitOk;

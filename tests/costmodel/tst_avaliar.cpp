@@ -1,8 +1,10 @@
 // The batch command run as a separate process on projects written to disk.
+#include "costmodel/evaluation.h"
 #include "costmodel/sweeps.h"
 #include "project/openfailure.h"
 #include "project/projectlock.h"
 #include "results/analysis.h"
+#include "results/evaluationrecord.h"
 #include "tests/fixtures/plantedfiles.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/rawnumber.h"
@@ -536,28 +538,30 @@ INSTANTIATE_TEST_SUITE_P(
         BlankLevel{"DieselEmptyTable", "diesel", {}, "O nível 1 de Tamanho da área (ha) está vazio."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A sweep that fails partway leaves the levels before the failing one stored, and the message says which.
-struct PartialFailure {
+// A level the arithmetic cannot take is met while the evaluation is worked out in memory, before the sweep
+// runs: no level is stored, whichever level fails, every file of the project stays as it was, and the
+// message says so.
+struct LevelFailure {
     const char* name;
     const char* motor;
     Factor k;
     std::vector<double> levels;
-    int stored;
     const char* messagePart;
-    const char* lastLine;
 };
 
-void PrintTo(const PartialFailure& c, std::ostream* os) {
+void PrintTo(const LevelFailure& c, std::ostream* os) {
     *os << c.name;
 }
 
-class AvaliarPartialFailures : public Avaliar, public ::testing::WithParamInterface<PartialFailure> {};
+class AvaliarLevelFailures : public Avaliar, public ::testing::WithParamInterface<LevelFailure> {};
 
-TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
-    const PartialFailure& c = GetParam();
+TEST_P(AvaliarLevelFailures, StoreNoLevel) {
+    const LevelFailure& c = GetParam();
     ProjectLayout layout;
     layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
     const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const QStringList entries = folderEntries(dir.path());
     const CommandRun r = avaliar({main, "--fator", QString::number(factorIndex(c.k)), "--niveis",
                                   QString::number(c.levels.size()), "--motor", c.motor});
     EXPECT_EQ(r.exitCode, 1);
@@ -565,42 +569,174 @@ TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
     EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.messagePart))) << r.err.toStdString();
-    EXPECT_EQ(lines[1], QString::fromUtf8(c.lastLine));
-    const auto rows = readFactorTable(main, c.k);
-    ASSERT_EQ(rows.size(), c.levels.size());
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        EXPECT_EQ(rows[static_cast<std::size_t>(i)].at("CTOTAL").has_value(), i < c.stored) << "row " << i;
+    EXPECT_EQ(lines[1], QString::fromUtf8("Nenhum nível gravado."));
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
     EXPECT_FALSE(ProjectLock::isHeld(main));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Avaliar, AvaliarPartialFailures,
+    Avaliar, AvaliarLevelFailures,
     ::testing::Values(
         // Levels every plausibility rule lets through, which the arithmetic cannot take: an overflow, a life
         // so short that the recovery factor's divisor is 0.
-        PartialFailure{"ThirdLevel",
-                       "eletrico",
-                       Factor::InterestRate,
-                       {12, 10, 1e300},
-                       2,
-                       "estouro",
-                       "Níveis 1 a 2 gravados."},
-        PartialFailure{
-            "SecondLevel", "eletrico", Factor::Area, {5, 1e-310, 20}, 1, "estouro", "Nível 1 gravado."},
-        PartialFailure{"FirstLevel",
-                       "eletrico",
-                       Factor::SystemLife,
-                       {1e-300, 10},
-                       0,
-                       "do sistema",
-                       "Nenhum nível gravado."},
-        PartialFailure{"DieselSecondLevel",
-                       "diesel",
-                       Factor::InterestRate,
-                       {12, 1e300},
-                       1,
-                       "estouro",
-                       "Nível 1 gravado."}),
+        LevelFailure{"ThirdLevel", "eletrico", Factor::InterestRate, {12, 10, 1e300}, "estouro"},
+        LevelFailure{"SecondLevel", "eletrico", Factor::Area, {5, 1e-310, 20}, "estouro"},
+        LevelFailure{"FirstLevel", "eletrico", Factor::SystemLife, {1e-300, 10}, "do sistema"},
+        LevelFailure{"DieselSecondLevel", "diesel", Factor::InterestRate, {12, 1e300}, "estouro"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A production-increase table that cannot be worked out from values every rule lets through (a palm-heart
+// price so small that the percentages overflow) is met before anything is stored, in every format, with
+// the analyses or the report asked for: exit 1, its message alone on standard error, nothing on standard
+// output, no report, and every file of the project byte for byte as it was.
+struct TableFailure {
+    const char* name;
+    const char* motor;
+    std::vector<const char*> options; // R: the report's file
+};
+
+void PrintTo(const TableFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarTableFailures : public Avaliar, public ::testing::WithParamInterface<TableFailure> {};
+
+TEST_P(AvaliarTableFailures, StoreNothing) {
+    const TableFailure& c = GetParam();
+    ProjectLayout layout;
+    layout.main["PPAL"] = 1e-310;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const QStringList entries = folderEntries(dir.path());
+    QStringList args{main, "--fator", "0", "--niveis", "3", "--motor", c.motor};
+    for (const char* o : c.options)
+        args << (QString::fromUtf8(o) == QLatin1String("R") ? dir.filePath(QStringLiteral("r.pdf"))
+                                                            : QString::fromUtf8(o));
+    const CommandRun r = avaliar(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QString::fromUtf8("Erro de ponto flutuante: estouro no aumento de produção.\n"));
+    EXPECT_TRUE(r.outBytes.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarTableFailures,
+    ::testing::Values(TableFailure{"Text", "eletrico", {}},
+                      TableFailure{"Csv", "eletrico", {"--formato", "csv"}},
+                      TableFailure{"JsonWithTheAnalyses", "eletrico", {"--formato", "json", "--analise"}},
+                      TableFailure{"Diesel", "diesel", {}},
+                      TableFailure{"WithTheReport", "eletrico", {"--relatorio", "R"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the command works out in memory before it stores anything is what the sweep then stores and says:
+// the same refusal or failure with the same message (the checks in the sweep's order, where two faults meet
+// in one project), or the same record, and nothing is written while it is worked out.
+struct InMemoryCase {
+    const char* name;
+    std::function<void(ProjectLayout&)> change;
+    Motor motor;
+    Factor k;
+    int levels;
+    SweepStatus status;
+};
+
+void PrintTo(const InMemoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarInMemory : public ::testing::TestWithParam<InMemoryCase> {};
+
+TEST_P(AvaliarInMemory, AgreesWithTheSweepAndWritesNothing) {
+    const InMemoryCase& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    c.change(layout);
+    OpenProject p(layout);
+    const EvaluationRequest request{c.motor, FactorChoice{c.k, c.levels},
+                                    tariffFromStored(p.container.mainTable().asInteger(column::MOTOR)) !=
+                                        Tariff::NotChosen};
+    const auto before = projectBytes(p.mainFile);
+    const jaravel::Evaluation inMemory = evaluateInMemory(p.container, request);
+    EXPECT_EQ(projectBytes(p.mainFile), before);
+    EXPECT_EQ(inMemory.sweep.levelsDone, 0);
+    const jaravel::Evaluation swept = runRecordedEvaluation(p.container, request);
+    EXPECT_EQ(inMemory.sweep.status, c.status) << inMemory.sweep.message.toStdString();
+    EXPECT_EQ(swept.sweep.status, c.status) << swept.sweep.message.toStdString();
+    EXPECT_EQ(inMemory.sweep.message.toStdString(), swept.sweep.message.toStdString());
+    ASSERT_EQ(inMemory.record.has_value(), swept.record.has_value());
+    if (!inMemory.record)
+        return;
+    const EvaluationRecord& a = *inMemory.record;
+    const EvaluationRecord& b = *swept.record;
+    EXPECT_EQ(a.tariff, b.tariff);
+    EXPECT_EQ(a.lastRow, b.lastRow);
+    ASSERT_EQ(a.levels.size(), b.levels.size());
+    for (std::size_t i = 0; i < a.levels.size(); ++i) {
+        EXPECT_EQ(a.levels[i].value, b.levels[i].value) << "level " << i + 1;
+        for (const ShownTerm& t : shownTerms(c.motor))
+            EXPECT_EQ(shownValue(a.levels[i].terms, t), shownValue(b.levels[i].terms, t))
+                << t.name << " of level " << i + 1;
+    }
+    ASSERT_EQ(a.increase.columns.size(), b.increase.columns.size());
+    for (std::size_t j = 0; j < a.increase.columns.size(); ++j) {
+        EXPECT_EQ(a.increase.columns[j].cost, b.increase.columns[j].cost);
+        EXPECT_EQ(a.increase.columns[j].percentages, b.increase.columns[j].percentages);
+    }
+    EXPECT_EQ(a.increase.error, b.increase.error);
+    ASSERT_EQ(a.inputGroups.size(), b.inputGroups.size());
+    for (std::size_t g = 0; g < a.inputGroups.size(); ++g) {
+        ASSERT_EQ(a.inputGroups[g].inputs.size(), b.inputGroups[g].inputs.size());
+        for (std::size_t i = 0; i < a.inputGroups[g].inputs.size(); ++i)
+            EXPECT_EQ(a.inputGroups[g].inputs[i].value, b.inputGroups[g].inputs[i].value)
+                << a.inputGroups[g].inputs[i].caption.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarInMemory,
+    ::testing::Values(
+        InMemoryCase{"ElectricWorkedExample", [](ProjectLayout&) {}, Motor::Electric,
+                     Factor::Evapotranspiration, 3, SweepStatus::Completed},
+        InMemoryCase{"ConventionalTariff", [](ProjectLayout& s) { s.main["MOTOR"] = 1; }, Motor::Electric,
+                     Factor::Evapotranspiration, 3, SweepStatus::Completed},
+        InMemoryCase{"DieselFewerRowsThanLevels",
+                     [](ProjectLayout& s) {
+                         s.rows[7] = levelRows(Factor::Area, {5, 10});
+                     },
+                     Motor::Diesel, Factor::Area, 4, SweepStatus::Completed},
+        InMemoryCase{"TableThatOverflows", [](ProjectLayout& s) { s.main["PPAL"] = 1e-310; }, Motor::Electric,
+                     Factor::Evapotranspiration, 3, SweepStatus::Completed},
+        InMemoryCase{"TariffNeverChosen", [](ProjectLayout& s) { s.main["MOTOR"] = 100; }, Motor::Electric,
+                     Factor::Evapotranspiration, 3, SweepStatus::Refused},
+        InMemoryCase{"IncompleteElectricData", [](ProjectLayout& s) { s.main.erase("ICMS"); },
+                     Motor::Electric, Factor::Evapotranspiration, 3, SweepStatus::Refused},
+        InMemoryCase{"BlankLevel",
+                     [](ProjectLayout& s) {
+                         s.rows[0] = {{{"FATOR", 1}, {"ETC", 4}}, {{"FATOR", 2}}};
+                     },
+                     Motor::Diesel, Factor::Evapotranspiration, 2, SweepStatus::Refused},
+        // The sweep works the labour cost out before it looks at the levels: its overflow is named first.
+        InMemoryCase{"LabourOverflowBeforeABlankLevel",
+                     [](ProjectLayout& s) {
+                         s.main["SALARIO"] = 1e308;
+                         s.main["NFUN"] = 10;
+                         s.rows[0] = {{{"FATOR", 1}, {"ETC", 4}}, {{"FATOR", 2}}};
+                     },
+                     Motor::Electric, Factor::Evapotranspiration, 2, SweepStatus::Failed},
+        InMemoryCase{"ThirdLevelOverflows",
+                     [](ProjectLayout& s) {
+                         s.rows[5] = levelRows(Factor::InterestRate, {12, 10, 1e300});
+                     },
+                     Motor::Electric, Factor::InterestRate, 3, SweepStatus::Failed},
+        InMemoryCase{"LevelIndependentTermFails",
+                     [](ProjectLayout& s) {
+                         s.rows[2] = levelRows(Factor::SystemLife, {1e-300, 10});
+                     },
+                     Motor::Diesel, Factor::SystemLife, 2, SweepStatus::Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A project that cannot be opened: "Tabela inapropriada!" and on the next line which file and why.
@@ -1228,7 +1364,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   // An area above 0 that still overflows the network's cost.
                                   s.rows[7] = levelRows(Factor::Area, {5, 1e-310});
                               },
-                              "eletrico", "Nível 1 gravado."},
+                              "eletrico", "Nenhum nível gravado."},
                       Refusal{"TableWithZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; },
                               "diesel", "Lucratividade (%) deve estar entre 1 e 100."}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -172,9 +172,10 @@ std::vector<GoldenCase> goldenCases() {
         }
     }
 
-    // Levels that fail: the rows before the failing one are stored. The values pass every plausibility
-    // rule (above 0) and still defeat the arithmetic: a rate or a life so small that (1 + juros)^vida is 1
-    // and the recovery factor's divisor 0, an area so small that the network's cost overflows.
+    // Levels that fail: nothing is stored, not even the rows before the failing one. The values pass every
+    // plausibility rule (above 0) and still defeat the arithmetic: a rate or a life so small that
+    // (1 + juros)^vida is 1 and the recovery factor's divisor 0, an area so small that the network's cost
+    // overflows.
     const double tiny = 1e-300;
     cases.push_back(changed(randomCase(++seed, Factor::InterestRate, 4, 4, "eletrico", 0),
                             "fail_eletrico_JUROS_zero_third", [=](GoldenCase& c) { setLevel(c, 2, tiny); }));
