@@ -210,12 +210,16 @@ public:
                     inPlace_ = true;
                     return;
                 }
+                if (cannotSwap(errno) && !options.unchangedFrom)
+                    return renameOverLooked(options);
                 if (errno != EEXIST)
                     failRename(errno);
                 present = true; // made since: looked at as any file there
                 continue;
             }
             if (::renameat2(folder_, temp, folder_, name_.constData(), RENAME_EXCHANGE) != 0) {
+                if (cannotSwap(errno) && !options.unchangedFrom)
+                    return renameOverLooked(options);
                 if (errno != ENOENT)
                     failRename(errno);
                 present = false; // removed since: the name is free
@@ -255,6 +259,20 @@ public:
     }
 
 private:
+    // A file written for the user (a report, an export) on a file system that cannot swap (a FAT or exFAT
+    // memory stick, a network share): nobody else writes it, so it replaces what stands at the name after
+    // a look that it is a regular file (or, without `followLinks`, a link), as a plain rename can. A
+    // table is never stored this way: what another program wrote into it could not be told apart.
+    void renameOverLooked(const StoreOptions& options) {
+        struct stat now {};
+        if (::fstatat(folder_, name_.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !(S_ISLNK(now.st_mode) && !options.followLinks) && !S_ISREG(now.st_mode))
+            storeFailed(path_, QStringLiteral("não é um arquivo comum"));
+        if (::renameat(folder_, tempName_.constData(), folder_, name_.constData()) != 0)
+            storeFailed(path_, systemErrorText(errno));
+        inPlace_ = true;
+    }
+
     [[noreturn]] void failRename(int error) {
         if (cannotSwap(error))
             storeFailed(path_, QStringLiteral("o sistema de arquivos desta pasta não permite trocar um "

@@ -319,34 +319,56 @@ void PrintTo(const NoSwapCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StoreWithoutSwap : public StoreGuardTest, public ::testing::WithParamInterface<NoSwapCase> {};
+class StoreWithoutSwap : public StoreGuardTest, public ::testing::WithParamInterface<NoSwapCase> {
+public:
+    // Runs `store` on a thread of its own on which renameat2 answers the case's error (a plain rename
+    // works): the store's error, empty when it succeeded.
+    std::string storeWithoutSwap(const std::function<void()>& store) {
+        std::string error;
+        std::thread storing([&] {
+            // Seen by this thread alone; for each other call the system answers.
+            if (filterCalls({__NR_renameat2},
+                            SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(GetParam().error), 0) != 0) {
+                error = "no filter";
+                return;
+            }
+            error = thrown(store);
+        });
+        storing.join();
+        return error;
+    }
+};
 
-// The store refuses rather than replace without looking: nothing is written, the old file stays.
-TEST_P(StoreWithoutSwap, IsRefusedInPortuguese) {
+// A table is refused rather than replaced without looking: nothing is written, the old file stays.
+TEST_P(StoreWithoutSwap, ATableIsRefusedInPortuguese) {
+    const NoSwapCase& c = GetParam();
+    if (!c.exists) {
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    const QByteArray before = standing(path);
+    table.edit();
+    table.setFloat("VALOR", 99);
+    EXPECT_EQ(storeWithoutSwap([&] { table.post(); }),
+              storeFailureMessage(path, QStringLiteral("o sistema de arquivos desta pasta não permite trocar "
+                                                       "um arquivo por outro de uma só vez, e sem isso o que "
+                                                       "outro programa acabasse de gravar nele poderia ser "
+                                                       "perdido; grave-o numa pasta de outro disco"))
+                  .toStdString());
+    EXPECT_EQ(standing(path), before);
+    EXPECT_EQ(entries(dir.path()), c.exists ? QStringList{"t.db"} : QStringList{});
+}
+
+// A file written for the user (a report on a memory stick) is stored with a plain rename after a look
+// at what stands at its name.
+TEST_P(StoreWithoutSwap, AFileForTheUserIsRenamedInPlace) {
     const NoSwapCase& c = GetParam();
     const QString target = dir.filePath("r.pdf");
     if (c.exists) {
         ASSERT_TRUE(writeBytes(target, "%PDF-1.4 velho"));
     }
-    const QByteArray before = standing(target);
-    std::string error;
-    std::thread storing([&] {
-        // Seen by this thread alone; for each other call the system answers.
-        if (filterCalls(renameCalls, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(c.error), 0) != 0) {
-            error = "no filter";
-            return;
-        }
-        error = thrown([&] { storeFileAtomically(target, "%PDF-1.4 novo", systemStoreSync()); });
-    });
-    storing.join();
-    EXPECT_EQ(error, storeFailureMessage(target, QStringLiteral("o sistema de arquivos desta pasta não "
-                                                                "permite trocar um arquivo por outro de uma "
-                                                                "só vez, e sem isso o que outro programa "
-                                                                "acabasse de gravar nele poderia ser "
-                                                                "perdido; grave-o numa pasta de outro disco"))
-                         .toStdString());
-    EXPECT_EQ(standing(target), before);
-    EXPECT_EQ(entries(dir.path()), c.exists ? QStringList({"r.pdf", "t.db"}) : QStringList{"t.db"});
+    EXPECT_EQ(storeWithoutSwap([&] { storeFileAtomically(target, "%PDF-1.4 novo", systemStoreSync()); }), "");
+    EXPECT_EQ(standing(target), "file %PDF-1.4 novo");
+    EXPECT_EQ(entries(dir.path()), QStringList({"r.pdf", "t.db"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, StoreWithoutSwap,
