@@ -259,7 +259,7 @@ public:
     }
 
 private:
-    // A file written for the user (a report, an export) on a file system that cannot swap (a FAT or exFAT
+    // A file written for the user (a report, an export) on a file system that cannot swap (an exFAT
     // memory stick, a network share): nobody else writes it, so it replaces what stands at the name after
     // a look that it is a regular file (or, without `followLinks`, a link), as a plain rename can. A
     // table is never stored this way: what another program wrote into it could not be told apart.
