@@ -192,9 +192,9 @@ void TestElectricMotorWindow::boxesNamedByTheirCaptions() {
     }
 }
 
-// "Calcular", the first stop of the tab order, has the focus whenever the window opens, also after the
-// window was closed with the focus in a box: that box is left first, its value stored, unless its text is
-// not a number, which keeps the focus there to be corrected (the message comes on leaving it).
+// "Calcular", the first stop of the tab order, has the focus whenever the window opens. Closing the window
+// with the focus in a box leaves that box first: its value is stored at the close, and a text that is not a
+// number is refused with its message, the window staying open with the focus there to be corrected.
 void TestElectricMotorWindow::focusOnCalculateWhenShown_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("valid");
@@ -210,24 +210,26 @@ void TestElectricMotorWindow::focusOnCalculateWhenShown() {
     BoundEdit* distance = box("networkDistanceEdit");
     typeInto(distance, typed);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
-    window->close();
+    const bool closed = window->close();
+    if (!valid) {
+        QVERIFY(!closed);
+        QVERIFY(window->isVisible());
+        QVERIFY(!program().mainWindow().isVisible());
+        QCOMPARE(dialogs().messages, QStringList{invalidNumberMessage()});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
+        QCOMPARE(distance->text(), typed);
+        QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
+        return;
+    }
+    QVERIFY(closed);
     QVERIFY(program().mainWindow().isVisible());
-    QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
+    QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(3));
     for (int round = 0; round < 2; ++round) {
         run->openMotorWindow(FactorChoice{Factor::Evapotranspiration, 3}, "electricButton");
         QVERIFY(QTest::qWaitForWindowActive(window));
-        if (!valid) {
-            QVERIFY(dialogs().messages.isEmpty());
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
-            QCOMPARE(distance->text(), typed);
-            QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
-            QTest::keyClick(distance, Qt::Key_Tab);
-            QCOMPARE(dialogs().messages, QStringList{invalidNumberMessage()});
-            return;
-        }
         QCOMPARE(window->focusWidget(), static_cast<QWidget*>(calculate()));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(calculate()));
-        QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(3));
+        QCOMPARE(distance->text(), QStringLiteral("3"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(greenButton()));
         window->close();
