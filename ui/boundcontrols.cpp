@@ -198,6 +198,7 @@ bool BoundEdit::commit() {
 }
 
 bool BoundEdit::commitAndLeave() {
+    const bool typed = dirty_;
     if (!commit()) {
         // Refused: the focus goes back to the box with the text typed, so that the user can fix it.
         busy_ = true;
@@ -207,9 +208,11 @@ bool BoundEdit::commitAndLeave() {
         return false;
     }
     valueRefused_ = false;
+    leftTyped_ = typed;
     busy_ = true;
     guarded(&dialogs_, [this] { emit left(); });
     busy_ = false;
+    leftTyped_ = false;
     showValue();
     const bool refused = valueRefused_;
     valueRefused_ = false;
@@ -626,11 +629,12 @@ void BoundGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 }
 
 bool BoundGrid::commitOpenEditor() {
-    QWidget* editor = indexWidget(currentIndex());
-    if (!editor || isPersistentEditorOpen(currentIndex()))
+    QWidget* editor = state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor)
         return true;
     commitData(editor);
     const bool refused = model_->lastEntryRefused();
+
     closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
     return !refused;
 }

@@ -58,6 +58,9 @@ public:
     bool leaveInPlace();
     // Called by a slot of left() that told the user the value is not acceptable.
     void refuseValue() { valueRefused_ = true; }
+    // True inside left() when the box was left with a text typed into it (now written), false when it was
+    // left as it was shown.
+    bool leftWithTypedText() const { return leftTyped_; }
 
 signals:
     // The box was left and its value written: the window stores the record (commit on leaving). An error
@@ -85,6 +88,7 @@ private:
     int listenerId_ = 0;
     bool dirty_ = false;
     bool valueRefused_ = false;
+    bool leftTyped_ = false;
     bool busy_ = false; // inside our own table call or the exit sequence
 };
 

@@ -270,12 +270,12 @@ BoundEdit* MainWindow::mainRecordBox(QWidget* parent, const char* objectName, st
     box->setDataField(std::string(column));
     connect(box, &BoundEdit::left, this, &MainWindow::storeMainRecord);
     checkValueOnLeaving(dialogs_, box, RuleScope::Base);
-    // Either bound of the productivity range, left with a value of its own that passes, is checked against
-    // the other: the range is named in the box left.
+    // Either bound of the productivity range, left with a value typed that passes its own rule, is checked
+    // against the other: the range is named in the box left.
     if (column == column::PRODMI || column == column::PRODMA)
         connect(box, &BoundEdit::left, this, [this, box] {
             const Table& main = project_.mainTable();
-            if (!main.isOpen() ||
+            if (!box->leftWithTypedText() || !main.isOpen() ||
                 checkTypedValue(RuleScope::Base, box->dataField(), main.value(box->dataField())))
                 return;
             if (const std::optional<ValueFault> fault = productivityRangeFault(main)) {

@@ -335,6 +335,67 @@ private slots:
         });
     }
 
+    // "Continuar" run without the box or the level's cell being left first (made to take no focus, as a key
+    // would run it): what is typed there is written and checked before the values are; a text refused keeps
+    // the window open with its message and the text where it was typed.
+    void continueLeavesTheBoxFirst_data() {
+        QTest::addColumn<bool>("inCell"); // else the box of the area's single value
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // "" when the window closes
+        QTest::newRow("a single value") << false << "7" << QString();
+        QTest::newRow("a single value of 0")
+            << false << "0" << QString::fromUtf8("Tamanho da área (ha) deve ser maior que 0.");
+        QTest::newRow("a single value that is no number") << false << "7x" << invalidNumberMessage();
+        QTest::newRow("a level") << true << "10" << QString();
+        QTest::newRow("a level that is no number") << true << "1x" << invalidNumberMessage();
+    }
+
+    void continueLeavesTheBoxFirst() {
+        QFETCH(bool, inCell);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const Factor chosen = inCell ? Factor::Area : Factor::Evapotranspiration;
+        open(chosen, 1, [&] {
+            fillOthers(chosen);
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            if (!inCell)
+                typeLevel(0, QStringLiteral("6"));
+            QWidget* typedInto = nullptr;
+            if (inCell) {
+                BoundGrid* grid = levelsGrid();
+                grid->setFocus();
+                grid->setCurrentIndex(grid->model()->index(0, 1));
+                QTest::keyClick(grid, Qt::Key_F2);
+                typedInto = QApplication::focusWidget();
+                QVERIFY(typedInto && grid->isAncestorOf(typedInto));
+            } else {
+                typedInto = w->factorEdit(Factor::Area);
+                typedInto->setFocus();
+                QVERIFY(typedInto->hasFocus());
+            }
+            auto* line = qobject_cast<QLineEdit*>(typedInto);
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, typed);
+            continueButton()->setFocusPolicy(Qt::NoFocus);
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QVERIFY(dialogs->errors.isEmpty());
+            if (message.isEmpty()) {
+                QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+                QVERIFY(!w->isVisible());
+                return;
+            }
+            QCOMPARE(dialogs->messages, QStringList{message});
+            QVERIFY(w->isVisible());
+            QCOMPARE(QApplication::focusWidget(), typedInto);
+            QCOMPARE(line->text(), typed);
+        });
+        if (message.isEmpty()) {
+            const Table& area = tables().table(9);
+            QCOMPARE(area.rowValue(0, "AREA"), std::optional<double>(typed.toDouble()));
+        }
+    }
+
     // Every level used of the chosen factor is checked with the factor's rule at "Continuar": the level at
     // fault is named with its number and its cell made current, with the focus in the grid.
     void levelOutOfRange_data() {
