@@ -210,7 +210,9 @@ std::optional<ValueFault> checkTypedValue(RuleScope scope, std::string_view colu
 }
 
 std::optional<ValueFault> firstImplausibleBaseInput(const Table& main) {
-    return firstInScope(main, S::Base);
+    if (std::optional<ValueFault> f = firstInScope(main, S::Base))
+        return f;
+    return productivityRangeFault(main);
 }
 
 std::optional<ValueFault> firstImplausibleTariffValue(const Table& main, Tariff tariff) {
@@ -290,7 +292,24 @@ std::optional<ValueFault> firstImplausibleValue(const ProjectTables& project, Mo
                 if (*hours > perDay)
                     return ValueFault{*tariffScope, HDESC, level, hoursMessage(perDay, level)};
     }
-    return std::nullopt;
+    return productivityRangeFault(main);
+}
+
+} // namespace jaravel
+
+namespace jaravel {
+
+std::optional<ValueFault> productivityRangeFault(const Table& main) {
+    if (!main.isOpen())
+        return std::nullopt;
+    const std::optional<double> minimum = main.value(column::PRODMI);
+    const std::optional<double> maximum = main.value(column::PRODMA);
+    if (!minimum || !maximum || !(*minimum > *maximum))
+        return std::nullopt;
+    return ValueFault{
+        RuleScope::Base, column::PRODMI, 0,
+        QString::fromUtf8("%1 não pode ser maior que %2.")
+            .arg(valueName(RuleScope::Base, column::PRODMI), valueName(RuleScope::Base, column::PRODMA))};
 }
 
 } // namespace jaravel

@@ -88,3 +88,12 @@ std::optional<ValueFault> firstImplausibleValue(const ProjectTables& project, Mo
 QString missingValueMessage(const QString& name);
 
 } // namespace jaravel
+
+namespace jaravel {
+
+// The productivity range the right way round: with both given, the minimum productivity may not pass the
+// maximum (equal is a range of one productivity). The fault is named at the minimum, the message naming
+// both boxes; nullopt when the range holds or a bound is blank.
+std::optional<ValueFault> productivityRangeFault(const Table& main);
+
+} // namespace jaravel

@@ -197,6 +197,35 @@ bool BoundEdit::commit() {
     return true;
 }
 
+bool BoundEdit::commitAndLeave() {
+    const bool typed = dirty_;
+    if (!commit()) {
+        // Refused: the focus goes back to the box with the text typed, so that the user can fix it.
+        busy_ = true;
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+        busy_ = false;
+        return false;
+    }
+    valueRefused_ = false;
+    leftTyped_ = typed;
+    busy_ = true;
+    guarded(&dialogs_, [this] { emit left(); });
+    busy_ = false;
+    leftTyped_ = false;
+    showValue();
+    const bool refused = valueRefused_;
+    valueRefused_ = false;
+    return !refused;
+}
+
+bool BoundEdit::leaveInPlace() {
+    Table* t = table();
+    if (!dirty_ || !t || !t->isOpen())
+        return true;
+    return commitAndLeave();
+}
+
 void BoundEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // The focus comes back when the window is activated again or the popup closes: the box is not left.
@@ -205,18 +234,7 @@ void BoundEdit::focusOutEvent(QFocusEvent* event) {
     Table* t = table();
     if (!t || !t->isOpen())
         return;
-    if (!commit()) {
-        // Refused: the focus goes back to the box with the text typed, so that the user can fix it.
-        busy_ = true;
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-        busy_ = false;
-        return;
-    }
-    busy_ = true;
-    guarded(&dialogs_, [this] { emit left(); });
-    busy_ = false;
-    showValue();
+    commitAndLeave();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -610,6 +628,17 @@ void BoundGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         line->selectAll();
 }
 
+bool BoundGrid::commitOpenEditor() {
+    QWidget* editor = state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor)
+        return true;
+    commitData(editor);
+    const bool refused = model_->lastEntryRefused();
+
+    closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return !refused;
+}
+
 void BoundGrid::appendRow() {
     Table* t = model_->table();
     if (isReadOnly() || !t || !t->isOpen())
@@ -678,6 +707,19 @@ void BoundGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool commitFocusedEntry(QWidget* window) {
+    QWidget* focused = window ? window->focusWidget() : nullptr;
+    if (!focused)
+        return true;
+    if (auto* box = qobject_cast<BoundEdit*>(focused))
+        return box->leaveInPlace();
+    // A cell editor lies on the grid's viewport.
+    for (QWidget* w = focused->parentWidget(); w && w != window; w = w->parentWidget())
+        if (auto* grid = qobject_cast<BoundGrid*>(w))
+            return grid->commitOpenEditor();
+    return true;
 }
 
 } // namespace jaravel

@@ -51,6 +51,16 @@ public:
     void reset();
     // True while the text typed differs from the record (not yet written).
     bool isTextModified() const { return dirty_; }
+    // Leaves the box in place, as Tab would: a text typed is written and left() emitted, so that the window
+    // stores the record and checks the value. False when the text is not a number the column takes, or when
+    // a slot of left() refused the value (refuseValue()): the message is told and the box keeps the focus.
+    // True with nothing typed.
+    bool leaveInPlace();
+    // Called by a slot of left() that told the user the value is not acceptable.
+    void refuseValue() { valueRefused_ = true; }
+    // True inside left() when the box was left with a text typed into it (now written), false when it was
+    // left as it was shown.
+    bool leftWithTypedText() const { return leftTyped_; }
 
 signals:
     // The box was left and its value written: the window stores the record (commit on leaving). An error
@@ -69,12 +79,16 @@ private:
     void tableChanged(Table::Change change);
     void startEditing();
     void showValue();
+    // Writes what was typed and emits left(); false when the text or the value was refused.
+    bool commitAndLeave();
 
     UserDialogs& dialogs_;
     DataSource* source_ = nullptr;
     std::string field_;
     int listenerId_ = 0;
     bool dirty_ = false;
+    bool valueRefused_ = false;
+    bool leftTyped_ = false;
     bool busy_ = false; // inside our own table call or the exit sequence
 };
 
@@ -164,6 +178,9 @@ public:
     bool hasIndicator() const { return indicator_; }
 
     BoundGridModel* gridModel() const { return model_; }
+    // Writes the text of the cell editor open, as leaving the cell would, and closes the editor. False when
+    // the text is refused: the message is told and the editor stays open with it. True with no editor open.
+    bool commitOpenEditor();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -192,5 +209,11 @@ private:
     bool indicator_ = false;
     bool following_ = false;
 };
+
+// What every command of a window that reads, stores or edits again a record does first: the bound box or
+// grid cell of `window` that holds the focus is left in place, so that what is typed there is written (and
+// the box's record stored by its window) before the command runs. False when the text typed or its value
+// was refused: the message was told, the focus stays there, and the command must not run.
+bool commitFocusedEntry(QWidget* window);
 
 } // namespace jaravel

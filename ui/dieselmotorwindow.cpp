@@ -75,16 +75,17 @@ BoundEdit* DieselMotorWindow::revealBox(RuleScope scope, std::string_view column
 // Leaves without closing, so that the results of a failed sweep are not shown.
 void DieselMotorWindow::goBack() {
     // A value just typed is kept, as leaving its box would.
-    if (auto* box = qobject_cast<BoundEdit*>(focusWidget()); box && box->isTextModified()) {
-        if (!box->commit())
-            return;
-        storeMainRecord();
-    }
+    if (!commitFocusedEntry(this))
+        return;
     hide();
     emit backRequested();
 }
 
 void DieselMotorWindow::closeEvent(QCloseEvent* event) {
+    if (!commitFocusedEntry(this)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit closed();
 }

@@ -195,6 +195,12 @@ bool ElectricMotorWindow::tariffChosen() const {
 // until its "OK" accepts them.
 void ElectricMotorWindow::chooseTariff(QToolButton* pressed, QToolButton* other, Tariff tariff,
                                        QFrame* tariffPanel) {
+    // The tariff buttons take no focus from a box: what is typed there is written first, and a text refused
+    // leaves the button as it was.
+    if (!commitFocusedEntry(this)) {
+        pressed->setChecked(!pressed->isChecked());
+        return;
+    }
     if (!pressed->isChecked())
         return; // the click raised the button: MOTOR keeps its value
     other->setChecked(false);
@@ -211,6 +217,8 @@ void ElectricMotorWindow::chooseTariff(QToolButton* pressed, QToolButton* other,
 }
 
 void ElectricMotorWindow::acceptTariffPanel(Tariff tariff, QFrame* tariffPanel) {
+    if (!commitFocusedEntry(this))
+        return;
     if (!project_.mainTable().isOpen()) {
         dialogs_.showMessage(tariffValuesIncompleteMessage());
         return;
@@ -262,7 +270,12 @@ BoundEdit* ElectricMotorWindow::revealBox(RuleScope scope, std::string_view name
     }
 }
 
+// A box the window is closed from is left first: a text refused keeps the window open with its message.
 void ElectricMotorWindow::closeEvent(QCloseEvent* event) {
+    if (!commitFocusedEntry(this)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit closed();
 }

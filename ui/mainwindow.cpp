@@ -270,6 +270,19 @@ BoundEdit* MainWindow::mainRecordBox(QWidget* parent, const char* objectName, st
     box->setDataField(std::string(column));
     connect(box, &BoundEdit::left, this, &MainWindow::storeMainRecord);
     checkValueOnLeaving(dialogs_, box, RuleScope::Base);
+    // Either bound of the productivity range, left with a value typed that passes its own rule, is checked
+    // against the other: the range is named in the box left.
+    if (column == column::PRODMI || column == column::PRODMA)
+        connect(box, &BoundEdit::left, this, [this, box] {
+            const Table& main = project_.mainTable();
+            if (!box->leftWithTypedText() || !main.isOpen() ||
+                checkTypedValue(RuleScope::Base, box->dataField(), main.value(box->dataField())))
+                return;
+            if (const std::optional<ValueFault> fault = productivityRangeFault(main)) {
+                box->refuseValue();
+                showValueFault(dialogs_, box, fault->message);
+            }
+        });
     return box;
 }
 
@@ -328,7 +341,10 @@ void MainWindow::buildMenu() {
     connect(openAction_, &QAction::triggered, this, &MainWindow::openProject);
     connect(reopenAction_, &QAction::triggered, this, &MainWindow::reopenProject);
     connect(deleteAction_, &QAction::triggered, this, &MainWindow::deleteProject);
-    connect(exitAction_, &QAction::triggered, this, &MainWindow::exitRequested);
+    connect(exitAction_, &QAction::triggered, this, [this] {
+        if (commitFocusedEntry(this))
+            emit exitRequested();
+    });
     connect(helpAction_, &QAction::triggered, this,
             [this] { emit helpRequested(QStringLiteral("Help.hlp"), HelpContext); });
     connect(formulasAction_, &QAction::triggered, this, &MainWindow::formulasRequested);
@@ -365,6 +381,8 @@ void MainWindow::updateRecentProjects() {
 }
 
 void MainWindow::openRecentProject(const QString& mainFile) {
+    if (!commitFocusedEntry(this))
+        return;
     if (openProjectNamed(mainFile))
         return;
     // A project whose file is gone leaves the list; Open has said why.
@@ -713,6 +731,8 @@ void MainWindow::focusWindowChanged(QWindow* window) {
 }
 
 void MainWindow::newProject() {
+    if (!commitFocusedEntry(this))
+        return;
     const bool created = files_.newProject();
     updateProjectCommands();
     if (!created)
@@ -736,15 +756,11 @@ void MainWindow::projectReady() {
     setCover(CoverPosition::RightHalf);
 }
 
-// Open and Reabrir from inside a box keep what it holds: the text typed there is written into the record,
-// which the project being left stores as it closes. False (with the message) for a text that is no number.
-bool MainWindow::commitFocusedBox() {
-    auto* box = qobject_cast<BoundEdit*>(focusWidget());
-    return !box || !box->isTextModified() || box->commit();
-}
-
+// Every command of the window that reads, stores or leaves a record first leaves the box the user is in, as
+// Tab would (commitFocusedEntry): a menu command, a tool button or a click that takes no focus keeps what is
+// typed there, and a text refused stops the command with its message.
 void MainWindow::openProject() {
-    if (!commitFocusedBox())
+    if (!commitFocusedEntry(this))
         return;
     if (files_.openProject())
         projectWasOpened();
@@ -762,7 +778,7 @@ bool MainWindow::openProjectNamed(const QString& mainFile) {
 }
 
 bool MainWindow::reopenProject() {
-    if (!project_.mainTable().isOpen() || !commitFocusedBox())
+    if (!project_.mainTable().isOpen() || !commitFocusedEntry(this))
         return false;
     // The name is copied: opening names the tables afresh.
     const QString mainFile = files_.mainFile();
@@ -792,6 +808,8 @@ void MainWindow::restoreLastChoice() {
 }
 
 void MainWindow::deleteProject() {
+    if (!commitFocusedEntry(this))
+        return;
     files_.deleteProject();
 }
 
@@ -803,7 +821,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    emit exitRequested();
+    if (commitFocusedEntry(this))
+        emit exitRequested();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -836,6 +855,8 @@ void MainWindow::factorChosen() {
 }
 
 void MainWindow::openVariables() {
+    if (!commitFocusedEntry(this))
+        return;
     const FactorChoice chosen = choice();
     if (!chosen.factor) {
         dialogs_.showMessage(u8(msgEscolhaFator));
@@ -855,6 +876,8 @@ void MainWindow::openVariables() {
 }
 
 void MainWindow::openLabourPanel() {
+    if (!commitFocusedEntry(this))
+        return;
     ensureLabourPanel();
     dieselButton_->setEnabled(false);
     labourPanel_->show();
@@ -865,6 +888,8 @@ void MainWindow::openLabourPanel() {
 }
 
 void MainWindow::closeLabourPanel() {
+    if (!commitFocusedEntry(this))
+        return;
     labourPanel_->hide();
     labourButton_->setEnabled(true);
     electricButton_->setEnabled(true);
@@ -875,6 +900,8 @@ void MainWindow::closeLabourPanel() {
 }
 
 void MainWindow::openMotorWindow(Motor motor) {
+    if (!commitFocusedEntry(this))
+        return;
     if (const std::optional<ValueFault> fault = firstImplausibleBaseInput(project_.mainTable())) {
         showBaseInputFault(*fault);
         return;

@@ -130,7 +130,6 @@ private:
 
     void newProject();
     void openProject();
-    bool commitFocusedBox();
     void projectWasOpened();
     // The factor and level count of the last evaluation, where the tables tell them, are chosen again.
     void restoreLastChoice();

@@ -58,6 +58,9 @@ BoundEdit* MotorWindow::revealBox(RuleScope, std::string_view) {
 }
 
 void MotorWindow::calculate(Motor motor, bool tariffChosen) {
+    // What is typed in the box the user is in counts, also when the click did not take the focus from it.
+    if (!commitFocusedEntry(this))
+        return;
     // The values are checked as the evaluation checks them, so that the value at fault can be named here
     // with its box focused (the evaluation would refuse it with the same message).
     if (choice_.factor && (motor == Motor::Diesel || tariffChosen)) {

@@ -20,8 +20,10 @@ void checkValueOnLeaving(UserDialogs& dialogs, BoundEdit* box, RuleScope scope,
             return;
         const std::optional<double> limit = hoursPerDay ? hoursPerDay() : std::nullopt;
         if (const std::optional<ValueFault> fault =
-                checkTypedValue(scope, box->dataField(), table->value(box->dataField()), limit))
+                checkTypedValue(scope, box->dataField(), table->value(box->dataField()), limit)) {
+            box->refuseValue();
             showValueFault(dialogs, box, fault->message);
+        }
     });
 }
 

@@ -18,7 +18,8 @@ class UserDialogs;
 void showValueFault(UserDialogs& dialogs, BoundEdit* box, const QString& message);
 
 // As `box` is left, its value is checked against the rule of its column in `scope`: a value out of range is
-// named and the box takes the focus back; the value stays stored as typed. `hoursPerDay` gives the hours of
+// named and the box takes the focus back (a command that left the box in place does not run); the value
+// stays stored as typed. `hoursPerDay` gives the hours of
 // operation per day that the discounted hours may not pass (none when it returns nullopt).
 void checkValueOnLeaving(UserDialogs& dialogs, BoundEdit* box, RuleScope scope,
                          std::function<std::optional<double>()> hoursPerDay = {});

@@ -1,6 +1,7 @@
 #include "ui/variableswindow.h"
 
 #include "costmodel/evaluation.h"
+#include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/projecttables.h"
@@ -287,28 +288,59 @@ bool VariablesWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void VariablesWindow::continueClicked() {
-    const std::optional<Factor> missing = firstFactorWithoutValue(project_);
-    if (!missing) {
-        hideLevels();
-        QDialog::done(QDialog::Accepted);
+    if (!commitFocusedEntry(this) || !storeTypedRecords() || !checkValues())
         return;
+    hideLevels();
+    QDialog::done(QDialog::Accepted);
+}
+
+// Each value is checked with the rule of its factor: a blank is missing, a value out of range (a zero where
+// zero is not allowed) is named with what is wrong.
+bool VariablesWindow::checkValues() {
+    const auto missing = [this](const QString& field) {
+        dialogs_.showMessage(QString::fromUtf8(msgCamposVazios) + QLatin1Char('\n') + field);
+    };
+    for (Factor k : allFactors) {
+        const Table& table = project_.factorTable(k);
+        const std::string_view column = factorInfo(k).valueColumn;
+        const ValueRule* rule = findRule(RuleScope::Factor, column);
+        if (k != choice_.factor) {
+            BoundEdit* box = factorEdit(k);
+            const std::optional<double> value = table.isOpen() ? table.value(column) : std::nullopt;
+            if (!value) {
+                missing(box->accessibleName());
+            } else if (const std::optional<ValueFault> fault =
+                           checkTypedValue(RuleScope::Factor, column, value)) {
+                dialogs_.showMessage(fault->message);
+            } else {
+                continue;
+            }
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+            return false;
+        }
+        const int rows = table.isOpen() ? std::min(choice_.levels, table.shownRowCount()) : 0;
+        for (int row = 0; row < std::max(rows, 1); ++row) {
+            const std::optional<double> value = row < rows ? table.shownRowValue(row, column) : std::nullopt;
+            if (!value) {
+                missing(QStringLiteral("Nível %1 de %2").arg(row + 1).arg(uiText(factorInfo(k).choiceText)));
+            } else if (const std::optional<QString> problem =
+                           rule ? rangeProblem(*rule, *value) : std::nullopt) {
+                dialogs_.showMessage(QString::fromUtf8("O nível %1 de %2 %3.")
+                                         .arg(row + 1)
+                                         .arg(valueName(RuleScope::Factor, column), *problem));
+            } else {
+                continue;
+            }
+            levelsGrid_->setVisible(true);
+            showLevelsButton_->setEnabled(false);
+            if (row < levelsGrid_->model()->rowCount())
+                levelsGrid_->setCurrentIndex(levelsGrid_->model()->index(row, 1));
+            levelsGrid_->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
     }
-    // Which value is missing, and the focus in it: the chosen factor's level in the grid, another factor's
-    // box.
-    const bool level = missing == choice_.factor;
-    const Table& table = project_.factorTable(*missing);
-    const QString field = level ? QStringLiteral("Nível %1 de %2")
-                                      .arg(std::max(table.currentIndex(), 0) + 1)
-                                      .arg(uiText(factorInfo(*missing).choiceText))
-                                : factorEdit(*missing)->accessibleName();
-    dialogs_.showMessage(QString::fromUtf8(msgCamposVazios) + QLatin1Char('\n') + field);
-    levelsGrid_->setVisible(true);
-    if (level) {
-        levelsGrid_->setFocus(Qt::OtherFocusReason);
-    } else {
-        factorEdit(*missing)->setFocus(Qt::OtherFocusReason);
-        factorEdit(*missing)->selectAll();
-    }
+    return true;
 }
 
 void VariablesWindow::hideLevels() {
@@ -346,6 +378,8 @@ bool VariablesWindow::keepTyped() {
         return dialogs_.confirm(QString::fromUtf8(msgTextoDescartado).arg(text, where));
     };
     bool ok = false;
+    // A text that is no number is dropped only when the user says so; the rest is what leaving the box or
+    // the cell writes.
     if (auto* box = qobject_cast<BoundEdit*>(focusWidget()); box && box->isTextModified()) {
         parseTypedNumber(box->text(), &ok);
         if (!ok) {
@@ -355,8 +389,6 @@ bool VariablesWindow::keepTyped() {
                 return false;
             }
             box->reset();
-        } else if (!box->commit()) {
-            return false; // refused with its message: the box keeps the text for the user to fix
         }
     }
     if (auto* editor = qobject_cast<QLineEdit*>(levelEditor())) {
@@ -365,19 +397,22 @@ bool VariablesWindow::keepTyped() {
             QStringLiteral("Nível %1 de %2")
                 .arg(levelsGrid_->currentIndex().row() + 1)
                 .arg(choice_.factor ? uiText(factorInfo(*choice_.factor).choiceText) : QString());
-        if (!ok && !discard(editor->text(), where)) {
-            editor->setFocus(Qt::OtherFocusReason);
-            editor->selectAll();
-            return false;
-        }
-        if (ok)
-            levelDelegate_->submit(editor);
-        else
+        if (!ok) {
+            if (!discard(editor->text(), where)) {
+                editor->setFocus(Qt::OtherFocusReason);
+                editor->selectAll();
+                return false;
+            }
             levelDelegate_->drop(editor);
-        if (levelEditor())
-            return false; // refused with its message: the cell keeps the text
+        }
     }
-    // Every record typed into is stored; a failure is told and the window stays, with the values typed.
+    if (!commitFocusedEntry(this))
+        return false; // refused with its message: the box or the cell keeps the text for the user to fix
+    return storeTypedRecords();
+}
+
+// Every record typed into is stored; a failure is told and the window stays, with the values typed.
+bool VariablesWindow::storeTypedRecords() {
     for (Factor k : allFactors) {
         Table& table = project_.factorTable(k);
         if (!table.isOpen() || !table.isModified())

@@ -72,6 +72,11 @@ private:
     // Writes the text of the box or cell being edited and stores every record typed into. False, with the
     // window to stay open, when the user keeps a text that is not a number to fix it, or a store failed.
     bool keepTyped();
+    // Stores every factor record typed into; false (after the error box) when a store fails.
+    bool storeTypedRecords();
+    // The first single value or level used that is blank or breaks its rule, told with the focus in its box
+    // or its level's cell; false when there is one.
+    bool checkValues();
     bool keyInLevelsGrid(QKeyEvent* key);
 
     ProjectTables& project_;

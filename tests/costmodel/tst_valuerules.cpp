@@ -398,3 +398,66 @@ TEST(ValueRules, WithoutAProjectTheFirstValueIsMissing) {
     EXPECT_EQ(fault->column, col::PRODMI);
     EXPECT_TRUE(fault->missing);
 }
+
+// The productivity range read the right way round: a minimum above the maximum is named with both boxes,
+// where it is checked before an evaluation (the batch command and the windows' "Calcular") as well as
+// before a motor window opens; an equal pair, or a blank bound (named as missing), is not a reversed range.
+struct ProductivityRangeCase {
+    const char* name;
+    std::optional<double> minimum;
+    std::optional<double> maximum;
+    bool reversed;
+};
+
+void PrintTo(const ProductivityRangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProductivityRange : public ::testing::TestWithParam<ProductivityRangeCase> {};
+
+TEST_P(ProductivityRange, TheMinimumMayNotPassTheMaximum) {
+    const ProductivityRangeCase& c = GetParam();
+    ProjectLayout layout;
+    layout.main.erase("PRODMI");
+    layout.main.erase("PRODMA");
+    if (c.minimum)
+        layout.main["PRODMI"] = *c.minimum;
+    if (c.maximum)
+        layout.main["PRODMA"] = *c.maximum;
+    OpenProject p(layout);
+    const char* const message =
+        "Produtividade mínima (kg/ha) não pode ser maior que Produtividade máxima (kg/ha).";
+
+    const std::optional<ValueFault> rule = productivityRangeFault(p.container.mainTable());
+    const std::optional<ValueFault> base = firstImplausibleBaseInput(p.container.mainTable());
+    const std::optional<ValueFault> all =
+        firstImplausibleValue(p.container, Motor::Diesel, Tariff::NotChosen, {Factor::Area, 1});
+    if (!c.reversed) {
+        EXPECT_FALSE(rule.has_value()) << s(rule->message);
+        if (base) {
+            EXPECT_TRUE(base->missing) << s(base->message);
+        }
+        return;
+    }
+    for (const std::optional<ValueFault>& fault : {rule, base, all}) {
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(s(fault->message), message);
+        EXPECT_EQ(fault->column, col::PRODMI);
+        EXPECT_EQ(fault->scope, S::Base);
+        EXPECT_FALSE(fault->missing);
+    }
+    // "Calcular" and the batch command refuse it before anything is computed or stored.
+    const SweepResult r =
+        runEvaluation(p.container, EvaluationRequest{Motor::Diesel, {Factor::Area, 1}, false});
+    EXPECT_EQ(r.status, SweepStatus::Refused);
+    EXPECT_EQ(s(r.message), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(ValueRules, ProductivityRange,
+                         ::testing::Values(ProductivityRangeCase{"Reversed", 2500, 1000, true},
+                                           ProductivityRangeCase{"JustAbove", 1000.5, 1000, true},
+                                           ProductivityRangeCase{"Equal", 1000, 1000, false},
+                                           ProductivityRangeCase{"InOrder", 1000, 2500, false},
+                                           ProductivityRangeCase{"MinimumBlank", std::nullopt, 1000, false},
+                                           ProductivityRangeCase{"MaximumBlank", 2500, std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

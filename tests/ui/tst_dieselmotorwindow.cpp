@@ -59,6 +59,8 @@ private slots:
     void typedValueAtTheEnd_data();
     void typedValueAtTheEnd();
     void endingLeavesAnotherProgramsBoxes();
+    void calculateLeavesTheBoxFirst_data();
+    void calculateLeavesTheBoxFirst();
 
 private:
     // A run of the program with the worked example and the operating-months levels 4, 6 and 8, in which the
@@ -370,6 +372,42 @@ void TestDieselMotorWindow::endingLeavesAnotherProgramsBoxes() {
 
     QVERIFY(other.program.end());
     QCOMPARE(other.project.stored(1, 0, "POLEO"), std::optional<double>(0.75));
+}
+
+// "Calcular" run without the box being left first (made to take no focus, as a key would run it): the value
+// typed is stored and evaluated; a text refused is said, keeps the focus, and nothing is evaluated.
+void TestDieselMotorWindow::calculateLeavesTheBoxFirst_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: the evaluation runs
+    QTest::newRow("a price") << "0,6" << QString();
+    QTest::newRow("not a number") << "0,5x" << invalidNumberMessage();
+    QTest::newRow("zero") << "0"
+                          << QString::fromUtf8(
+                                 "Preço do Óleo Diesel na Propriedade (R$/litro) deve ser maior que 0.");
+}
+
+void TestDieselMotorWindow::calculateLeavesTheBoxFirst() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const std::optional<double> before = project().stored(1, 0, "POLEO");
+    typeInto(fuelPriceBox(), typed);
+    calculate()->setFocusPolicy(Qt::NoFocus);
+    QTest::mouseClick(calculate(), Qt::LeftButton);
+    QVERIFY(dialogs().errors.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY2(dialogs().messages.isEmpty(), qPrintable(dialogs().messages.join(QLatin1Char('|'))));
+        QCOMPARE(project().stored(1, 0, "POLEO"), std::optional<double>(0.6));
+        QVERIFY(!window->isVisible());
+        QVERIFY(program().resultsWindow().isVisible());
+        return;
+    }
+    QCOMPARE(dialogs().messages, QStringList{message});
+    QVERIFY(window->isVisible());
+    QVERIFY(!program().resultsWindow().isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fuelPriceBox()));
+    QCOMPARE(fuelPriceBox()->text(), typed);
+    if (typed == "0,5x")
+        QCOMPARE(project().stored(1, 0, "POLEO"), before);
 }
 
 QTEST_MAIN(TestDieselMotorWindow)

@@ -53,8 +53,17 @@ private slots:
     void fullEvaluation();
     void noFactorHandsOver();
     void closingShowsMainWindow();
+    void typedValueKeptByTheCommand_data();
+    void typedValueKeptByTheCommand();
+    void refusedTextStopsTheCommand_data();
+    void refusedTextStopsTheCommand();
 
 private:
+    // Runs a command of the window as the user's click does, without the box being left first: the tariff
+    // buttons take no focus from a box; "OK" and "Calcular" are made to take none, as a key would run them;
+    // the close box closes the window around the box.
+    void runCommand(const QString& command);
+
     // A run of the program with the worked example and the evapotranspiration levels 4, 5 and 6, in which
     // the user chose `choice` in the main window and opened this window from it.
     void start(const FactorChoice& choice);
@@ -192,9 +201,9 @@ void TestElectricMotorWindow::boxesNamedByTheirCaptions() {
     }
 }
 
-// "Calcular", the first stop of the tab order, has the focus whenever the window opens, also after the
-// window was closed with the focus in a box: that box is left first, its value stored, unless its text is
-// not a number, which keeps the focus there to be corrected (the message comes on leaving it).
+// "Calcular", the first stop of the tab order, has the focus whenever the window opens. Closing the window
+// with the focus in a box leaves that box first: its value is stored at the close, and a text that is not a
+// number is refused with its message, the window staying open with the focus there to be corrected.
 void TestElectricMotorWindow::focusOnCalculateWhenShown_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("valid");
@@ -210,24 +219,26 @@ void TestElectricMotorWindow::focusOnCalculateWhenShown() {
     BoundEdit* distance = box("networkDistanceEdit");
     typeInto(distance, typed);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
-    window->close();
+    const bool closed = window->close();
+    if (!valid) {
+        QVERIFY(!closed);
+        QVERIFY(window->isVisible());
+        QVERIFY(!program().mainWindow().isVisible());
+        QCOMPARE(dialogs().messages, QStringList{invalidNumberMessage()});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
+        QCOMPARE(distance->text(), typed);
+        QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
+        return;
+    }
+    QVERIFY(closed);
     QVERIFY(program().mainWindow().isVisible());
-    QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
+    QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(3));
     for (int round = 0; round < 2; ++round) {
         run->openMotorWindow(FactorChoice{Factor::Evapotranspiration, 3}, "electricButton");
         QVERIFY(QTest::qWaitForWindowActive(window));
-        if (!valid) {
-            QVERIFY(dialogs().messages.isEmpty());
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(distance));
-            QCOMPARE(distance->text(), typed);
-            QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(2));
-            QTest::keyClick(distance, Qt::Key_Tab);
-            QCOMPARE(dialogs().messages, QStringList{invalidNumberMessage()});
-            return;
-        }
         QCOMPARE(window->focusWidget(), static_cast<QWidget*>(calculate()));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(calculate()));
-        QCOMPARE(project().stored(1, 0, "DISRELETRICA"), std::optional<double>(3));
+        QCOMPARE(distance->text(), QStringLiteral("3"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(greenButton()));
         window->close();
@@ -671,6 +682,139 @@ void TestElectricMotorWindow::closingShowsMainWindow() {
     QVERIFY(!window->isVisible());
     QVERIFY(program().mainWindow().isVisible());
     QVERIFY(!program().resultsWindow().isVisible());
+}
+
+void TestElectricMotorWindow::runCommand(const QString& command) {
+    if (command == "green" || command == "conventional") {
+        QWidget* focused = QApplication::focusWidget();
+        click(command == "green" ? greenButton() : conventionalButton());
+        // The click left the focus where it was: nothing but the command itself can have written the box.
+        QCOMPARE(QApplication::focusWidget(), focused);
+    } else if (command == "greenOk" || command == "calculate") {
+        QPushButton* button = command == "greenOk" ? greenOk() : calculate();
+        button->setFocusPolicy(Qt::NoFocus);
+        click(button);
+    } else {
+        QCOMPARE(command, QStringLiteral("close"));
+        window->close();
+    }
+}
+
+// Scripts of a value typed into a box, then a command run without leaving it: the value is written and
+// stored before the command reads the record. `before` runs first ("green,greenOk": the green tariff chosen
+// and its panel accepted).
+void TestElectricMotorWindow::typedValueKeptByTheCommand_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("network life, Tarifa Verde") << QStringList() << "networkLifeEdit"
+                                                << "30"
+                                                << "green"
+                                                << "VURED" << 30.0;
+    QTest::newRow("network distance, Tarifa Convencional A") << QStringList() << "networkDistanceEdit"
+                                                             << "3"
+                                                             << "conventional"
+                                                             << "DISRELETRICA" << 3.0;
+    QTest::newRow("discount hours, the panel's OK") << QStringList{"green"} << "discountHoursEdit"
+                                                    << "8"
+                                                    << "greenOk"
+                                                    << "HDESC" << 8.0;
+    QTest::newRow("discount hours, the window closed") << QStringList{"green"} << "discountHoursEdit"
+                                                       << "8"
+                                                       << "close"
+                                                       << "HDESC" << 8.0;
+    QTest::newRow("network life, Calcular") << QStringList{"green", "greenOk"} << "networkLifeEdit"
+                                            << "30"
+                                            << "calculate"
+                                            << "VURED" << 30.0;
+}
+
+void TestElectricMotorWindow::typedValueKeptByTheCommand() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, command);
+    QFETCH(QString, column);
+    QFETCH(double, stored);
+    for (const QString& step : before)
+        runCommand(step);
+    // The panel's OK checks its values: the one typed is the only one given, so that it counts only once
+    // written.
+    if (command == "greenOk")
+        project().setMainValue(column.toStdString(), std::nullopt);
+    BoundEdit* b = box(qPrintable(edit));
+    typeInto(b, typed);
+    runCommand(command);
+    QVERIFY2(dialogs().messages.isEmpty(), qPrintable(dialogs().messages.join(QLatin1Char('|'))));
+    QVERIFY2(dialogs().errors.isEmpty(), qPrintable(dialogs().errors.join(QLatin1Char('|'))));
+    QCOMPARE(b->text(), typed);
+    QCOMPARE(tables().mainTable().value(column.toStdString()), std::optional<double>(stored));
+    QCOMPARE(project().stored(1, 0, column.toStdString()), std::optional<double>(stored));
+    if (command == "green" || command == "conventional") {
+        // The command ran too: the tariff is chosen and its panel open.
+        QVERIFY((command == "green" ? greenButton() : conventionalButton())->isChecked());
+        QVERIFY(!(command == "green" ? greenPanel() : conventionalPanel())->isHidden());
+        QCOMPARE(
+            project().stored(1, 0, "MOTOR"),
+            std::optional<double>(storedValue(command == "green" ? Tariff::Green : Tariff::ConventionalA)));
+    } else if (command == "greenOk") {
+        QVERIFY(greenPanel()->isHidden());
+    } else {
+        // Closed, or handed over to the results after "Calcular".
+        QVERIFY(!window->isVisible());
+    }
+}
+
+// A text typed that is refused (no number, or a value out of its range) stops the command: the message is
+// told, the box keeps the text and the focus, and the command does not run.
+void TestElectricMotorWindow::refusedTextStopsTheCommand_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    const QString belowZero = u8("Vida Útil da Rede Elétrica (anos) deve ser maior que 0.");
+    QTest::newRow("not a number, Tarifa Verde") << "3x"
+                                                << "green" << invalidNumberMessage();
+    QTest::newRow("negative, Tarifa Verde") << "-5"
+                                            << "green" << belowZero;
+    QTest::newRow("negative, Tarifa Convencional A") << "-5"
+                                                     << "conventional" << belowZero;
+    QTest::newRow("not a number, Calcular") << "3x"
+                                            << "calculate" << invalidNumberMessage();
+    QTest::newRow("negative, Calcular") << "-5"
+                                        << "calculate" << belowZero;
+    QTest::newRow("not a number, the window closed") << "abc"
+                                                     << "close" << invalidNumberMessage();
+}
+
+void TestElectricMotorWindow::refusedTextStopsTheCommand() {
+    QFETCH(QString, typed);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    if (command == "calculate") {
+        runCommand("green");
+        runCommand("greenOk");
+    }
+    const std::optional<double> motorBefore = project().stored(1, 0, "MOTOR");
+    BoundEdit* life = box("networkLifeEdit");
+    typeInto(life, typed);
+    runCommand(command);
+    QCOMPARE(dialogs().messages, QStringList{message});
+    QVERIFY(window->isVisible());
+    QVERIFY(!program().mainWindow().isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(life));
+    QCOMPARE(life->text(), typed);
+    QVERIFY(!program().resultsWindow().isVisible());
+    if (command == "green" || command == "conventional") {
+        QVERIFY(!greenButton()->isChecked());
+        QVERIFY(!conventionalButton()->isChecked());
+        QVERIFY(greenPanel()->isHidden());
+        QVERIFY(conventionalPanel()->isHidden());
+        QVERIFY(greenButton()->isEnabled());
+    }
+    QCOMPARE(project().stored(1, 0, "MOTOR"), motorBefore);
 }
 
 QTEST_MAIN(TestElectricMotorWindow)

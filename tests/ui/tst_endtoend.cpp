@@ -159,8 +159,8 @@ private slots:
     void openOtherMotorAndDeleteAnother();
     void levelsTypedThenExitAreKept();
     void boxTypedThenExitIsKept();
-    void boxLeftInvalidAtExitIsLeftOut_data();
-    void boxLeftInvalidAtExitIsLeftOut();
+    void boxLeftInvalidAtExitStopsTheExit_data();
+    void boxLeftInvalidAtExitStopsTheExit();
     void titleCoverOnComingBackFromTheResults_data();
     void titleCoverOnComingBackFromTheResults();
     void keyboardOnlyEvaluation();
@@ -954,7 +954,7 @@ void TestEndToEnd::boxTypedThenExitIsKept() {
     QCOMPARE(onDisk(mainFile, 1, 0, "PPAL"), std::optional<double>(7.5));
 }
 
-void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut_data() {
+void TestEndToEnd::boxLeftInvalidAtExitStopsTheExit_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("exitBy");
     QTest::newRow("7,5x, the toolbar's Sair") << "7,5x"
@@ -965,10 +965,11 @@ void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut_data() {
                                             << "close box";
 }
 
-// The program ended from inside a box the user never left, holding a text that is no number: the exit stores
-// what can be stored and leaves that text out, without a word ("Valor inválido" belongs to leaving a box, not
-// to ending the program), and the program ends. The value stored before stays.
-void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut() {
+// The exit asked for from inside a box the user never left, holding a text that is no number: the exit
+// leaves the box first, as any command does, so the text is refused with "Valor inválido", the box keeps it
+// with the focus, and the program goes on. Esc drops the text; the exit then ends the program, and the value
+// stored before stays.
+void TestEndToEnd::boxLeftInvalidAtExitStopsTheExit() {
     QFETCH(QString, text);
     QFETCH(QString, exitBy);
     const QString mainFile = dir->filePath(QStringLiteral("campo.jrv"));
@@ -985,20 +986,22 @@ void TestEndToEnd::boxLeftInvalidAtExitIsLeftOut() {
     QCOMPARE(priceEdit->text(), text);
     QVERIFY(priceEdit->isTextModified());
 
-    if (exitBy == "toolbar") {
-        STEP(exitThroughAbout());
-    } else {
-        if (exitBy == "Ctrl+Q")
-            QTest::keyClick(priceEdit, Qt::Key_Q, Qt::ControlModifier);
-        else
-            QVERIFY(!main().close()); // the close box runs the exit command; the window stays
-        QVERIFY(program->exitRequested());
-        AboutWindow& about = program->aboutWindow();
-        QTRY_VERIFY(about.isVisible());
-        STEP(activate(&about));
-        STEP(press(Qt::Key_Return));
-    }
-    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    if (exitBy == "toolbar")
+        STEP(userClick(part<QToolButton>(&main(), "exitToolButton")));
+    else if (exitBy == "Ctrl+Q")
+        QTest::keyClick(priceEdit, Qt::Key_Q, Qt::ControlModifier);
+    else
+        QVERIFY(!main().close()); // the close box runs the exit command; the window stays
+    QVERIFY(!program->exitRequested());
+    QCOMPARE(dialogs->messages, QStringList{invalidNumberMessage()});
+    QVERIFY(main().isVisible());
+    QCOMPARE(QApplication::focusWidget(), priceEdit);
+    QCOMPARE(priceEdit->text(), text);
+
+    QTest::keyClick(priceEdit, Qt::Key_Escape);
+    QCOMPARE(priceEdit->text(), QStringLiteral("2"));
+    STEP(exitThroughAbout());
+    QCOMPARE(dialogs->messages.size(), 1);
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
     QVERIFY(dialogs->questions.isEmpty());
     QCOMPARE(quits, 1);

@@ -99,6 +99,10 @@ private slots:
     void rangeCheckedWhereTyped_data();
     void rangeCheckedWhereTyped();
     void labourSalaryIsAnnual();
+    void productivityRangeWhereTyped_data();
+    void productivityRangeWhereTyped();
+    void commandsLeaveTheBoxFirst_data();
+    void commandsLeaveTheBoxFirst();
 
     void exitCommands_data();
     void exitCommands();
@@ -692,6 +696,148 @@ void TestMainWindow::rangeCheckedWhereTyped() {
     if (!message.isEmpty())
         QTRY_VERIFY(box->hasFocus());
     QCOMPARE(box->text(), typed);
+}
+
+// The productivity range read the right way round where it is typed: leaving either box with a minimum
+// above the maximum names both boxes and keeps the focus; the motor buttons refuse it with the same message,
+// the focus in the minimum. A bound out of its own range is named once, by its own rule.
+void TestMainWindow::productivityRangeWhereTyped_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // "" when accepted without a word
+    QTest::addColumn<QString>("faultEdit"); // the box the motor button names
+    const QString reversed =
+        u8("Produtividade mínima (kg/ha) não pode ser maior que Produtividade máxima (kg/ha).");
+    // The range stored: 1000 to 2500 kg/ha.
+    QTest::newRow("minimum 3000") << "minProductivityEdit"
+                                  << "3000" << reversed << "minProductivityEdit";
+    QTest::newRow("maximum 500") << "maxProductivityEdit"
+                                 << "500" << reversed << "minProductivityEdit";
+    QTest::newRow("minimum equal to the maximum") << "minProductivityEdit"
+                                                  << "2500" << QString() << QString();
+    QTest::newRow("maximum -5") << "maxProductivityEdit"
+                                << "-5" << u8("Produtividade máxima (kg/ha) deve ser maior que 0.")
+                                << "maxProductivityEdit";
+}
+
+void TestMainWindow::productivityRangeWhereTyped() {
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, faultEdit);
+    newProject();
+    fillBaseInputs();
+    mainTable().setFloat("PRODMI", 1000);
+    mainTable().setFloat("PRODMA", 2500);
+    coverLeftHalf();
+    auto* box = ctl<BoundEdit>(qPrintable(edit));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(dialogs->messages, message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->text(), typed);
+
+    dialogs->forget();
+    QWidget* electric = &program->electricMotorWindow();
+    QTest::mouseClick(ctl<QPushButton>("electricButton"), Qt::LeftButton);
+    if (message.isEmpty()) {
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(electric->isVisible());
+        electric->hide();
+        return;
+    }
+    // (A bound out of its own range is said again as the click takes the focus from its box.)
+    QVERIFY(!dialogs->messages.isEmpty());
+    QCOMPARE(dialogs->messages.last(), message);
+    QVERIFY(!electric->isVisible());
+    QVERIFY(main->isVisible());
+    QTRY_VERIFY(ctl(qPrintable(faultEdit))->hasFocus());
+}
+
+// A command run from inside a box the user never left (a menu command, or a button that takes no focus as a
+// key would run it) first leaves the box: the value typed is written and stored, and checked, before the
+// command reads or closes the record; a text refused stops the command with its message.
+void TestMainWindow::commandsLeaveTheBoxFirst_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // "" when the command runs
+    QTest::newRow("Novo, a price") << "new"
+                                   << "priceEdit"
+                                   << "3" << QString();
+    QTest::newRow("Novo, not a number") << "new"
+                                        << "priceEdit"
+                                        << "3x" << invalidNumberMessage();
+    QTest::newRow("Motor elétrico, a price") << "electric"
+                                             << "priceEdit"
+                                             << "3" << QString();
+    QTest::newRow("Motor elétrico, a reversed range")
+        << "electric"
+        << "minProductivityEdit"
+        << "3000" << u8("Produtividade mínima (kg/ha) não pode ser maior que Produtividade máxima (kg/ha).");
+    QTest::newRow("Sair, not a number") << "exit"
+                                        << "priceEdit"
+                                        << "abc" << invalidNumberMessage();
+}
+
+void TestMainWindow::commandsLeaveTheBoxFirst() {
+    QFETCH(QString, command);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    newProject();
+    fillBaseInputs();
+    mainTable().storeAndEdit();
+    const QString firstProject = dir->filePath(QStringLiteral("campo.jrv"));
+    coverLeftHalf();
+    auto* box = ctl<BoundEdit>(qPrintable(edit));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, typed);
+    QVERIFY(box->isTextModified());
+
+    QWidget* electric = &program->electricMotorWindow();
+    if (command == "new") {
+        dialogs->files.push_back(dir->filePath(QStringLiteral("outro.jrv")));
+        ctl<QAction>("newAction")->trigger();
+    } else if (command == "electric") {
+        auto* button = ctl<QPushButton>("electricButton");
+        button->setFocusPolicy(Qt::NoFocus);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        ctl<QAction>("exitAction")->trigger();
+    }
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join(QLatin1Char('|'))));
+    if (!message.isEmpty()) {
+        QCOMPARE(dialogs->messages, QStringList{message});
+        QVERIFY(main->isVisible());
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(QFileInfo(program->tables().mainTable().fileName()).fileName(), QStringLiteral("campo.jrv"));
+        QVERIFY(!electric->isVisible());
+        QVERIFY(!program->exitRequested());
+        return;
+    }
+    QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+    // The price typed reached the file of the project it was typed into.
+    Table stored("stored", mainTable().columns());
+    stored.setFileName(firstProject);
+    stored.open();
+    QCOMPARE(stored.rowValue(0, "PPAL"), std::optional<double>(3));
+    stored.close();
+    if (command == "new") {
+        QCOMPARE(QFileInfo(mainTable().fileName()).fileName(), QStringLiteral("outro.jrv"));
+    } else {
+        QVERIFY(electric->isVisible());
+        electric->hide();
+    }
 }
 
 // The labour caption says what the model takes: a year's pay per employee, and how to get it from a

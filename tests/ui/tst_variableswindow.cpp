@@ -289,35 +289,150 @@ private slots:
     }
 
     void missingSingleValue_data() {
-        QTest::addColumn<int>("missing");
-        QTest::addColumn<bool>("stops");
-        for (int k = 1; k < factorCount; ++k)
-            QTest::addRow("%d", k) << k
-                                   << (k != factorIndex(Factor::WaterPrice) &&
-                                       k != factorIndex(Factor::HoursPerDay));
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("problem"); // what the message says after the box's name; empty: passes
+        const QString aboveZero = QStringLiteral(" deve ser maior que 0.");
+        for (int k = 1; k < factorCount; ++k) {
+            const Factor factor = *factorAt(k);
+            // A zero is a value: named by its rule, unless it means something (free water, no hours).
+            const QString zero = factor == Factor::WaterPrice || factor == Factor::HoursPerDay ? QString()
+                                 : factor == Factor::OperatingMonths
+                                     ? QStringLiteral(" deve estar entre 1 e 12.")
+                                     : aboveZero;
+            QTest::addRow("%d zero", k) << k << QStringLiteral("0") << zero;
+            QTest::addRow("%d blank", k) << k << QString() << QStringLiteral("missing");
+        }
+        QTest::newRow("negative system life")
+            << factorIndex(Factor::SystemLife) << QStringLiteral("-5") << aboveZero;
+        QTest::newRow("25 hours a day") << factorIndex(Factor::HoursPerDay) << QStringLiteral("25")
+                                        << QStringLiteral(" deve estar entre 0 e 24.");
     }
 
-    // Every single value must be given; 0 counts as missing but where a zero means something (free water, no
-    // hours of operation).
+    // At "Continuar" every single value is checked with its rule: a blank box is missing, a value out of its
+    // range (a zero where zero is not allowed) is named with what is wrong; the focus goes into that box.
     void missingSingleValue() {
-        QFETCH(int, missing);
-        QFETCH(bool, stops);
+        QFETCH(int, factor);
+        QFETCH(QString, typed);
+        QFETCH(QString, problem);
+        const Factor k = *factorAt(factor);
         open(Factor::Evapotranspiration, 1, [&] {
-            for (Factor k : allFactors)
-                if (k != Factor::Evapotranspiration)
-                    typeInBox(k, factorIndex(k) == missing ? QStringLiteral("0") : QStringLiteral("1"));
+            for (Factor other : allFactors)
+                if (other != Factor::Evapotranspiration)
+                    typeInBox(other, other == k ? typed : QStringLiteral("1"));
             QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
             typeLevel(0, QStringLiteral("6"));
             QTest::mouseClick(continueButton(), Qt::LeftButton);
-            QCOMPARE(w->isVisible(), stops);
-            QCOMPARE(dialogs->messages.size(), stops ? 1 : 0);
-            if (stops) {
-                // The message names the box left empty, and the focus goes into it.
-                const Factor k = *factorAt(missing);
-                QCOMPARE(dialogs->messages.first(), QString::fromUtf8(msgMissing) + QLatin1Char('\n') +
-                                                        uiText(factorInfo(k).entryLabel));
-                QVERIFY(w->factorEdit(k)->hasFocus());
+            QCOMPARE(w->isVisible(), !problem.isEmpty());
+            QCOMPARE(dialogs->messages.size(), problem.isEmpty() ? 0 : 1);
+            if (problem.isEmpty())
+                return;
+            const QString name = uiText(factorInfo(k).entryLabel);
+            QCOMPARE(dialogs->messages.first(), problem == QStringLiteral("missing")
+                                                    ? QString::fromUtf8(msgMissing) + QLatin1Char('\n') + name
+                                                    : name + problem);
+            QVERIFY(w->factorEdit(k)->hasFocus());
+        });
+    }
+
+    // "Continuar" run without the box or the level's cell being left first (made to take no focus, as a key
+    // would run it): what is typed there is written and checked before the values are; a text refused keeps
+    // the window open with its message and the text where it was typed.
+    void continueLeavesTheBoxFirst_data() {
+        QTest::addColumn<bool>("inCell"); // else the box of the area's single value
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // "" when the window closes
+        QTest::newRow("a single value") << false << "7" << QString();
+        QTest::newRow("a single value of 0")
+            << false << "0" << QString::fromUtf8("Tamanho da área (ha) deve ser maior que 0.");
+        QTest::newRow("a single value that is no number") << false << "7x" << invalidNumberMessage();
+        QTest::newRow("a level") << true << "10" << QString();
+        QTest::newRow("a level that is no number") << true << "1x" << invalidNumberMessage();
+    }
+
+    void continueLeavesTheBoxFirst() {
+        QFETCH(bool, inCell);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const Factor chosen = inCell ? Factor::Area : Factor::Evapotranspiration;
+        open(chosen, 1, [&] {
+            fillOthers(chosen);
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            if (!inCell)
+                typeLevel(0, QStringLiteral("6"));
+            QWidget* typedInto = nullptr;
+            if (inCell) {
+                BoundGrid* grid = levelsGrid();
+                grid->setFocus();
+                grid->setCurrentIndex(grid->model()->index(0, 1));
+                QTest::keyClick(grid, Qt::Key_F2);
+                typedInto = QApplication::focusWidget();
+                QVERIFY(typedInto && grid->isAncestorOf(typedInto));
+            } else {
+                typedInto = w->factorEdit(Factor::Area);
+                typedInto->setFocus();
+                QVERIFY(typedInto->hasFocus());
             }
+            auto* line = qobject_cast<QLineEdit*>(typedInto);
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, typed);
+            continueButton()->setFocusPolicy(Qt::NoFocus);
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QVERIFY(dialogs->errors.isEmpty());
+            if (message.isEmpty()) {
+                QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.join(QLatin1Char('|'))));
+                QVERIFY(!w->isVisible());
+                return;
+            }
+            QCOMPARE(dialogs->messages, QStringList{message});
+            QVERIFY(w->isVisible());
+            QCOMPARE(QApplication::focusWidget(), typedInto);
+            QCOMPARE(line->text(), typed);
+        });
+        if (message.isEmpty()) {
+            const Table& area = tables().table(9);
+            QCOMPARE(area.rowValue(0, "AREA"), std::optional<double>(typed.toDouble()));
+        }
+    }
+
+    // Every level used of the chosen factor is checked with the factor's rule at "Continuar": the level at
+    // fault is named with its number and its cell made current, with the focus in the grid.
+    void levelOutOfRange_data() {
+        QTest::addColumn<QStringList>("levels");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero area") << QStringList{"10", "0", "5"} << 1
+                                   << QString::fromUtf8(
+                                          "O nível 2 de Tamanho da área (ha) deve ser maior que 0.");
+        QTest::newRow("negative area")
+            << QStringList{"10", "5", "-5"} << 2
+            << QString::fromUtf8("O nível 3 de Tamanho da área (ha) deve ser maior que 0.");
+        QTest::newRow("every level plausible") << QStringList{"10", "5", "2"} << -1 << QString();
+    }
+
+    void levelOutOfRange() {
+        QFETCH(QStringList, levels);
+        QFETCH(int, row);
+        QFETCH(QString, message);
+        open(Factor::Area, 3, [&] {
+            fillOthers(Factor::Area);
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            for (int i = 0; i < levels.size(); ++i)
+                typeLevel(i, levels[i]);
+            BoundGrid* grid = levelsGrid();
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+            QTest::mouseClick(continueButton(), Qt::LeftButton);
+            if (row < 0) {
+                QCOMPARE(dialogs->messages, QStringList());
+                QVERIFY(!w->isVisible());
+                return;
+            }
+            QCOMPARE(dialogs->messages, QStringList{message});
+            QVERIFY(w->isVisible());
+            QCOMPARE(grid->currentIndex().row(), row);
+            QCOMPARE(grid->currentIndex().column(), 1);
+            QVERIFY(grid->hasFocus());
         });
     }
 
@@ -512,21 +627,28 @@ private slots:
         QCOMPARE(tables().table(8).rowValue(0, "PAGUA"), std::optional<double>(0));
     }
 
-    // Only the grid's current row is checked for the chosen factor.
-    void onlyCurrentLevelRowChecked() {
+    // Every level used of the chosen factor is checked, not only the grid's current row: a blank level is
+    // named with its number wherever the grid stands.
+    void everyLevelUsedChecked() {
         open(Factor::Area, 3, [&] {
             fillOthers(Factor::Area);
             QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
             typeLevel(0, QStringLiteral("10"));
             BoundGrid* grid = levelsGrid();
-            grid->setCurrentIndex(grid->model()->index(1, 1)); // row 2 is empty
+            grid->setCurrentIndex(grid->model()->index(0, 1)); // rows 2 and 3 are empty
             QTest::mouseClick(continueButton(), Qt::LeftButton);
-            QCOMPARE(dialogs->messages.size(), 1);
+            QCOMPARE(dialogs->messages, QStringList{QString::fromUtf8(msgMissing) +
+                                                    QString::fromUtf8("\nNível 2 de Tamanho da área (ha)")});
+            QCOMPARE(grid->currentIndex().row(), 1);
+            typeLevel(1, QStringLiteral("12"));
+            typeLevel(2, QStringLiteral("14"));
             grid->setCurrentIndex(grid->model()->index(0, 1));
             QTest::mouseClick(continueButton(), Qt::LeftButton);
+            QCOMPARE(dialogs->messages.size(), 1);
             QVERIFY(!w->isVisible());
         });
         QCOMPARE(tables().table(9).rowValue(0, "AREA"), std::optional<double>(10));
+        QCOMPARE(tables().table(9).rowValue(2, "AREA"), std::optional<double>(14));
     }
 
     // "Ajuda" opens the help window at the section of this window and leaves the window open.
