@@ -200,16 +200,9 @@ QString formatGeneral(double value, QChar decimalSeparator) {
     Decimal d = toDecimal(std::fabs(value));
     while (d.digits.size() > 1 && d.digits.back() == '0')
         d.digits.pop_back();
-    const int exponent = d.pointPos - 1;
+    // Fixed notation whatever the size: 0,00000015 and 100000000000000000000, never 1,5E-7 or 1E20.
     QString out = value < 0 ? QStringLiteral("-") : QString();
     const QString digits = QString::fromLatin1(d.digits);
-    if (exponent >= significantDigits || exponent < -5) {
-        // Scientific: 1,5E-7, 1E20.
-        out += digits.left(1);
-        if (digits.size() > 1)
-            out += decimalSeparator + digits.mid(1);
-        return out + QLatin1Char('E') + QString::number(exponent);
-    }
     if (d.pointPos <= 0)
         return out + QLatin1Char('0') + decimalSeparator + QString(-d.pointPos, QLatin1Char('0')) + digits;
     if (digits.size() <= d.pointPos)

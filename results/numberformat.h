@@ -21,7 +21,10 @@ inline constexpr std::string_view pictureTotalCost = "######.#0";
 // '.' the decimal separator; no leading zero before the separator, halves away from zero, minus sign.
 // The integer part shows all its digits however many there are; there is no thousands separator.
 QString formatPicture(double value, std::string_view picture, QChar decimalSeparator);
-// General notation: shortest form with at most 15 significant digits, no trailing zeros.
+// General notation: shortest form with at most 15 significant digits, no trailing zeros, always in fixed
+// notation (no exponent, whatever the size: "0,00000015", "100000000000000000000"). A value that is not
+// finite is written "INF", "-INF" or "NAN"; no output is given one (the cost model and the analyses refuse
+// such a result by name).
 QString formatGeneral(double value, QChar decimalSeparator);
 
 // The number a picture with `decimals` decimals shows for `value`: rounded as formatPicture rounds (through

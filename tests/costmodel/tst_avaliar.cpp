@@ -452,6 +452,7 @@ struct Refusal {
     std::function<void(ProjectLayout&)> change;
     const char* motor;
     const char* message;
+    const char* factor = "7"; // --fator: the area unless said
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) {
@@ -491,7 +492,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "Lucratividade (%) deve estar entre 1 e 100."},
                       Refusal{"ImpossibleMonths",
                               [](ProjectLayout& s) { s.rows[1] = levelRows(Factor::OperatingMonths, {-5}); },
-                              "diesel", "Meses de operação por ano deve estar entre 1 e 12."}),
+                              "diesel", "Meses de operação por ano deve estar entre 1 e 12."},
+                      // A rate past its plausible edge is refused before anything is computed: the diesel
+                      // model cannot overflow on plausible values.
+                      Refusal{"DieselInterestBeyondItsRange",
+                              [](ProjectLayout& s) { s.rows[5] = levelRows(Factor::InterestRate, {1e300}); },
+                              "diesel", "taxa de juros (% a.a.) deve estar entre 0,01 e 100."},
+                      Refusal{"TinyArea",
+                              [](ProjectLayout& s) {
+                                  s.rows[7] = levelRows(Factor::Area, {5, 1e-310});
+                              },
+                              "eletrico",
+                              "O nível 2 de Tamanho da área (ha) deve estar entre 0,01 e 1.000.000."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Blank levels are refused before anything is stored: every file of the project stays as it was.
@@ -545,6 +557,7 @@ struct PartialFailure {
     int stored;
     const char* messagePart;
     const char* lastLine;
+    double powerFactor = 0.85; // FPOTENCIA of the main record
 };
 
 void PrintTo(const PartialFailure& c, std::ostream* os) {
@@ -557,6 +570,7 @@ TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
     const PartialFailure& c = GetParam();
     ProjectLayout layout;
     layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    layout.main["FPOTENCIA"] = c.powerFactor;
     const QString main = write(layout);
     const CommandRun r = avaliar({main, "--fator", QString::number(factorIndex(c.k)), "--niveis",
                                   QString::number(c.levels.size()), "--motor", c.motor});
@@ -576,31 +590,32 @@ TEST_P(AvaliarPartialFailures, SayWhichLevelsWereStored) {
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarPartialFailures,
     ::testing::Values(
-        // Levels every plausibility rule lets through, which the arithmetic cannot take: an overflow, a life
-        // so short that the recovery factor's divisor is 0.
+        // Levels every plausibility rule lets through, which the arithmetic cannot take: with a power factor
+        // just above 0 (the rule asks only for more than 0) the energy of a larger motor overflows.
         PartialFailure{"ThirdLevel",
                        "eletrico",
-                       Factor::InterestRate,
-                       {12, 10, 1e300},
+                       Factor::MotorPower,
+                       {2, 3, 1000},
                        2,
-                       "estouro",
-                       "Níveis 1 a 2 gravados."},
-        PartialFailure{
-            "SecondLevel", "eletrico", Factor::Area, {5, 1e-310, 20}, 1, "estouro", "Nível 1 gravado."},
+                       "estouro no cálculo de CENERGIA",
+                       "Níveis 1 a 2 gravados.",
+                       1e-305},
+        PartialFailure{"SecondLevel",
+                       "eletrico",
+                       Factor::MotorPower,
+                       {2, 1000, 3},
+                       1,
+                       "estouro no cálculo de CENERGIA",
+                       "Nível 1 gravado.",
+                       1e-305},
         PartialFailure{"FirstLevel",
                        "eletrico",
-                       Factor::SystemLife,
-                       {1e-300, 10},
+                       Factor::MotorPower,
+                       {1000, 2},
                        0,
-                       "do sistema",
-                       "Nenhum nível gravado."},
-        PartialFailure{"DieselSecondLevel",
-                       "diesel",
-                       Factor::InterestRate,
-                       {12, 1e300},
-                       1,
-                       "estouro",
-                       "Nível 1 gravado."}),
+                       "estouro no cálculo de CENERGIA",
+                       "Nenhum nível gravado.",
+                       1e-305}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A project that cannot be opened: "Tabela inapropriada!" and on the next line which file and why.
@@ -1204,8 +1219,8 @@ TEST_P(AvaliarReportRefusals, WriteNoReport) {
         old.write("an older file");
     }
     const QStringList entries = folderEntries(dir.path());
-    const CommandRun r =
-        avaliar({main, "--fator", "7", "--niveis", "2", "--motor", GetParam().motor, "--relatorio", report});
+    const CommandRun r = avaliar({main, "--fator", GetParam().factor, "--niveis", "2", "--motor",
+                                  GetParam().motor, "--relatorio", report});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(GetParam().message))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
@@ -1225,10 +1240,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "eletrico", "está vazio"},
                       Refusal{"SweepFailsAtTheSecondLevel",
                               [](ProjectLayout& s) {
-                                  // An area above 0 that still overflows the network's cost.
-                                  s.rows[7] = levelRows(Factor::Area, {5, 1e-310});
+                                  // A power factor just above 0 that overflows the energy of the larger
+                                  // motor.
+                                  s.main["FPOTENCIA"] = 1e-305;
+                                  s.rows[3] = levelRows(Factor::MotorPower, {2, 1000});
                               },
-                              "eletrico", "Nível 1 gravado."},
+                              "eletrico", "Nível 1 gravado.", "3"},
                       Refusal{"TableWithZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; },
                               "diesel", "Lucratividade (%) deve estar entre 1 e 100."}),
     [](const auto& info) { return std::string(info.param.name); });

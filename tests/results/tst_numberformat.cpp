@@ -220,9 +220,23 @@ INSTANTIATE_TEST_SUITE_P(NumberFormat, General,
                                            GeneralCase{"LargeWhole", 123456789012345, "123456789012345"},
                                            GeneralCase{"TrailingZerosOfWhole", 3000, "3000"},
                                            GeneralCase{"Small", 0.00001, "0,00001"},
-                                           GeneralCase{"VerySmall", 1.5e-7, "1,5E-7"},
-                                           GeneralCase{"VeryLarge", 1e20, "1E20"}),
+                                           GeneralCase{"VerySmall", 1.5e-7, "0,00000015"},
+                                           GeneralCase{"VeryLarge", 1e20, "100000000000000000000"},
+                                           GeneralCase{"SixteenDigitsWhole", 1e15, "1000000000000000"},
+                                           GeneralCase{"NegativeVerySmall", -2.5e-9, "-0,0000000025"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// No exponent at either end of the range of a double: the digits are written out.
+TEST(NumberFormat, GeneralNotationNeverWritesAnExponent) {
+    const QString largest = formatGeneral(1e308, QLatin1Char(','));
+    EXPECT_EQ(largest, QLatin1Char('1') + QString(308, QLatin1Char('0')));
+    // The smallest doubles hold fewer digits than 15; what they hold is written after the zeros.
+    const QString tiny = formatGeneral(1e-310, QLatin1Char(','));
+    EXPECT_EQ(tiny,
+              QStringLiteral("0,") + QString(310, QLatin1Char('0')) + QStringLiteral("999999999999997"));
+    EXPECT_EQ(formatGeneral(-1.25e-20, QLatin1Char('.')),
+              QStringLiteral("-0.") + QString(19, QLatin1Char('0')) + QStringLiteral("125"));
+}
 
 // A picture's text shows the number roundedAsShown gives: formatted again it writes the same text.
 TEST(NumberFormat, PictureTextsShowTheRoundedNumber) {
