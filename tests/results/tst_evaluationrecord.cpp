@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -1078,6 +1080,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DivisionCase{"ThirdRowZero", {-200, 300, 2, 50}, 500, "divisão por zero", 2},
                       DivisionCase{"Overflow", {1000, 2000, 1e-307, 50}, 500, "estouro", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cost or a productivity that is not a finite number is not counted as 0: the table stops and names it,
+// and no column holds a number that is not finite.
+TEST(ProductionIncrease, ANumberThatIsNotFiniteStopsTheTableNamed) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const ProductionIncrease cost = buildProductionIncrease(workedIncrease, {1239.03, inf}, 2);
+    EXPECT_TRUE(cost.failed);
+    EXPECT_EQ(cost.columnsDone, 1);
+    EXPECT_EQ(cost.columns.size(), 1u);
+    EXPECT_EQ(cost.error.toStdString(),
+              "Erro de ponto flutuante: estouro no custo total anual do nível 2 no aumento de produção.");
+    const ProductionIncrease ladder = buildProductionIncrease({-1e308, 1e308, 2, 50}, {1239.03}, 1);
+    EXPECT_TRUE(ladder.failed);
+    EXPECT_TRUE(ladder.columns.empty());
+    EXPECT_EQ(ladder.error.toStdString(),
+              "Erro de ponto flutuante: estouro nas produtividades do aumento de produção.");
+}
 
 TEST(ProductionIncrease, NoLevelsWorkOutOnlyTheLadder) {
     const ProductionIncrease t = buildProductionIncrease(workedIncrease, {}, 2);
