@@ -2071,21 +2071,23 @@ TEST_P(AvaliarAnalysisUsage, ExitWithTwoAndNameTheOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarAnalysisUsage,
-    ::testing::Values(AnalysisUsage{"MoveZero", {"--sensibilidade", "0"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveBelowOne", {"--sensibilidade", "0,99"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveAboveNinety", {"--sensibilidade=90,01"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveNegative", {"--sensibilidade", "-20"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveNotANumber", {"--sensibilidade", "vinte"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveBlank", {"--sensibilidade="}, "--sensibilidade"},
-                      AnalysisUsage{"MoveTwice", {"--sensibilidade", "20", "--sensibilidade", "30"}, ""},
-                      AnalysisUsage{"ExpectedZero", {"--aumento-esperado", "0"}, "--aumento-esperado"},
-                      AnalysisUsage{"ExpectedNegative", {"--aumento-esperado=-5"}, "--aumento-esperado"},
-                      AnalysisUsage{
-                          "ExpectedNotANumber", {"--aumento-esperado", "muito"}, "--aumento-esperado"},
-                      AnalysisUsage{"LevelZero", {"--nivel", "0"}, "--nivel"},
-                      AnalysisUsage{"LevelPastTheLevelCount", {"--nivel", "4"}, "--nivel"},
-                      AnalysisUsage{"LevelNotWhole", {"--nivel", "1,5"}, "--nivel"},
-                      AnalysisUsage{"BothMotorsMisspelt", {"--motor", "os-dois"}, ""}),
+    ::testing::Values(
+        AnalysisUsage{"MoveZero", {"--sensibilidade", "0"}, "--sensibilidade"},
+        AnalysisUsage{"MoveBelowOne", {"--sensibilidade", "0,99"}, "--sensibilidade"},
+        AnalysisUsage{"MoveAboveNinety", {"--sensibilidade=90,01"}, "--sensibilidade"},
+        AnalysisUsage{"MoveNegative", {"--sensibilidade", "-20"}, "--sensibilidade"},
+        AnalysisUsage{"MoveNotANumber", {"--sensibilidade", "vinte"}, "--sensibilidade"},
+        AnalysisUsage{"MoveBlank", {"--sensibilidade="}, "--sensibilidade"},
+        AnalysisUsage{"MoveTwice", {"--sensibilidade", "20", "--sensibilidade", "30"}, ""},
+        AnalysisUsage{"ExpectedZero", {"--aumento-esperado", "0"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedNegative", {"--aumento-esperado=-5"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedNotANumber", {"--aumento-esperado", "muito"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedHuge", {"--aumento-esperado", "1e308"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedAboveItsMaximum", {"--aumento-esperado", "1000,5"}, "--aumento-esperado"},
+        AnalysisUsage{"LevelZero", {"--nivel", "0"}, "--nivel"},
+        AnalysisUsage{"LevelPastTheLevelCount", {"--nivel", "4"}, "--nivel"},
+        AnalysisUsage{"LevelNotWhole", {"--nivel", "1,5"}, "--nivel"},
+        AnalysisUsage{"BothMotorsMisspelt", {"--motor", "os-dois"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The ends of the range are taken, in either decimal notation.
@@ -2110,6 +2112,67 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarAnalysisLimits,
                                            std::vector<const char*>{"--sensibilidade", "90,0"},
                                            std::vector<const char*>{"--sensibilidade", "1.0"},
                                            std::vector<const char*>{"--aumento-esperado", "0,01"},
+                                           std::vector<const char*>{"--aumento-esperado", "1000"},
                                            std::vector<const char*>{"--nivel", "3"}));
+
+// At a tie at the level of --nivel, the earlier option in the list is the one --motor ambos recommends, and
+// its analyses are those printed: at 6 hours a day, all discounted by 100 %, the conventional tariff A
+// (0,08 R$/kWh) costs what the green tariff costs; at 8 hours it is the cheaper.
+TEST_F(Avaliar, EveryMotorAtATieTakesTheEarlierOption) {
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(Factor::HoursPerDay)] = levelRows(Factor::HoursPerDay, {6, 8, 10});
+    layout.main["DESC"] = 100;
+    layout.main["HDESC"] = 6;
+    layout.main["TCONSUMOA"] = 0.08;
+    layout.main["POLEO"] = 2;
+    const QString main = write(layout);
+    const QString caption = uiText(factorInfo(Factor::HoursPerDay).caption);
+    auto compositionOf = [&](MotorOption option) {
+        return optionHeading(option) + QString::fromUtf8(": custo anual por hectare em cada nível de ") +
+               caption;
+    };
+    const MotorOption green{Motor::Electric, Tariff::Green};
+    const MotorOption conventional{Motor::Electric, Tariff::ConventionalA};
+    for (const auto& [level, chosen, other] :
+         {std::tuple{"1", green, conventional}, std::tuple{"2", conventional, green}}) {
+        const CommandRun r = avaliar({main, "--fator", "8", "--niveis", "3", "--motor", "ambos", "--nivel",
+                                      level, "--separador", ","});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList lines = outputLines(r.out);
+        EXPECT_TRUE(lines.contains(compositionOf(chosen))) << level << "\n" << r.out.toStdString();
+        EXPECT_FALSE(lines.contains(compositionOf(other))) << level;
+        // The comparison's first row: the green tariff is the cheapest at the tie.
+        const auto row = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+            return l.startsWith(QStringLiteral("1\t6\t"));
+        });
+        ASSERT_NE(row, lines.end()) << r.out.toStdString();
+        EXPECT_TRUE(row->contains(QStringLiteral("\tMotor elétrico (Tarifa Verde)\t0,00\t0,00\t")))
+            << row->toStdString();
+    }
+}
+
+// A power factor out of its range is named in --motor ambos with the words of the run of one motor, not as
+// missing: the electric options are listed with it, the diesel motor is evaluated.
+TEST_F(Avaliar, EveryMotorNamesAValueOutOfItsRangeAsTheSingleRunDoes) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    layout.main["FPOTENCIA"] = 5;
+    const QString main = write(layout);
+    const QString words =
+        QString::fromUtf8("Fator de potência medido (mínimo 0,92) deve ser maior que 0 e no máximo 1.");
+    const CommandRun single = avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "eletrico"});
+    EXPECT_EQ(single.exitCode, 1);
+    EXPECT_TRUE(single.err.contains(words)) << single.err.toStdString();
+    const CommandRun every =
+        avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "ambos", "--separador", ","});
+    ASSERT_EQ(every.exitCode, 0) << every.err.toStdString();
+    EXPECT_FALSE(every.out.contains(QStringLiteral("falta Fator"))) << every.out.toStdString();
+    const QStringList lines = outputLines(every.out);
+    for (const MotorOption option :
+         {MotorOption{Motor::Electric, Tariff::Green}, MotorOption{Motor::Electric, Tariff::ConventionalA}})
+        EXPECT_TRUE(lines.contains(optionHeading(option) + QStringLiteral(": ") + words))
+            << every.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("4\t1074,85"))) << every.out.toStdString();
+}
 
 } // namespace
