@@ -1284,7 +1284,7 @@ QJsonObject analysisJsonObject(const Analysis& a) {
 }
 
 QByteArray analysisJson(const Analysis& a) {
-    return QJsonDocument(analysisJsonObject(a)).toJson(QJsonDocument::Indented);
+    return jsonWithoutExponents(analysisJsonObject(a));
 }
 
 } // namespace jaravel

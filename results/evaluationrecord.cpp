@@ -455,7 +455,7 @@ QJsonObject evaluationJsonObject(const EvaluationRecord& record) {
 }
 
 QByteArray evaluationJson(const EvaluationRecord& record) {
-    return QJsonDocument(evaluationJsonObject(record)).toJson(QJsonDocument::Indented);
+    return jsonWithoutExponents(evaluationJsonObject(record));
 }
 
 } // namespace jaravel

@@ -3,7 +3,9 @@
 // types.
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -58,6 +60,10 @@ QString formatProductivityGrouped(double value, QChar mark);
 // A factor without unit (the capital recovery factors): four decimals, a fifth when it is not 0
 // ("0,0993", "0,17698").
 QString formatFactor(double value, QChar mark);
+
+// A JSON document as QJsonDocument writes it, indented, with every number in fixed notation ("0.00001",
+// "10000000000000000", never "1e-05" or "1e+16"): the same numbers, read back bit for bit.
+QByteArray jsonWithoutExponents(const QJsonObject& object);
 
 // What a person typed into a number field: nothing, a number, or a text that is not a number.
 struct TypedNumber {

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -616,6 +618,22 @@ TEST(ResultsCsvNumbers, FactorsAndFractionalLevels) {
     EXPECT_EQ(second[9], QStringLiteral("0,17698"));
     EXPECT_EQ(second[10], QStringLiteral("0,13388"));
     EXPECT_EQ(second[13], QStringLiteral("1299,03"));
+}
+
+// Small and large numbers are written in full in every file: a water price of 0,00001 R$/m3 is "0,00001" in
+// the CSV and 0.00001 in the JSON (not 1e-05), and the JSON reads back the same doubles.
+TEST(EvaluationFiles, NumbersWithoutExponents) {
+    const EvaluationRecord r =
+        evaluate(withLevels(Factor::WaterPrice, {0.00001, 0.05}), Motor::Electric, Factor::WaterPrice, 2);
+    const QStringList lines = csvLines(resultsCsv(r, comma));
+    EXPECT_EQ(lines[1], QString::fromUtf8("Produção (kg/ha);0,00001 R$/m3;0,05 R$/m3"));
+    const QByteArray json = evaluationJson(r);
+    EXPECT_TRUE(json.contains("\"valor\": 0.00001\n")) << json.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(json).contains(QRegularExpression(QStringLiteral("[0-9][eE][-+]?[0-9]"))))
+        << json.toStdString();
+    const QJsonObject o = parsedJson(r);
+    EXPECT_EQ(o[QStringLiteral("niveis")][0][QStringLiteral("valor")].toDouble(), 0.00001);
+    EXPECT_EQ(o[QStringLiteral("niveis")][0][QStringLiteral("CTOTAL")].toDouble(), r.levels[0].terms.CTOTAL);
 }
 
 // A field is quoted only when it holds the separator, a quote or a line break; quotes inside are doubled.
