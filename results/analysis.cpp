@@ -333,6 +333,10 @@ std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOpt
     for (std::string_view column : electricInstallationColumns)
         if (std::optional<InputProblem> p = unusable(in, RuleScope::ElectricMotor, column, option))
             return p;
+    // The network's distance and life: the model reads them too, so they are held to their ranges.
+    for (std::string_view column : {column::DISRELETRICA, column::VURED})
+        if (std::optional<InputProblem> p = unusable(in, RuleScope::ElectricMotor, column, option))
+            return p;
     if (const std::optional<InputGroup> group = tariffGroup(option.tariff)) {
         const RuleScope scope =
             option.tariff == Tariff::Green ? RuleScope::GreenTariff : RuleScope::ConventionalTariff;

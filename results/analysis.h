@@ -68,7 +68,8 @@ AnalysisInputs readAnalysisInputs(const ProjectTables& project, const FactorChoi
 // The first input `option` lacks before it can be evaluated (a value counts as given when it is not 0, as
 // everywhere in the program), or nullopt. In the order they are checked: the base inputs a motor window
 // needs to open (baseInputColumns); for the electric motor the installation values its sweep refuses
-// without ("Valores Incompletos": power factor, network cost, ICMS) and the values of its tariff's panel,
+// without ("Valores Incompletos": power factor, network cost, ICMS), the network's distance and life (a
+// distance of 0 is no network to install) and the values of its tariff's panel,
 // which tariffValuesComplete() requires (none for a tariff not chosen); for the diesel motor the oil price
 // and the specific consumption, which its window asks for but its sweep does not check: without them the
 // diesel cost has no fuel, so the comparison counts them as required.

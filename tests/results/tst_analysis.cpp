@@ -250,18 +250,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MotorComparison, AnOptionWhoseModelFailsIsListedWithTheFault) {
-    // The network's life at 0: its recovery factor divides by zero, in both electric options only.
+    // A power factor just above 0 (the rule asks only for more than 0): the energy overflows, in both
+    // electric options only.
     AnalysisInputs in = worked();
-    in.model.VURED = 0;
+    in.model.FPOTENCIA = 1e-310;
     const MotorComparison c = compareMotors(in);
     for (MotorOption option : {green, conventional}) {
         const OptionCosts& o = optionCosts(c, option);
         EXPECT_EQ(o.state, OptionCosts::State::Failed);
-        EXPECT_EQ(s(o.error), "Erro aritmético: divisão por zero no fator de recuperação de capital da rede "
-                              "elétrica (juros ou vida útil igual a 0).");
+        EXPECT_EQ(s(o.error), "Erro aritmético: estouro no cálculo de CENERGIA.");
         EXPECT_EQ(o.note(), o.error);
         EXPECT_TRUE(o.totals.empty());
     }
+    // The network's life at 0 is held to its range before the model divides by it: it is missing.
+    AnalysisInputs noLife = worked();
+    noLife.model.VURED = 0;
+    EXPECT_EQ(s(optionCosts(compareMotors(noLife), green).note()),
+              "Valores incompletos: falta Vida Útil da Rede Elétrica.");
     expectMoney(optionCosts(c, diesel).totals, {1074.85, 1134.85, 1194.85});
     EXPECT_EQ(c.cheapest, (std::vector<int>{2, 2, 2}));
     expectMoney(optionCosts(c, diesel).differences, {0, 0, 0});
@@ -936,6 +941,10 @@ TEST(MotorComparison, AValueOutOfItsRangeIsNamedAsSuchNotAsMissing) {
     for (const OptionCosts& o : compareMotors(in).options)
         EXPECT_EQ(s(o.note()),
                   "O nível 2 de Evapotranspiração (mm/dia) deve ser maior que 0 e no máximo 50.");
+    in = worked();
+    in.model.DISRELETRICA = 1e300;
+    EXPECT_EQ(s(optionCosts(compareMotors(in), green).note()),
+              "Distância da Rede Elétrica a instalar (km) deve estar entre 0 e 1.000.");
     in = worked();
     in.model.MANUT = 1e308;
     EXPECT_EQ(s(costComposition(in, green).error),
