@@ -34,9 +34,11 @@ ValueRule between(RuleScope scope, std::string_view column, double min, double m
 } // namespace
 
 const std::vector<ValueRule>& valueRules() {
-    // The upper edges are generous: far above what a farm in Brazil pays or measures, and low enough that
-    // no cost worked out from them overflows. A minimum above 0 is set where a tiny value would only divide
-    // or compound into nonsense (a life of a few hours, an area of a few square metres).
+    // The upper edges are generous: far above what a farm in Brazil pays or measures, and finite, so that no
+    // value typed by mistake (1e308) reaches the model. A minimum above 0 is set where a tiny value would
+    // only divide or compound into nonsense (a life of a few hours, an area of a few square metres). The
+    // power factor keeps its own rule: a measured factor just above 0 can still overflow the energy cost,
+    // which the cost model then names.
     static const std::vector<ValueRule> table = {
         // The main window, in the order of its boxes, then its labour panel.
         positive(S::Base, PRODMI, 100000, 1),
