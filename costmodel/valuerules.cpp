@@ -3,7 +3,9 @@
 #include "project/captions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace jaravel {
@@ -13,15 +15,16 @@ namespace {
 using namespace column;
 using S = RuleScope;
 
-constexpr double inf = noUpperBound;
-
-// Above 0, no upper bound: prices, areas, powers, lives, productivities, the labour values.
-ValueRule positive(RuleScope scope, std::string_view column) {
-    return ValueRule{scope, column, 0, inf, false, false};
+// Above 0 (and from `least` up, when a tiny value makes no sense) and at most `max`: prices, areas, powers,
+// lives, productivities, the labour values.
+ValueRule positive(RuleScope scope, std::string_view column, double max, double least = 0) {
+    if (least > 0)
+        return ValueRule{scope, column, least, max, true, false, false, true};
+    return ValueRule{scope, column, 0, max, false, false, false, true};
 }
-// 0 or more: a zero means something.
-ValueRule zeroOrMore(RuleScope scope, std::string_view column, double max = inf) {
-    return ValueRule{scope, column, 0, max, true, true};
+// 0 up to `max`: a zero means something.
+ValueRule zeroOrMore(RuleScope scope, std::string_view column, double max) {
+    return ValueRule{scope, column, 0, max, true, true, false, true};
 }
 // min..max, both included.
 ValueRule between(RuleScope scope, std::string_view column, double min, double max) {
@@ -31,48 +34,53 @@ ValueRule between(RuleScope scope, std::string_view column, double min, double m
 } // namespace
 
 const std::vector<ValueRule>& valueRules() {
+    // The upper edges are generous: far above what a farm in Brazil pays or measures, and finite, so that no
+    // value typed by mistake (1e308) reaches the model. A minimum above 0 is set where a tiny value would
+    // only divide or compound into nonsense (a life of a few hours, an area of a few square metres). The
+    // power factor keeps its own rule: a measured factor just above 0 can still overflow the energy cost,
+    // which the cost model then names.
     static const std::vector<ValueRule> table = {
         // The main window, in the order of its boxes, then its labour panel.
-        positive(S::Base, PRODMI),
-        positive(S::Base, PRODMA),
+        positive(S::Base, PRODMI, 100000, 1),
+        positive(S::Base, PRODMA, 100000, 1),
         between(S::Base, LUC, 1, 100),
-        positive(S::Base, PPAL),
-        positive(S::Base, SALARIO),
-        positive(S::Base, NFUN),
-        positive(S::Base, INSS),
-        positive(S::Base, FERIAS),
-        positive(S::Base, SAL13),
-        positive(S::Base, INSS13),
-        zeroOrMore(S::Base, MANUT),
+        positive(S::Base, PPAL, 1000, 0.01),
+        positive(S::Base, SALARIO, 1000000),
+        positive(S::Base, NFUN, 100),
+        positive(S::Base, INSS, 100),
+        positive(S::Base, FERIAS, 100),
+        positive(S::Base, SAL13, 100),
+        positive(S::Base, INSS13, 100),
+        zeroOrMore(S::Base, MANUT, 1000),
         between(S::Base, DIASMES, 1, 31),
         // The electric motor window.
         ValueRule{S::ElectricMotor, FPOTENCIA, 0, 1, false, false},
-        zeroOrMore(S::ElectricMotor, DISRELETRICA),
-        positive(S::ElectricMotor, PREDEELET),
-        zeroOrMore(S::ElectricMotor, ICMS, 100),
-        positive(S::ElectricMotor, VURED),
+        zeroOrMore(S::ElectricMotor, DISRELETRICA, 1000),
+        positive(S::ElectricMotor, PREDEELET, 10000000),
+        between(S::ElectricMotor, ICMS, 0, 100),
+        positive(S::ElectricMotor, VURED, 100, 1),
         // The green tariff: its discounted hours must be some hours (and no more than the hours per day).
-        positive(S::GreenTariff, TCONSUMOV),
+        positive(S::GreenTariff, TCONSUMOV, 100),
         between(S::GreenTariff, DESC, 0, 100),
-        positive(S::GreenTariff, TDEMANDAA),
+        positive(S::GreenTariff, TDEMANDAA, 1000),
         ValueRule{S::GreenTariff, HDESC, 0, 24, false, false},
         // The conventional tariff A reads the same discount and hours; left blank, there is none.
-        positive(S::ConventionalTariff, TCONSUMOA),
-        positive(S::ConventionalTariff, TDEMANDAA),
+        positive(S::ConventionalTariff, TCONSUMOA, 100),
+        positive(S::ConventionalTariff, TDEMANDAA, 1000),
         ValueRule{S::ConventionalTariff, DESC, 0, 100, true, true, true},
         ValueRule{S::ConventionalTariff, HDESC, 0, 24, true, true, true},
         // The diesel motor window.
-        positive(S::DieselMotor, POLEO),
-        positive(S::DieselMotor, CONSESPEC),
+        positive(S::DieselMotor, POLEO, 100),
+        positive(S::DieselMotor, CONSESPEC, 1000),
         // The factors, in the order of the list.
-        positive(S::Factor, ETC),
+        positive(S::Factor, ETC, 50),
         between(S::Factor, MESESOP, 1, 12),
-        positive(S::Factor, VUTIL),
-        positive(S::Factor, POTENCIA),
-        positive(S::Factor, PSISTEMA),
-        positive(S::Factor, JUROS),
-        zeroOrMore(S::Factor, PAGUA),
-        positive(S::Factor, AREA),
+        positive(S::Factor, VUTIL, 100, 1),
+        positive(S::Factor, POTENCIA, 1000),
+        positive(S::Factor, PSISTEMA, 10000000),
+        positive(S::Factor, JUROS, 100, 0.01),
+        zeroOrMore(S::Factor, PAGUA, 1000),
+        positive(S::Factor, AREA, 1000000, 0.01),
         between(S::Factor, HDIA, 0, 24),
     };
     return table;
@@ -87,8 +95,35 @@ const ValueRule* findRule(RuleScope scope, std::string_view column) {
 
 namespace {
 
+// A number in a message, the Brazilian way: fixed notation whatever its size (never an exponent), at most 15
+// significant digits, the decimal comma and the thousands grouped by points ("0,01", "1.000.000").
 QString number(double v) {
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!std::isfinite(v))
+        return QString::fromUtf8(std::isnan(v) ? "indefinido" : (v < 0 ? "-infinito" : "infinito"));
+    if (v == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    const std::string text(buf, r.ptr);
+    const std::size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    // The number of digits before the decimal comma (0 or less: the number is below 1).
+    const int point = std::stoi(text.substr(e + 1)) + 1;
+    std::string whole = point <= 0 ? "0" : digits.substr(0, std::min<std::size_t>(digits.size(), point));
+    if (point > 0 && static_cast<int>(whole.size()) < point)
+        whole.append(static_cast<std::size_t>(point) - whole.size(), '0');
+    std::string fraction = point <= 0 ? std::string(static_cast<std::size_t>(-point), '0') + digits
+                           : static_cast<int>(digits.size()) > point
+                               ? digits.substr(static_cast<std::size_t>(point))
+                               : std::string();
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3)
+        whole.insert(static_cast<std::size_t>(at), 1, '.');
+    QString out = QString::fromLatin1(v < 0 ? "-" : "") + QString::fromLatin1(whole);
+    if (!fraction.empty())
+        out += QLatin1Char(',') + QString::fromLatin1(fraction);
+    return out;
 }
 
 std::optional<InputGroup> captionGroup(RuleScope scope, std::string_view column) {
@@ -190,6 +225,10 @@ std::optional<QString> rangeProblem(const ValueRule& rule, double value) {
     if (rule.max == noUpperBound)
         return rule.minIncluded ? QString::fromUtf8("deve ser %1 ou mais").arg(number(rule.min))
                                 : QString::fromUtf8("deve ser maior que %1").arg(number(rule.min));
+    // Below what is possible at all: the lower end alone says what is wrong.
+    if (rule.plausibleEdges && (rule.zeroAllowed ? value < 0 : value <= 0))
+        return rule.zeroAllowed ? QString::fromUtf8("deve ser 0 ou mais")
+                                : QString::fromUtf8("deve ser maior que 0");
     return rule.minIncluded
                ? QString::fromUtf8("deve estar entre %1 e %2").arg(number(rule.min), number(rule.max))
                : QString::fromUtf8("deve ser maior que %1 e no máximo %2")

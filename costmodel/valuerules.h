@@ -40,6 +40,11 @@ struct ValueRule {
     bool minIncluded;          // false: the value must be above `min`
     bool zeroAllowed;          // a zero means something and is computed
     bool blankAllowed = false; // blank is "not used" (the discount under the conventional tariff A)
+    // The value has no natural upper end (a price, an area, a percentage of a cost): `max`, and a `min`
+    // above 0, are only the edges of what is plausible. A zero that is not allowed or a negative value is
+    // then named by the lower end alone ("deve ser maior que 0", "deve ser 0 ou mais"), a value past the
+    // plausible edges by both ("deve estar entre 1 e 100.000").
+    bool plausibleEdges = false;
 };
 
 // The whole table, in the order the values are checked before an evaluation (the order of the windows'

@@ -121,26 +121,63 @@ QString capitalized(QString text) {
     return text;
 }
 
+// A result of an analysis that is not a finite number is never handed on: the analysis stops and names
+// it, as the cost model does with its terms. `ofWhat` names the result ("da diferença para o mais barato").
+double checkedResult(double v, const QString& ofWhat) {
+    if (std::isnan(v))
+        throw ArithmeticError(
+            (QString::fromUtf8("Erro aritmético: operação inválida no cálculo ") + ofWhat + QLatin1Char('.'))
+                .toStdString());
+    if (std::isinf(v))
+        throw ArithmeticError(
+            (QString::fromUtf8("Erro aritmético: estouro no cálculo ") + ofWhat + QLatin1Char('.'))
+                .toStdString());
+    return v;
+}
+
+// The first factor value out of its range, said as the evaluation says it: the single values, then the
+// chosen factor's levels. The diesel model does not read the area.
+std::optional<QString> factorValueProblem(const AnalysisInputs& in, MotorOption option) {
+    for (Factor k : allFactors) {
+        if (option.motor == Motor::Diesel && k == Factor::Area)
+            continue;
+        const std::string_view column = factorInfo(k).valueColumn;
+        const ValueRule* rule = findRule(RuleScope::Factor, column);
+        if (!rule)
+            continue;
+        const QString name = valueName(RuleScope::Factor, column);
+        if (k != in.factor) {
+            if (const std::optional<QString> problem = rangeProblem(*rule, in.model.*factorMember(k)))
+                return name + QLatin1Char(' ') + *problem + QLatin1Char('.');
+            continue;
+        }
+        for (std::size_t i = 0; i < in.levels.size(); ++i)
+            if (const std::optional<QString> problem = rangeProblem(*rule, in.levels[i]))
+                return QString::fromUtf8("O nível %1 de %2 ").arg(i + 1).arg(name) + *problem +
+                       QLatin1Char('.');
+    }
+    return std::nullopt;
+}
+
 // The terms of every level of `option`, or why there are none.
 struct OptionTerms {
     std::vector<CostTerms> levels;
-    std::optional<std::string_view> missing;
+    std::optional<InputProblem> input;
     QString error;
 
-    bool ok() const { return !missing && error.isEmpty(); }
-    QString problem(MotorOption option) const {
-        if (missing)
-            return QString::fromUtf8("Valores incompletos: falta %1.")
-                .arg(missingInputCaption(*missing, option));
-        return error;
-    }
+    bool ok() const { return !input && error.isEmpty(); }
+    QString problem() const { return input ? input->message : error; }
 };
 
 OptionTerms optionTerms(const AnalysisInputs& in, MotorOption option) {
     OptionTerms out;
-    out.missing = firstMissingInput(in, option);
-    if (out.missing)
+    out.input = firstInputProblem(in, option);
+    if (out.input)
         return out;
+    if (const std::optional<QString> problem = factorValueProblem(in, option)) {
+        out.error = *problem;
+        return out;
+    }
     try {
         out.levels = evaluateLevels(option.motor, in.factor, optionModel(in, option), in.levels);
     } catch (const ArithmeticError& e) {
@@ -266,35 +303,53 @@ AnalysisInputs readAnalysisInputs(const ProjectTables& project, const FactorChoi
     return in;
 }
 
-// A value the motor windows and the evaluation would not take: 0 where a zero means nothing, or out of the
-// value's range (costmodel/valuerules.h). The analyses read blank as 0.
-static bool unusable(const AnalysisInputs& in, RuleScope scope, std::string_view column) {
+// A value the motor windows and the evaluation would not take: 0 where a zero means nothing (missing: the
+// analyses read blank as 0), or out of the value's range (costmodel/valuerules.h).
+static std::optional<InputProblem> unusable(const AnalysisInputs& in, RuleScope scope,
+                                            std::string_view column, MotorOption option) {
     const double value = inputValue(in, column);
-    if (const ValueRule* rule = findRule(scope, column))
-        return rangeProblem(*rule, value).has_value();
-    return value == 0;
+    const ValueRule* rule = findRule(scope, column);
+    const bool missing = value == 0 && (!rule || !rule->zeroAllowed);
+    if (missing)
+        return InputProblem{
+            column, true,
+            QString::fromUtf8("Valores incompletos: falta %1.").arg(missingInputCaption(column, option))};
+    if (rule)
+        if (const std::optional<ValueFault> fault = checkTypedValue(scope, column, value))
+            return InputProblem{column, false, fault->message};
+    return std::nullopt;
 }
 
-std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option) {
+std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOption option) {
     for (std::string_view column : baseInputColumns)
-        if (unusable(in, RuleScope::Base, column))
-            return column;
+        if (std::optional<InputProblem> p = unusable(in, RuleScope::Base, column, option))
+            return p;
     if (option.motor == Motor::Diesel) {
         for (const Caption& c : groupCaptions(InputGroup::DieselMotor))
-            if (unusable(in, RuleScope::DieselMotor, c.column))
-                return c.column;
+            if (std::optional<InputProblem> p = unusable(in, RuleScope::DieselMotor, c.column, option))
+                return p;
         return std::nullopt;
     }
     for (std::string_view column : electricInstallationColumns)
-        if (unusable(in, RuleScope::ElectricMotor, column))
-            return column;
+        if (std::optional<InputProblem> p = unusable(in, RuleScope::ElectricMotor, column, option))
+            return p;
+    // The network's distance and life: the model reads them too, so they are held to their ranges.
+    for (std::string_view column : {column::DISRELETRICA, column::VURED})
+        if (std::optional<InputProblem> p = unusable(in, RuleScope::ElectricMotor, column, option))
+            return p;
     if (const std::optional<InputGroup> group = tariffGroup(option.tariff)) {
         const RuleScope scope =
             option.tariff == Tariff::Green ? RuleScope::GreenTariff : RuleScope::ConventionalTariff;
         for (const Caption& c : groupCaptions(*group))
-            if (unusable(in, scope, c.column))
-                return c.column;
+            if (std::optional<InputProblem> p = unusable(in, scope, c.column, option))
+                return p;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option) {
+    if (const std::optional<InputProblem> p = firstInputProblem(in, option))
+        return p->column;
     return std::nullopt;
 }
 
@@ -323,6 +378,7 @@ QString OptionCosts::note() const {
     case State::Incomplete:
         return QString::fromUtf8("Valores incompletos: falta %1.").arg(missingCaption);
     case State::Failed:
+    case State::Implausible:
         return error;
     }
     return {};
@@ -426,10 +482,14 @@ MotorComparison compareMotors(const AnalysisInputs& in) {
         OptionCosts costs;
         costs.option = option;
         const OptionTerms terms = optionTerms(in, option);
-        if (terms.missing) {
+        if (terms.input && terms.input->missing) {
             costs.state = OptionCosts::State::Incomplete;
-            costs.missingColumn = *terms.missing;
-            costs.missingCaption = missingInputCaption(*terms.missing, option);
+            costs.missingColumn = terms.input->column;
+            costs.missingCaption = missingInputCaption(terms.input->column, option);
+        } else if (terms.input) {
+            costs.state = OptionCosts::State::Implausible;
+            costs.outOfRangeColumn = terms.input->column;
+            costs.error = terms.input->message;
         } else if (!terms.error.isEmpty()) {
             costs.state = OptionCosts::State::Failed;
             costs.error = terms.error;
@@ -451,27 +511,44 @@ MotorComparison compareMotors(const AnalysisInputs& in) {
                 c.cheapest[level] = static_cast<int>(i);
         }
     }
-    for (OptionCosts& o : c.options) {
-        if (!o.complete())
-            continue;
-        for (std::size_t level = 0; level < n; ++level) {
-            const double cheapest = c.options[static_cast<std::size_t>(c.cheapest[level])].totals[level];
-            o.differences.push_back(roundedMoney(o.totals[level] - cheapest));
-        }
-    }
-
-    const QString unit = uiText(factorInfo(in.factor).unit);
-    for (std::size_t other = 0; other < c.options.size(); ++other)
-        for (std::size_t subject = other + 1; subject < c.options.size(); ++subject) {
-            if (!c.options[other].complete() || !c.options[subject].complete())
+    try {
+        for (OptionCosts& o : c.options) {
+            if (!o.complete())
                 continue;
-            for (Meeting m : linesMeet(c.levels, c.options[subject].totals, c.options[other].totals)) {
-                m.subject = static_cast<int>(subject);
-                m.other = static_cast<int>(other);
-                m.sentence = meetingSentence(m, c.options[subject].option, c.options[other].option, unit);
-                c.meetings.push_back(std::move(m));
+            for (std::size_t level = 0; level < n; ++level) {
+                const double cheapest = c.options[static_cast<std::size_t>(c.cheapest[level])].totals[level];
+                o.differences.push_back(roundedMoney(
+                    checkedResult(o.totals[level] - cheapest,
+                                  QString::fromUtf8("da diferença para o mais barato (%1, nível %2)")
+                                      .arg(optionHeading(o.option))
+                                      .arg(level + 1))));
             }
         }
+
+        const QString unit = uiText(factorInfo(in.factor).unit);
+        for (std::size_t other = 0; other < c.options.size(); ++other)
+            for (std::size_t subject = other + 1; subject < c.options.size(); ++subject) {
+                if (!c.options[other].complete() || !c.options[subject].complete())
+                    continue;
+                for (Meeting m : linesMeet(c.levels, c.options[subject].totals, c.options[other].totals)) {
+                    const QString where =
+                        QString::fromUtf8("do ponto onde %1 e %2 custam o mesmo")
+                            .arg(optionName(c.options[subject].option), optionName(c.options[other].option));
+                    checkedResult(m.from, where);
+                    checkedResult(m.to, where);
+                    checkedResult(m.total, where);
+                    m.subject = static_cast<int>(subject);
+                    m.other = static_cast<int>(other);
+                    m.sentence = meetingSentence(m, c.options[subject].option, c.options[other].option, unit);
+                    c.meetings.push_back(std::move(m));
+                }
+            }
+    } catch (const ArithmeticError& e) {
+        c.error = QString::fromUtf8(e.what());
+        c.meetings.clear();
+        for (OptionCosts& o : c.options)
+            o.differences.assign(o.complete() ? n : 0, 0.0);
+    }
     return c;
 }
 
@@ -527,18 +604,32 @@ std::vector<double> roundedToTotal(const std::vector<double>& parts, double show
     return out;
 }
 
+static std::vector<LevelComposition> compositionLevels(const AnalysisInputs& in, MotorOption option,
+                                                       const std::vector<CostTerms>& levelTerms);
+
 CostComposition costComposition(const AnalysisInputs& in, MotorOption option) {
     CostComposition c;
     c.option = option;
     c.factor = in.factor;
     const OptionTerms terms = optionTerms(in, option);
     if (!terms.ok()) {
-        c.error = terms.problem(option);
+        c.error = terms.problem();
         return c;
     }
+    try {
+        c.levels = compositionLevels(in, option, terms.levels);
+    } catch (const ArithmeticError& e) {
+        c.error = QString::fromUtf8(e.what());
+    }
+    return c;
+}
+
+static std::vector<LevelComposition> compositionLevels(const AnalysisInputs& in, MotorOption option,
+                                                       const std::vector<CostTerms>& levelTerms) {
+    std::vector<LevelComposition> out;
     const CostInputs model = optionModel(in, option);
     for (std::size_t i = 0; i < in.levels.size(); ++i) {
-        const CostTerms& t = terms.levels[i];
+        const CostTerms& t = levelTerms[i];
         CostInputs atLevel = model;
         atLevel.*factorMember(in.factor) = in.levels[i];
 
@@ -557,17 +648,24 @@ CostComposition costComposition(const AnalysisInputs& in, MotorOption option) {
         if (option.motor == Motor::Electric)
             part(CostPart::Network, column::CREDEELETRICA, t.CREDEELETRICA);
         // The system's share of the fixed cost: its price recovered over its life.
-        level.parts.push_back(ShownPart{CostPart::System, QStringLiteral("Sistema"), t.FRC * atLevel.PSISTEMA,
-                                        0, std::nullopt});
+        level.parts.push_back(
+            ShownPart{CostPart::System, QStringLiteral("Sistema"),
+                      checkedResult(t.FRC * atLevel.PSISTEMA,
+                                    QString::fromUtf8("da parte do sistema no nível %1").arg(i + 1)),
+                      0, std::nullopt});
 
         std::vector<double> values;
         for (const ShownPart& p : level.parts)
             values.push_back(p.value);
         const std::vector<double> shown = roundedToTotal(values, level.total, 2);
-        std::vector<double> shares;
-        for (double v : values)
-            shares.push_back(v / t.CTOTAL * 100);
+        // A total shown as 0,00 has no shares.
         const bool withShares = level.total != 0 && t.CTOTAL != 0;
+        std::vector<double> shares;
+        for (std::size_t p = 0; p < values.size() && withShares; ++p)
+            shares.push_back(checkedResult(values[p] / t.CTOTAL * 100,
+                                           QString::fromUtf8("da parte de %1 no custo total do nível %2")
+                                               .arg(level.parts[p].caption)
+                                               .arg(i + 1)));
         const std::vector<double> shownShares = withShares ? roundedToTotal(shares, 100, 2) : shares;
         for (std::size_t p = 0; p < level.parts.size(); ++p) {
             level.parts[p].shown = shown[p];
@@ -576,10 +674,12 @@ CostComposition costComposition(const AnalysisInputs& in, MotorOption option) {
         }
         level.area = atLevel.AREA;
         if (level.area > 0)
-            level.areaTotal = roundedMoney(level.total * level.area);
-        c.levels.push_back(std::move(level));
+            level.areaTotal = roundedMoney(
+                checkedResult(level.total * level.area,
+                              QString::fromUtf8("do custo total anual da área no nível %1").arg(i + 1)));
+        out.push_back(std::move(level));
     }
-    return c;
+    return out;
 }
 
 // ---- 3. What weighs most
@@ -587,6 +687,41 @@ CostComposition costComposition(const AnalysisInputs& in, MotorOption option) {
 double InputEffect::largestChange() const {
     return std::max(loweredChange ? std::fabs(*loweredChange) : 0.0,
                     raisedChange ? std::fabs(*raisedChange) : 0.0);
+}
+
+MoveLimits moveLimits(const CostInputs& atLevel, std::string_view column, MotorOption option) {
+    std::optional<RuleScope> scope;
+    for (Factor k : allFactors)
+        if (factorInfo(k).valueColumn == column)
+            scope = RuleScope::Factor;
+    const bool tariffValue = column == column::TCONSUMOV || column == column::TCONSUMOA ||
+                             column == column::TDEMANDAA || column == column::DESC || column == column::HDESC;
+    if (scope) {
+    } else if (option.motor == Motor::Diesel && (column == column::POLEO || column == column::CONSESPEC)) {
+        scope = RuleScope::DieselMotor;
+    } else if (option.motor == Motor::Electric && tariffValue) {
+        scope = option.tariff == Tariff::Green ? RuleScope::GreenTariff : RuleScope::ConventionalTariff;
+    } else if (findRule(RuleScope::ElectricMotor, column)) {
+        scope = RuleScope::ElectricMotor;
+    } else {
+        scope = RuleScope::Base;
+    }
+    MoveLimits limits{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    if (const ValueRule* rule = findRule(*scope, column)) {
+        limits.low = rule->min;
+        limits.high = rule->max;
+        // Above an edge that is not included: the least move that stays above it is no move at all.
+        if (!rule->minIncluded)
+            limits.low = std::nextafter(rule->min, limits.high);
+    }
+    // The discounted hours are some of the hours per day, where the electric model reads them.
+    if (option.motor == Motor::Electric) {
+        if (column == column::HDESC)
+            limits.high = std::min(limits.high, atLevel.HDIA);
+        if (column == column::HDIA)
+            limits.low = std::max(limits.low, atLevel.HDESC);
+    }
+    return limits;
 }
 
 Sensitivity sensitivity(const AnalysisInputs& in, MotorOption option, int level, double percent) {
@@ -605,9 +740,12 @@ Sensitivity sensitivity(const AnalysisInputs& in, MotorOption option, int level,
                            formatGeneral(maximumMovePercent, QLatin1Char(',')));
         return s;
     }
-    if (const std::optional<std::string_view> missing = firstMissingInput(in, option)) {
-        s.error =
-            QString::fromUtf8("Valores incompletos: falta %1.").arg(missingInputCaption(*missing, option));
+    if (const std::optional<InputProblem> problem = firstInputProblem(in, option)) {
+        s.error = problem->message;
+        return s;
+    }
+    if (const std::optional<QString> problem = factorValueProblem(in, option)) {
+        s.error = *problem;
         return s;
     }
     s.levelValue = in.levels[static_cast<std::size_t>(level - 1)];
@@ -670,6 +808,16 @@ Sensitivity sensitivity(const AnalysisInputs& in, MotorOption option, int level,
         e.value = model.*member;
         e.lowered = e.value * lower;
         e.raised = e.value * upper;
+        const MoveLimits limits = moveLimits(model, c.column, option);
+        // A value already past an edge (a rule that reads no such value) is moved as it is.
+        if (e.lowered < limits.low && e.value >= limits.low) {
+            e.lowered = limits.low;
+            e.loweredLimited = true;
+        }
+        if (e.raised > limits.high && e.value <= limits.high) {
+            e.raised = limits.high;
+            e.raisedLimited = true;
+        }
         bool moves = false;
         auto move = [&](double value, std::optional<double>& change) {
             CostInputs moved = model;
@@ -677,7 +825,9 @@ Sensitivity sensitivity(const AnalysisInputs& in, MotorOption option, int level,
             try {
                 const double t = total(moved);
                 moves = moves || t != unmoved;
-                change = roundedMoney(roundedMoney(t) - s.total);
+                change = roundedMoney(
+                    checkedResult(roundedMoney(t) - s.total,
+                                  QString::fromUtf8("da variação do custo com %1").arg(c.caption)));
             } catch (const ArithmeticError& error) {
                 moves = true;
                 if (e.error.isEmpty())
@@ -700,6 +850,10 @@ Sensitivity sensitivity(const AnalysisInputs& in, MotorOption option, int level,
 
 // ---- 4. Does it pay
 
+static std::vector<PaysOffLevel> paysOffLevels(const AnalysisInputs& in, const PaysOff& p,
+                                               const std::vector<double>& totals,
+                                               const ProductionIncrease& table);
+
 PaysOff paysOff(const AnalysisInputs& in, MotorOption option, std::optional<double> expectedIncrease) {
     PaysOff p;
     p.option = option;
@@ -714,12 +868,39 @@ PaysOff paysOff(const AnalysisInputs& in, MotorOption option, std::optional<doub
     const ProductionIncrease table =
         buildProductionIncrease(in.increase, totals, static_cast<int>(totals.size()));
     p.productivities = table.productivities;
+    if (p.expected)
+        if (const std::optional<QString> problem = expectedIncreaseProblem(*p.expected)) {
+            p.expected.reset();
+            p.error = *problem;
+            return p;
+        }
     if (!terms.ok()) {
-        p.error = terms.problem(option);
+        p.error = terms.problem();
         return p;
     }
     if (table.failed)
         p.tableError = table.error;
+    // The profitability divides the table and multiplies the net result: one out of its range is named
+    // (0 stops the table itself, which says so).
+    if (in.increase.profitability != 0)
+        if (const std::optional<ValueFault> fault =
+                checkTypedValue(RuleScope::Base, column::LUC, in.increase.profitability)) {
+            p.error = fault->message;
+            return p;
+        }
+    try {
+        p.levels = paysOffLevels(in, p, totals, table);
+    } catch (const ArithmeticError& e) {
+        p.error = QString::fromUtf8(e.what());
+        p.levels.clear();
+    }
+    return p;
+}
+
+static std::vector<PaysOffLevel> paysOffLevels(const AnalysisInputs& in, const PaysOff& p,
+                                               const std::vector<double>& totals,
+                                               const ProductionIncrease& table) {
+    std::vector<PaysOffLevel> out;
 
     const IncreaseInputs& x = in.increase;
     for (std::size_t j = 0; j < totals.size(); ++j) {
@@ -735,19 +916,27 @@ PaysOff paysOff(const AnalysisInputs& in, MotorOption option, std::optional<doub
                 level.pays.push_back(needed <= expected);
             // needed(P) = cost / (LUC × (PPAL × P × 0,01)) × 100 = expected, solved for P.
             const double denominator = x.profitability * x.price * 0.01 * expected;
-            if (denominator != 0) {
-                const double productivity = level.cost * 100 / denominator;
-                if (std::isfinite(productivity))
-                    level.breakEven = productivity;
-            }
+            if (denominator != 0)
+                level.breakEven = checkedResult(
+                    level.cost * 100 / denominator,
+                    QString::fromUtf8("da produtividade a partir da qual a irrigação se paga no nível %1")
+                        .arg(level.number));
             // The profit of the extra production, less the cost of irrigating.
             for (double productivity : p.productivities)
-                level.net.push_back(productivity * expected * 0.01 * x.price * x.profitability * 0.01 -
-                                    level.cost);
+                level.net.push_back(checkedResult(
+                    productivity * expected * 0.01 * x.price * x.profitability * 0.01 - level.cost,
+                    QString::fromUtf8("do resultado líquido no nível %1").arg(level.number)));
         }
-        p.levels.push_back(std::move(level));
+        out.push_back(std::move(level));
     }
-    return p;
+    return out;
+}
+
+std::optional<QString> expectedIncreaseProblem(double percent) {
+    if (percent <= maximumExpectedIncrease)
+        return std::nullopt;
+    return QString::fromUtf8("O aumento de produção esperado deve ser no máximo %1 %.")
+        .arg(formatGeneral(maximumExpectedIncrease, QLatin1Char(',')));
 }
 
 // ---- All four
@@ -804,7 +993,9 @@ AnalysisTable comparisonTable(const MotorComparison& c, QChar mark) {
     }
     for (const Meeting& m : c.meetings)
         t.notes << m.sentence;
-    if (complete.size() > 1 && c.meetings.empty())
+    if (!c.error.isEmpty())
+        t.notes << c.error;
+    else if (complete.size() > 1 && c.meetings.empty())
         t.notes << QString::fromUtf8("Os custos totais não se cruzam entre os níveis calculados.");
     return t;
 }
@@ -867,9 +1058,14 @@ AnalysisTable sensitivityTable(const Sensitivity& s, QChar mark) {
                << QString::fromUtf8("Variação do custo com -%1 % (R$/ha/ano)").arg(p)
                << QString::fromUtf8("Variação do custo com +%1 % (R$/ha/ano)").arg(p);
     const QString failed = QStringLiteral("erro");
+    // A move cut at the edge of the value's range shows the value reached and says so.
+    auto moved = [&](double value, bool limited) {
+        const QString text = formatGeneral(value, mark);
+        return limited ? text + QStringLiteral(" (limitado a ") + text + QLatin1Char(')') : text;
+    };
     for (const InputEffect& e : s.effects) {
         t.rows.push_back({withUnit(e.caption, e.unit), formatGeneral(e.value, mark),
-                          formatGeneral(e.lowered, mark), formatGeneral(e.raised, mark),
+                          moved(e.lowered, e.loweredLimited), moved(e.raised, e.raisedLimited),
                           e.loweredChange ? signedMoney(*e.loweredChange, mark) : failed,
                           e.raisedChange ? signedMoney(*e.raisedChange, mark) : failed});
         if (!e.error.isEmpty())
@@ -972,6 +1168,10 @@ QJsonObject analysisJsonObject(const Analysis& a) {
             if (o.state == OptionCosts::State::Incomplete)
                 j[QStringLiteral("falta")] = QJsonObject{{QStringLiteral("coluna"), uiText(o.missingColumn)},
                                                          {QStringLiteral("rotulo"), o.missingCaption}};
+            if (o.state == OptionCosts::State::Implausible)
+                j[QStringLiteral("foraDaFaixa")] = QJsonObject{
+                    {QStringLiteral("coluna"), uiText(o.outOfRangeColumn)},
+                    {QStringLiteral("rotulo"), missingInputCaption(o.outOfRangeColumn, o.option)}};
             j[QStringLiteral("nota")] = o.note();
         }
         options.append(j);
@@ -992,12 +1192,14 @@ QJsonObject analysisJsonObject(const Analysis& a) {
                                     {QStringLiteral("nivelAte"), m.toLevel},
                                     {QStringLiteral("custoTotal"), m.total},
                                     {QStringLiteral("frase"), m.sentence}});
-    root[QStringLiteral("qualMotor")] =
-        QJsonObject{{QStringLiteral("fator"), uiText(factorInfo(c.factor).valueColumn)},
-                    {QStringLiteral("niveis"), numbers(c.levels)},
-                    {QStringLiteral("opcoes"), options},
-                    {QStringLiteral("maisBarato"), cheapest},
-                    {QStringLiteral("cruzamentos"), meetings}};
+    QJsonObject which{{QStringLiteral("fator"), uiText(factorInfo(c.factor).valueColumn)},
+                      {QStringLiteral("niveis"), numbers(c.levels)},
+                      {QStringLiteral("opcoes"), options},
+                      {QStringLiteral("maisBarato"), cheapest},
+                      {QStringLiteral("cruzamentos"), meetings}};
+    if (!c.error.isEmpty())
+        which[QStringLiteral("erro")] = c.error;
+    root[QStringLiteral("qualMotor")] = which;
 
     const CostComposition& k = a.composition;
     QJsonObject composition{{QStringLiteral("opcao"), optionJson(k.option)}};
@@ -1043,6 +1245,10 @@ QJsonObject analysisJsonObject(const Analysis& a) {
                           {QStringLiteral("variacaoMaior"), optional(e.raisedChange)}};
             if (!e.error.isEmpty())
                 j[QStringLiteral("erro")] = e.error;
+            if (e.loweredLimited)
+                j[QStringLiteral("limitadoMenor")] = true;
+            if (e.raisedLimited)
+                j[QStringLiteral("limitadoMaior")] = true;
             effects.append(j);
         }
         weighs[QStringLiteral("entradas")] = effects;
@@ -1082,7 +1288,7 @@ QJsonObject analysisJsonObject(const Analysis& a) {
 }
 
 QByteArray analysisJson(const Analysis& a) {
-    return QJsonDocument(analysisJsonObject(a)).toJson(QJsonDocument::Indented);
+    return jsonWithoutExponents(analysisJsonObject(a));
 }
 
 } // namespace jaravel

@@ -68,11 +68,23 @@ AnalysisInputs readAnalysisInputs(const ProjectTables& project, const FactorChoi
 // The first input `option` lacks before it can be evaluated (a value counts as given when it is not 0, as
 // everywhere in the program), or nullopt. In the order they are checked: the base inputs a motor window
 // needs to open (baseInputColumns); for the electric motor the installation values its sweep refuses
-// without ("Valores Incompletos": power factor, network cost, ICMS) and the values of its tariff's panel,
+// without ("Valores Incompletos": power factor, network cost, ICMS), the network's distance and life (a
+// distance of 0 is no network to install) and the values of its tariff's panel,
 // which tariffValuesComplete() requires (none for a tariff not chosen); for the diesel motor the oil price
 // and the specific consumption, which its window asks for but its sweep does not check: without them the
 // diesel cost has no fuel, so the comparison counts them as required.
 std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option);
+
+// The first input `option` cannot be evaluated with, in the order of firstMissingInput, and how it is said:
+// a value of 0 where 0 means nothing is missing ("Valores incompletos: falta Tarifa de Consumo."); any other
+// value out of its range is named with the words of the check made where it is typed (valuerules.h:
+// "Fator de potência medido (mínimo 0,92) deve ser maior que 0 e no máximo 1.").
+struct InputProblem {
+    std::string_view column;
+    bool missing = true;
+    QString message;
+};
+std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOption option);
 // The caption a missing input is named by: the caption of its box (captions.h), the option's tariff panel
 // first ("Tarifa de Consumo").
 QString missingInputCaption(std::string_view column, MotorOption option);
@@ -105,16 +117,18 @@ struct Meeting {
 // One option of the comparison.
 struct OptionCosts {
     enum class State {
-        Complete,   // its totals are worked out
-        Incomplete, // an input it needs is missing
-        Failed,     // its model met an arithmetic fault
+        Complete,    // its totals are worked out
+        Incomplete,  // an input it needs is missing
+        Failed,      // its model met an arithmetic fault, or a factor's value is out of its range
+        Implausible, // an input it needs is out of its range
     };
     MotorOption option;
     State state = State::Incomplete;
-    std::string_view missingColumn; // Incomplete: the first missing input
-    QString missingCaption;         // and its caption
-    QString error;                  // Failed: the fault's text
-    std::vector<double> totals;     // Complete: the total annual cost of each level, to the cent
+    std::string_view missingColumn;    // Incomplete: the first missing input
+    QString missingCaption;            // and its caption
+    std::string_view outOfRangeColumn; // Implausible: the input out of its range
+    QString error;                     // Failed and Implausible: the fault's text
+    std::vector<double> totals;        // Complete: the total annual cost of each level, to the cent
     // Complete: how much more than the cheapest complete option it costs at each level (0 for the cheapest)
     std::vector<double> differences;
 
@@ -130,6 +144,7 @@ struct MotorComparison {
     std::vector<OptionCosts> options; // the three of motorOptions, in that order
     std::vector<int> cheapest;        // at each level the index of the cheapest complete option; -1: none
     std::vector<Meeting> meetings;    // pair by pair (in motorOptions' order), each pair's along the levels
+    QString error;                    // a difference or a meeting could not be worked out: no meetings
 };
 
 // Every option over the same levels of the chosen factor.
@@ -189,12 +204,22 @@ inline constexpr double defaultMovePercent = 20;
 inline constexpr double minimumMovePercent = 1;
 inline constexpr double maximumMovePercent = 90;
 
+// A move that would take a value out of its range is cut at the edge ("limitado a 1"); the discounted
+// hours stay within the hours per day and those above the discounted hours where the tariff reads them.
+// The edges of `column` for `option` at the level: [low, high].
+struct MoveLimits {
+    double low, high;
+};
+MoveLimits moveLimits(const CostInputs& atLevel, std::string_view column, MotorOption option);
+
 struct InputEffect {
     std::string_view column; // the stored column (`PAGUA`, `SALARIO`, ...)
     QString caption;         // without the unit
     QString unit;
     double value = 0;               // as the model read it at the level
-    double lowered = 0, raised = 0; // value × (1 − P/100), value × (1 + P/100)
+    double lowered = 0, raised = 0; // value × (1 − P/100), value × (1 + P/100), kept within the value's range
+    // The move would have left the value's range (valuerules.h): it stops at the edge, `lowered` or `raised`.
+    bool loweredLimited = false, raisedLimited = false;
     // The change of the level's total annual cost, moved − unmoved, to the cent; none when that move met
     // an arithmetic fault.
     std::optional<double> loweredChange, raisedChange;
@@ -226,6 +251,12 @@ Sensitivity sensitivity(const AnalysisInputs& in, MotorOption option, int level,
 
 // ---- 4. Does it pay
 
+// The production increase expected from irrigation is above 0 and at most this (%).
+inline constexpr double maximumExpectedIncrease = 1000;
+// What is wrong with an expected increase above 0 (%): nullopt when it is at most the maximum
+// ("O aumento de produção esperado deve ser no máximo 1000 %.").
+std::optional<QString> expectedIncreaseProblem(double percent);
+
 struct PaysOffLevel {
     int number = 0;             // 1-based
     double value = 0;           // the level's value
@@ -255,7 +286,7 @@ struct PaysOff {
 
 // The production-increase table of `option` marked against `expectedIncrease` (%). An expected increase that
 // is blank or not above 0 turns the marking off: the needed percentages alone, no break-even and no net
-// result.
+// result; one above maximumExpectedIncrease is refused (the error names it).
 PaysOff paysOff(const AnalysisInputs& in, MotorOption option, std::optional<double> expectedIncrease);
 
 // ---- All four

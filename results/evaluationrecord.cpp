@@ -112,10 +112,6 @@ EvaluationRecord assemble(const ProjectTables& project, Motor motor, Tariff tari
     return r;
 }
 
-double finiteOrZero(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
-
 // ---- CSV
 
 QString csvField(QString text) {
@@ -214,15 +210,31 @@ ProductionIncrease buildProductionIncrease(const IncreaseInputs& in, const std::
             roundedProductivity(in.minimumProductivity + (i - 1) * step);
     if (levelTotals.empty())
         return r;
+    // A ladder or a cost that is not a finite number stops the table, named, as the cost model stops at a
+    // term: nothing is worked out from it.
+    if (!std::all_of(r.productivities.begin(), r.productivities.end(),
+                     [](double p) { return std::isfinite(p); })) {
+        r.failed = true;
+        r.error =
+            QString::fromUtf8("Erro de ponto flutuante: estouro nas produtividades do aumento de produção.");
+        return r;
+    }
 
     for (int j = 1; j <= columns; ++j) {
         IncreaseColumn column;
         column.cost =
             roundedMoney(levelTotals[std::min(static_cast<std::size_t>(j), levelTotals.size()) - 1]);
-        // A number shown as no number ("INF") counts as 0.
-        const double cost = finiteOrZero(column.cost);
+        if (!std::isfinite(column.cost)) {
+            r.failed = true;
+            r.error =
+                QString::fromUtf8("Erro de ponto flutuante: estouro no custo total anual do nível %1 no "
+                                  "aumento de produção.")
+                    .arg(j);
+            return r;
+        }
+        const double cost = column.cost;
         for (int i = 1; i <= productivityRows; ++i) {
-            const double productivity = finiteOrZero(r.productivities[static_cast<std::size_t>(i - 1)]);
+            const double productivity = r.productivities[static_cast<std::size_t>(i - 1)];
             const double income = in.price * productivity * 0.01;
             const double denominator = in.profitability * income;
             if (denominator == 0) {
@@ -481,7 +493,7 @@ QJsonObject evaluationJsonObject(const EvaluationRecord& record) {
 }
 
 QByteArray evaluationJson(const EvaluationRecord& record) {
-    return QJsonDocument(evaluationJsonObject(record)).toJson(QJsonDocument::Indented);
+    return jsonWithoutExponents(evaluationJsonObject(record));
 }
 
 } // namespace jaravel

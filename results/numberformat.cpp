@@ -1,9 +1,11 @@
 #include "results/numberformat.h"
 
+#include <QJsonDocument>
 #include <QList>
 #include <QStringView>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -200,16 +202,9 @@ QString formatGeneral(double value, QChar decimalSeparator) {
     Decimal d = toDecimal(std::fabs(value));
     while (d.digits.size() > 1 && d.digits.back() == '0')
         d.digits.pop_back();
-    const int exponent = d.pointPos - 1;
+    // Fixed notation whatever the size: 0,00000015 and 100000000000000000000, never 1,5E-7 or 1E20.
     QString out = value < 0 ? QStringLiteral("-") : QString();
     const QString digits = QString::fromLatin1(d.digits);
-    if (exponent >= significantDigits || exponent < -5) {
-        // Scientific: 1,5E-7, 1E20.
-        out += digits.left(1);
-        if (digits.size() > 1)
-            out += decimalSeparator + digits.mid(1);
-        return out + QLatin1Char('E') + QString::number(exponent);
-    }
     if (d.pointPos <= 0)
         return out + QLatin1Char('0') + decimalSeparator + QString(-d.pointPos, QLatin1Char('0')) + digits;
     if (digits.size() <= d.pointPos)
@@ -263,6 +258,77 @@ QString formatProductivityGrouped(double value, QChar mark) {
 
 QString formatFactor(double value, QChar mark) {
     return formatPicture(value, "0.0000#", mark);
+}
+
+namespace {
+
+// The shortest digits that read back as `value`, laid out in fixed notation with a decimal point.
+QByteArray fixedJsonNumber(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    const std::string text(buf, r.ptr);
+    const std::size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + (e > 2 ? text.substr(2, e - 2) : std::string());
+    const int point = std::stoi(text.substr(e + 1)) + 1; // digits before the decimal point
+    std::string out = value < 0 ? "-" : "";
+    if (point <= 0)
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    else if (static_cast<int>(digits.size()) <= point)
+        out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    else
+        out += digits.substr(0, static_cast<std::size_t>(point)) + '.' +
+               digits.substr(static_cast<std::size_t>(point));
+    return QByteArray::fromStdString(out);
+}
+
+} // namespace
+
+QByteArray jsonWithoutExponents(const QJsonObject& object) {
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    QByteArray out;
+    out.reserve(json.size());
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size();) {
+        const char c = json[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < json.size()) {
+                out += json[i + 1];
+                i += 2;
+                continue;
+            }
+            inString = c != '"';
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // A number: rewritten in fixed notation when it has an exponent.
+        qsizetype end = i;
+        while (end < json.size() &&
+               (std::isdigit(static_cast<unsigned char>(json[end])) || json[end] == '-' || json[end] == '+' ||
+                json[end] == '.' || json[end] == 'e' || json[end] == 'E'))
+            ++end;
+        const QByteArray token = json.mid(i, end - i);
+        double value = 0;
+        if ((token.contains('e') || token.contains('E')) &&
+            std::from_chars(token.constData(), token.constData() + token.size(), value).ec == std::errc()) {
+            out += fixedJsonNumber(value);
+        } else {
+            out += token;
+        }
+        i = end;
+    }
+    return out;
 }
 
 TypedNumber readTypedNumber(const QString& text) {

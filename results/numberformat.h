@@ -3,7 +3,9 @@
 // types.
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -21,7 +23,10 @@ inline constexpr std::string_view pictureTotalCost = "######.#0";
 // '.' the decimal separator; no leading zero before the separator, halves away from zero, minus sign.
 // The integer part shows all its digits however many there are; there is no thousands separator.
 QString formatPicture(double value, std::string_view picture, QChar decimalSeparator);
-// General notation: shortest form with at most 15 significant digits, no trailing zeros.
+// General notation: shortest form with at most 15 significant digits, no trailing zeros, always in fixed
+// notation (no exponent, whatever the size: "0,00000015", "100000000000000000000"). A value that is not
+// finite is written "INF", "-INF" or "NAN"; no output is given one (the cost model and the analyses refuse
+// such a result by name).
 QString formatGeneral(double value, QChar decimalSeparator);
 
 // The number a picture with `decimals` decimals shows for `value`: rounded as formatPicture rounds (through
@@ -55,6 +60,10 @@ QString formatProductivityGrouped(double value, QChar mark);
 // A factor without unit (the capital recovery factors): four decimals, a fifth when it is not 0
 // ("0,0993", "0,17698").
 QString formatFactor(double value, QChar mark);
+
+// A JSON document as QJsonDocument writes it, indented, with every number in fixed notation ("0.00001",
+// "10000000000000000", never "1e-05" or "1e+16"): the same numbers, read back bit for bit.
+QByteArray jsonWithoutExponents(const QJsonObject& object);
 
 // What a person typed into a number field: nothing, a number, or a text that is not a number.
 struct TypedNumber {

@@ -312,9 +312,11 @@ Parsed parse(const QStringList& args) {
         if (!expected)
             return {};
         const std::optional<double> x = typedNumber(*expected);
-        if (!x || *x <= 0)
-            return usageError(QString::fromUtf8("--aumento-esperado: o aumento de produção esperado deve ser "
-                                                "um número maior que 0 (%), por exemplo 15 ou 12,5."));
+        if (!x || *x <= 0 || *x > maximumExpectedIncrease)
+            return usageError(
+                QString::fromUtf8("--aumento-esperado: o aumento de produção esperado deve ser "
+                                  "um número maior que 0 e no máximo 1000 (%), por exemplo 15 ou "
+                                  "12,5."));
         a.expectedIncrease = *x;
     }
     return {Request::Evaluate, a, {}};

@@ -454,6 +454,7 @@ struct Refusal {
     std::function<void(ProjectLayout&)> change;
     const char* motor;
     const char* message;
+    const char* factor = "7"; // --fator: the area unless said
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) {
@@ -493,7 +494,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "Lucratividade (%) deve estar entre 1 e 100."},
                       Refusal{"ImpossibleMonths",
                               [](ProjectLayout& s) { s.rows[1] = levelRows(Factor::OperatingMonths, {-5}); },
-                              "diesel", "Meses de operação por ano deve estar entre 1 e 12."}),
+                              "diesel", "Meses de operação por ano deve estar entre 1 e 12."},
+                      // A rate past its plausible edge is refused before anything is computed: the diesel
+                      // model cannot overflow on plausible values.
+                      Refusal{"DieselInterestBeyondItsRange",
+                              [](ProjectLayout& s) { s.rows[5] = levelRows(Factor::InterestRate, {1e300}); },
+                              "diesel", "taxa de juros (% a.a.) deve estar entre 0,01 e 100."},
+                      Refusal{"TinyArea",
+                              [](ProjectLayout& s) {
+                                  s.rows[7] = levelRows(Factor::Area, {5, 1e-310});
+                              },
+                              "eletrico",
+                              "O nível 2 de Tamanho da área (ha) deve estar entre 0,01 e 1.000.000."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Blank levels are refused before anything is stored: every file of the project stays as it was.
@@ -547,6 +559,7 @@ struct LevelFailure {
     Factor k;
     std::vector<double> levels;
     const char* messagePart;
+    double powerFactor = 0.85; // FPOTENCIA of the main record
 };
 
 void PrintTo(const LevelFailure& c, std::ostream* os) {
@@ -559,6 +572,7 @@ TEST_P(AvaliarLevelFailures, StoreNoLevel) {
     const LevelFailure& c = GetParam();
     ProjectLayout layout;
     layout.rows[static_cast<std::size_t>(c.k)] = levelRows(c.k, c.levels);
+    layout.main["FPOTENCIA"] = c.powerFactor;
     const QString main = write(layout);
     const auto before = projectBytes(main);
     const QStringList entries = folderEntries(dir.path());
@@ -578,18 +592,41 @@ TEST_P(AvaliarLevelFailures, StoreNoLevel) {
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarLevelFailures,
     ::testing::Values(
-        // Levels every plausibility rule lets through, which the arithmetic cannot take: an overflow, a life
-        // so short that the recovery factor's divisor is 0.
-        LevelFailure{"ThirdLevel", "eletrico", Factor::InterestRate, {12, 10, 1e300}, "estouro"},
-        LevelFailure{"SecondLevel", "eletrico", Factor::Area, {5, 1e-310, 20}, "estouro"},
-        LevelFailure{"FirstLevel", "eletrico", Factor::SystemLife, {1e-300, 10}, "do sistema"},
-        LevelFailure{"DieselSecondLevel", "diesel", Factor::InterestRate, {12, 1e300}, "estouro"}),
+        // Levels every plausibility rule lets through, which the arithmetic cannot take: with a power factor
+        // just above 0 (the rule asks only for more than 0) the energy of a larger motor overflows.
+        LevelFailure{"ThirdLevel",
+                     "eletrico",
+                     Factor::MotorPower,
+                     {2, 3, 1000},
+                     "estouro no cálculo de CENERGIA",
+                     1e-305},
+        LevelFailure{"SecondLevel",
+                     "eletrico",
+                     Factor::MotorPower,
+                     {2, 1000, 3},
+                     "estouro no cálculo de CENERGIA",
+                     1e-305},
+        LevelFailure{"FirstLevel",
+                     "eletrico",
+                     Factor::MotorPower,
+                     {1000, 2},
+                     "estouro no cálculo de CENERGIA",
+                     1e-305}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A production-increase table that cannot be worked out from values every rule lets through (a palm-heart
-// price so small that the percentages overflow) is met before anything is stored, in every format, with
+// A production-increase table that cannot be worked out from values every rule lets through (a power factor
+// just above 0, the cheapest palm heart and the smallest productivity and profitability: the percentages
+// overflow) is met before anything is stored, in every format, with
 // the analyses or the report asked for: exit 1, its message alone on standard error, nothing on standard
 // output, no report, and every file of the project byte for byte as it was.
+void overflowTheIncreaseTable(ProjectLayout& layout) {
+    layout.main["FPOTENCIA"] = 1e-303;
+    layout.main["PPAL"] = 0.01;
+    layout.main["LUC"] = 1;
+    layout.main["PRODMI"] = 1;
+    layout.main["PRODMA"] = 2;
+}
+
 struct TableFailure {
     const char* name;
     const char* motor;
@@ -605,7 +642,7 @@ class AvaliarTableFailures : public Avaliar, public ::testing::WithParamInterfac
 TEST_P(AvaliarTableFailures, StoreNothing) {
     const TableFailure& c = GetParam();
     ProjectLayout layout;
-    layout.main["PPAL"] = 1e-310;
+    overflowTheIncreaseTable(layout);
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
     const QString main = write(layout);
     const auto before = projectBytes(main);
@@ -628,7 +665,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TableFailure{"Text", "eletrico", {}},
                       TableFailure{"Csv", "eletrico", {"--formato", "csv"}},
                       TableFailure{"JsonWithTheAnalyses", "eletrico", {"--formato", "json", "--analise"}},
-                      TableFailure{"Diesel", "diesel", {}},
                       TableFailure{"WithTheReport", "eletrico", {"--relatorio", "R"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -708,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.rows[7] = levelRows(Factor::Area, {5, 10});
                      },
                      Motor::Diesel, Factor::Area, 4, SweepStatus::Completed},
-        InMemoryCase{"TableThatOverflows", [](ProjectLayout& s) { s.main["PPAL"] = 1e-310; }, Motor::Electric,
+        InMemoryCase{"TableThatOverflows", overflowTheIncreaseTable, Motor::Electric,
                      Factor::Evapotranspiration, 3, SweepStatus::Completed},
         InMemoryCase{"TariffNeverChosen", [](ProjectLayout& s) { s.main["MOTOR"] = 100; }, Motor::Electric,
                      Factor::Evapotranspiration, 3, SweepStatus::Refused},
@@ -719,24 +755,26 @@ INSTANTIATE_TEST_SUITE_P(
                          s.rows[0] = {{{"FATOR", 1}, {"ETC", 4}}, {{"FATOR", 2}}};
                      },
                      Motor::Diesel, Factor::Evapotranspiration, 2, SweepStatus::Refused},
-        // The sweep works the labour cost out before it looks at the levels: its overflow is named first.
-        InMemoryCase{"LabourOverflowBeforeABlankLevel",
+        // The sweep names a blank level before it works out the terms that do not depend on the level.
+        InMemoryCase{"BlankLevelBeforeALevelIndependentOverflow",
                      [](ProjectLayout& s) {
-                         s.main["SALARIO"] = 1e308;
-                         s.main["NFUN"] = 10;
+                         s.main["FPOTENCIA"] = 1e-305;
+                         s.rows[3] = {{{"FATOR", 1}, {"POTENCIA", 1000}}};
                          s.rows[0] = {{{"FATOR", 1}, {"ETC", 4}}, {{"FATOR", 2}}};
                      },
-                     Motor::Electric, Factor::Evapotranspiration, 2, SweepStatus::Failed},
+                     Motor::Electric, Factor::Evapotranspiration, 2, SweepStatus::Refused},
         InMemoryCase{"ThirdLevelOverflows",
                      [](ProjectLayout& s) {
-                         s.rows[5] = levelRows(Factor::InterestRate, {12, 10, 1e300});
+                         s.main["FPOTENCIA"] = 1e-305;
+                         s.rows[3] = levelRows(Factor::MotorPower, {2, 3, 1000});
                      },
-                     Motor::Electric, Factor::InterestRate, 3, SweepStatus::Failed},
+                     Motor::Electric, Factor::MotorPower, 3, SweepStatus::Failed},
         InMemoryCase{"LevelIndependentTermFails",
                      [](ProjectLayout& s) {
-                         s.rows[2] = levelRows(Factor::SystemLife, {1e-300, 10});
+                         s.main["FPOTENCIA"] = 1e-305;
+                         s.rows[3] = {{{"FATOR", 1}, {"POTENCIA", 1000}}};
                      },
-                     Motor::Diesel, Factor::SystemLife, 2, SweepStatus::Failed}),
+                     Motor::Electric, Factor::Evapotranspiration, 3, SweepStatus::Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A project that cannot be opened: "Tabela inapropriada!" and on the next line which file and why.
@@ -1340,8 +1378,8 @@ TEST_P(AvaliarReportRefusals, WriteNoReport) {
         old.write("an older file");
     }
     const QStringList entries = folderEntries(dir.path());
-    const CommandRun r =
-        avaliar({main, "--fator", "7", "--niveis", "2", "--motor", GetParam().motor, "--relatorio", report});
+    const CommandRun r = avaliar({main, "--fator", GetParam().factor, "--niveis", "2", "--motor",
+                                  GetParam().motor, "--relatorio", report});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(GetParam().message))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
@@ -1361,10 +1399,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "eletrico", "está vazio"},
                       Refusal{"SweepFailsAtTheSecondLevel",
                               [](ProjectLayout& s) {
-                                  // An area above 0 that still overflows the network's cost.
-                                  s.rows[7] = levelRows(Factor::Area, {5, 1e-310});
+                                  // A power factor just above 0 that overflows the energy of the larger
+                                  // motor.
+                                  s.main["FPOTENCIA"] = 1e-305;
+                                  s.rows[3] = levelRows(Factor::MotorPower, {2, 1000});
                               },
-                              "eletrico", "Nenhum nível gravado."},
+                              "eletrico", "Nenhum nível gravado.", "3"},
                       Refusal{"TableWithZeroProfitability", [](ProjectLayout& s) { s.main["LUC"] = 0; },
                               "diesel", "Lucratividade (%) deve estar entre 1 e 100."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -2190,21 +2230,23 @@ TEST_P(AvaliarAnalysisUsage, ExitWithTwoAndNameTheOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Avaliar, AvaliarAnalysisUsage,
-    ::testing::Values(AnalysisUsage{"MoveZero", {"--sensibilidade", "0"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveBelowOne", {"--sensibilidade", "0,99"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveAboveNinety", {"--sensibilidade=90,01"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveNegative", {"--sensibilidade", "-20"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveNotANumber", {"--sensibilidade", "vinte"}, "--sensibilidade"},
-                      AnalysisUsage{"MoveBlank", {"--sensibilidade="}, "--sensibilidade"},
-                      AnalysisUsage{"MoveTwice", {"--sensibilidade", "20", "--sensibilidade", "30"}, ""},
-                      AnalysisUsage{"ExpectedZero", {"--aumento-esperado", "0"}, "--aumento-esperado"},
-                      AnalysisUsage{"ExpectedNegative", {"--aumento-esperado=-5"}, "--aumento-esperado"},
-                      AnalysisUsage{
-                          "ExpectedNotANumber", {"--aumento-esperado", "muito"}, "--aumento-esperado"},
-                      AnalysisUsage{"LevelZero", {"--nivel", "0"}, "--nivel"},
-                      AnalysisUsage{"LevelPastTheLevelCount", {"--nivel", "4"}, "--nivel"},
-                      AnalysisUsage{"LevelNotWhole", {"--nivel", "1,5"}, "--nivel"},
-                      AnalysisUsage{"BothMotorsMisspelt", {"--motor", "os-dois"}, ""}),
+    ::testing::Values(
+        AnalysisUsage{"MoveZero", {"--sensibilidade", "0"}, "--sensibilidade"},
+        AnalysisUsage{"MoveBelowOne", {"--sensibilidade", "0,99"}, "--sensibilidade"},
+        AnalysisUsage{"MoveAboveNinety", {"--sensibilidade=90,01"}, "--sensibilidade"},
+        AnalysisUsage{"MoveNegative", {"--sensibilidade", "-20"}, "--sensibilidade"},
+        AnalysisUsage{"MoveNotANumber", {"--sensibilidade", "vinte"}, "--sensibilidade"},
+        AnalysisUsage{"MoveBlank", {"--sensibilidade="}, "--sensibilidade"},
+        AnalysisUsage{"MoveTwice", {"--sensibilidade", "20", "--sensibilidade", "30"}, ""},
+        AnalysisUsage{"ExpectedZero", {"--aumento-esperado", "0"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedNegative", {"--aumento-esperado=-5"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedNotANumber", {"--aumento-esperado", "muito"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedHuge", {"--aumento-esperado", "1e308"}, "--aumento-esperado"},
+        AnalysisUsage{"ExpectedAboveItsMaximum", {"--aumento-esperado", "1000,5"}, "--aumento-esperado"},
+        AnalysisUsage{"LevelZero", {"--nivel", "0"}, "--nivel"},
+        AnalysisUsage{"LevelPastTheLevelCount", {"--nivel", "4"}, "--nivel"},
+        AnalysisUsage{"LevelNotWhole", {"--nivel", "1,5"}, "--nivel"},
+        AnalysisUsage{"BothMotorsMisspelt", {"--motor", "os-dois"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The ends of the range are taken, in either decimal notation.
@@ -2229,6 +2271,67 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarAnalysisLimits,
                                            std::vector<const char*>{"--sensibilidade", "90,0"},
                                            std::vector<const char*>{"--sensibilidade", "1.0"},
                                            std::vector<const char*>{"--aumento-esperado", "0,01"},
+                                           std::vector<const char*>{"--aumento-esperado", "1000"},
                                            std::vector<const char*>{"--nivel", "3"}));
+
+// At a tie at the level of --nivel, the earlier option in the list is the one --motor ambos recommends, and
+// its analyses are those printed: at 6 hours a day, all discounted by 100 %, the conventional tariff A
+// (0,08 R$/kWh) costs what the green tariff costs; at 8 hours it is the cheaper.
+TEST_F(Avaliar, EveryMotorAtATieTakesTheEarlierOption) {
+    ProjectLayout layout;
+    layout.rows[static_cast<std::size_t>(Factor::HoursPerDay)] = levelRows(Factor::HoursPerDay, {6, 8, 10});
+    layout.main["DESC"] = 100;
+    layout.main["HDESC"] = 6;
+    layout.main["TCONSUMOA"] = 0.08;
+    layout.main["POLEO"] = 2;
+    const QString main = write(layout);
+    const QString caption = uiText(factorInfo(Factor::HoursPerDay).caption);
+    auto compositionOf = [&](MotorOption option) {
+        return optionHeading(option) + QString::fromUtf8(": custo anual por hectare em cada nível de ") +
+               caption;
+    };
+    const MotorOption green{Motor::Electric, Tariff::Green};
+    const MotorOption conventional{Motor::Electric, Tariff::ConventionalA};
+    for (const auto& [level, chosen, other] :
+         {std::tuple{"1", green, conventional}, std::tuple{"2", conventional, green}}) {
+        const CommandRun r = avaliar({main, "--fator", "8", "--niveis", "3", "--motor", "ambos", "--nivel",
+                                      level, "--separador", ","});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList lines = outputLines(r.out);
+        EXPECT_TRUE(lines.contains(compositionOf(chosen))) << level << "\n" << r.out.toStdString();
+        EXPECT_FALSE(lines.contains(compositionOf(other))) << level;
+        // The comparison's first row: the green tariff is the cheapest at the tie.
+        const auto row = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+            return l.startsWith(QStringLiteral("1\t6\t"));
+        });
+        ASSERT_NE(row, lines.end()) << r.out.toStdString();
+        EXPECT_TRUE(row->contains(QStringLiteral("\tMotor elétrico (Tarifa Verde)\t0,00\t0,00\t")))
+            << row->toStdString();
+    }
+}
+
+// A power factor out of its range is named in --motor ambos with the words of the run of one motor, not as
+// missing: the electric options are listed with it, the diesel motor is evaluated.
+TEST_F(Avaliar, EveryMotorNamesAValueOutOfItsRangeAsTheSingleRunDoes) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    layout.main["FPOTENCIA"] = 5;
+    const QString main = write(layout);
+    const QString words =
+        QString::fromUtf8("Fator de potência medido (mínimo 0,92) deve ser maior que 0 e no máximo 1.");
+    const CommandRun single = avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "eletrico"});
+    EXPECT_EQ(single.exitCode, 1);
+    EXPECT_TRUE(single.err.contains(words)) << single.err.toStdString();
+    const CommandRun every =
+        avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "ambos", "--separador", ","});
+    ASSERT_EQ(every.exitCode, 0) << every.err.toStdString();
+    EXPECT_FALSE(every.out.contains(QStringLiteral("falta Fator"))) << every.out.toStdString();
+    const QStringList lines = outputLines(every.out);
+    for (const MotorOption option :
+         {MotorOption{Motor::Electric, Tariff::Green}, MotorOption{Motor::Electric, Tariff::ConventionalA}})
+        EXPECT_TRUE(lines.contains(optionHeading(option) + QStringLiteral(": ") + words))
+            << every.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("4\t1074,85"))) << every.out.toStdString();
+}
 
 } // namespace

@@ -172,10 +172,10 @@ std::vector<GoldenCase> goldenCases() {
         }
     }
 
-    // Levels that fail: nothing is stored, not even the rows before the failing one. The values pass every
-    // plausibility rule (above 0) and still defeat the arithmetic: a rate or a life so small that
-    // (1 + juros)^vida is 1 and the recovery factor's divisor 0, an area so small that the network's cost
-    // overflows.
+    // Values that once passed the plausibility rules (above 0) and defeated the arithmetic: a rate or a life
+    // so small that (1 + juros)^vida is 1 and the recovery factor's divisor 0, an area so small that the
+    // network's cost overflows. Each is now below the value's plausible minimum and refused, named, before
+    // anything is stored.
     const double tiny = 1e-300;
     cases.push_back(changed(randomCase(++seed, Factor::InterestRate, 4, 4, "eletrico", 0),
                             "fail_eletrico_JUROS_zero_third", [=](GoldenCase& c) { setLevel(c, 2, tiny); }));
@@ -198,8 +198,9 @@ std::vector<GoldenCase> goldenCases() {
                             "refused_eletrico_HDIA_level_out_of_range",
                             [](GoldenCase& c) { setLevel(c, 1, 1e307); }));
 
-    // Production-increase tables that cannot be built: a percentage too large to hold. (No profitability
-    // and productivities down to 0 or below are refused before anything is computed.)
+    // Production-increase tables that cannot be built. (No profitability and productivities down to 0 or
+    // below are refused before anything is computed; so is a palm-heart price so small that a percentage
+    // would be too large to hold.)
     cases.push_back(changed(randomCase(++seed, Factor::Evapotranspiration, 3, 3, "eletrico", 0),
                             "increase_no_profitability", [](GoldenCase& c) { c.layout.main.erase("LUC"); }));
     cases.push_back(changed(randomCase(++seed, Factor::WaterPrice, 3, 3, "diesel", 0),
@@ -209,7 +210,7 @@ std::vector<GoldenCase> goldenCases() {
                             }));
     cases.push_back(changed(randomCase(++seed, Factor::SystemPrice, 3, 3, "eletrico", 1), "increase_overflow",
                             [](GoldenCase& c) { c.layout.main["PPAL"] = 1e-306; }));
-    // Numbers far past what the pictures usually show.
+    // System prices far past their plausible edge are refused, named.
     cases.push_back(changed(randomCase(++seed, Factor::SystemPrice, 3, 3, "eletrico", 0), "huge_costs",
                             [](GoldenCase& c) {
                                 setLevel(c, 0, 1e17);
@@ -231,6 +232,14 @@ std::vector<GoldenCase> goldenCases() {
     cases.push_back(changed(randomCase(++seed, Factor::OperatingMonths, 3, 3, "diesel", 0),
                             "refused_blank_level",
                             [](GoldenCase& c) { (*c.layout.rows[1])[1].erase("MESESOP"); }));
+
+    // Numbers far past what the pictures usually show are written in full, without an exponent: a level of
+    // 0,0000015 mm/dia, and a power factor just above 0 whose energy cost has some 300 digits.
+    cases.push_back(changed(randomCase(++seed, Factor::Evapotranspiration, 3, 3, "eletrico", 0),
+                            "numbers_written_in_full", [](GoldenCase& c) {
+                                setLevel(c, 0, 0.0000015);
+                                c.layout.main["FPOTENCIA"] = 1e-300;
+                            }));
     return cases;
 }
 

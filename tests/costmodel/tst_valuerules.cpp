@@ -4,7 +4,12 @@
 #include "costmodel/valuerules.h"
 #include "tests/fixtures/projectfixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include <optional>
 #include <string>
@@ -127,7 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"FreeWater", S::Factor, col::PAGUA, 0, ""},
         RangeCase{"NoMaintenance", S::Base, col::MANUT, 0, ""},
         RangeCase{"MaintenanceNegative", S::Base, col::MANUT, -1,
-                  "Custo de Manutenção (% do Custo de Energia) deve ser 0 ou mais."}),
+                  "Custo de Manutenção (% do Custo de Energia) deve ser 0 ou mais."},
+        // Every value has a plausible upper edge, included; past it both edges are named, the numbers written
+        // in full with their thousands grouped.
+        RangeCase{"MaintenanceAtItsEdge", S::Base, col::MANUT, 1000, ""},
+        RangeCase{"MaintenanceHuge", S::Base, col::MANUT, 1e308,
+                  "Custo de Manutenção (% do Custo de Energia) deve estar entre 0 e 1.000."},
+        RangeCase{"LabourShareAboveTheSalary", S::Base, col::INSS, 150,
+                  "INSS / FGTS (% do salário) deve ser maior que 0 e no máximo 100."},
+        RangeCase{"SystemPriceHuge", S::Factor, col::PSISTEMA, 1e17,
+                  "Preço de aquisição do sistema (R$/ha) deve ser maior que 0 e no máximo 10.000.000."},
+        RangeCase{"InterestHuge", S::Factor, col::JUROS, 1e300,
+                  "taxa de juros (% a.a.) deve estar entre 0,01 e 100."},
+        RangeCase{"ConsumptionTariffHuge", S::ConventionalTariff, col::TCONSUMOA, 1e6,
+                  "Tarifa de consumo (R$/kWh) deve ser maior que 0 e no máximo 100."},
+        RangeCase{"OilPriceAtItsEdge", S::DieselMotor, col::POLEO, 100, ""},
+        // Where a tiny value makes no sense there is a plausible minimum; a zero is still named by it alone.
+        RangeCase{"InterestTiny", S::Factor, col::JUROS, 1e-300,
+                  "taxa de juros (% a.a.) deve estar entre 0,01 e 100."},
+        RangeCase{"InterestAtItsMinimum", S::Factor, col::JUROS, 0.01, ""},
+        RangeCase{"InterestZero", S::Factor, col::JUROS, 0, "taxa de juros (% a.a.) deve ser maior que 0."},
+        RangeCase{"AreaTiny", S::Factor, col::AREA, 1e-310,
+                  "Tamanho da área (ha) deve estar entre 0,01 e 1.000.000."},
+        RangeCase{"SystemLifeOfAnHour", S::Factor, col::VUTIL, 1.0 / 8760,
+                  "Vida Útil do sistema (anos) deve estar entre 1 e 100."},
+        RangeCase{"PalmPriceTiny", S::Base, col::PPAL, 1e-306,
+                  "Preço do palmito de primeira (R$/kg) deve estar entre 0,01 e 1.000."},
+        RangeCase{"ProductivityBelowOneKilo", S::Base, col::PRODMI, 0.5,
+                  "Produtividade mínima (kg/ha) deve estar entre 1 e 100.000."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every zero-allowed rule is one whose range holds 0, and the other way round: the table cannot say one
@@ -135,6 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ValueRules, ZeroAllowedWhereTheRangeHoldsZero) {
     for (const ValueRule& r : valueRules())
         EXPECT_EQ(r.zeroAllowed, !rangeProblem(r, 0).has_value()) << r.column;
+}
+
+// No value is without an upper edge, and no message writes a number with an exponent or as "inf", whatever
+// the value typed.
+TEST(ValueRules, EveryValueHasAFiniteRangeAndItsMessagesWriteNumbersInFull) {
+    const QRegularExpression notWrittenInFull(QStringLiteral("[0-9][eE][-+]?[0-9]|inf|nan"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const ValueRule& r : valueRules()) {
+        EXPECT_TRUE(std::isfinite(r.max)) << r.column;
+        EXPECT_FALSE(rangeProblem(r, r.max).has_value()) << r.column;
+        for (double typed :
+             {1e308, -1e308, 1e-310, -1e-310, 1e20, std::numeric_limits<double>::quiet_NaN()}) {
+            const std::optional<QString> problem = rangeProblem(r, typed);
+            if (!problem) {
+                EXPECT_TRUE(typed >= r.min && typed <= r.max) << r.column << " " << typed;
+                continue;
+            }
+            EXPECT_FALSE(notWrittenInFull.match(*problem).hasMatch()) << r.column << ": " << s(*problem);
+        }
+    }
+}
+
+// The hours per day the discounted hours are held against are written in full too.
+TEST(ValueRules, TheHoursPerDayOfAMessageAreWrittenInFull) {
+    const std::optional<ValueFault> fault = checkTypedValue(S::GreenTariff, col::HDESC, 1, 1.5e-7);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(s(fault->message),
+              "horas com desconto (h/dia) não pode passar das horas de funcionamento por dia (0,00000015).");
 }
 
 TEST(ValueRules, ABlankBoxIsNotCheckedAsItIsLeft) {

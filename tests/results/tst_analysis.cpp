@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -249,18 +250,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MotorComparison, AnOptionWhoseModelFailsIsListedWithTheFault) {
-    // The network's life at 0: its recovery factor divides by zero, in both electric options only.
+    // A power factor just above 0 (the rule asks only for more than 0): the energy overflows, in both
+    // electric options only.
     AnalysisInputs in = worked();
-    in.model.VURED = 0;
+    in.model.FPOTENCIA = 1e-310;
     const MotorComparison c = compareMotors(in);
     for (MotorOption option : {green, conventional}) {
         const OptionCosts& o = optionCosts(c, option);
         EXPECT_EQ(o.state, OptionCosts::State::Failed);
-        EXPECT_EQ(s(o.error), "Erro aritmético: divisão por zero no fator de recuperação de capital da rede "
-                              "elétrica (juros ou vida útil igual a 0).");
+        EXPECT_EQ(s(o.error), "Erro aritmético: estouro no cálculo de CENERGIA.");
         EXPECT_EQ(o.note(), o.error);
         EXPECT_TRUE(o.totals.empty());
     }
+    // The network's life at 0 is held to its range before the model divides by it: it is missing.
+    AnalysisInputs noLife = worked();
+    noLife.model.VURED = 0;
+    EXPECT_EQ(s(optionCosts(compareMotors(noLife), green).note()),
+              "Valores incompletos: falta Vida Útil da Rede Elétrica.");
     expectMoney(optionCosts(c, diesel).totals, {1074.85, 1134.85, 1194.85});
     EXPECT_EQ(c.cheapest, (std::vector<int>{2, 2, 2}));
     expectMoney(optionCosts(c, diesel).differences, {0, 0, 0});
@@ -695,36 +701,257 @@ TEST(Sensitivity, RefusesAMoveOrLevelOutOfRange) {
 }
 
 TEST(Sensitivity, AMoveThatMakesTheModelFailIsReportedForItsInput) {
-    // The system's price at 1,6 × 10^308 R$/ha: the model holds (0,177 × 1,6e308), but raised by 20 % the
-    // price itself is beyond the largest double and the fixed cost overflows.
+    // A power factor of 8 × 10^-307 (the rule asks only for more than 0): the energy holds, 124 / 8e-307 =
+    // 1,55e308 R$/ha/ano, but a motor 20 % more powerful overflows it.
     AnalysisInputs in = worked();
-    in.model.PSISTEMA = 1.6e308;
+    in.model.FPOTENCIA = 8e-307;
     const Sensitivity w = sensitivity(in, green, 2);
     ASSERT_TRUE(w.error.isEmpty()) << s(w.error);
-    const InputEffect* price = effect(w, column::PSISTEMA);
-    ASSERT_NE(price, nullptr);
-    EXPECT_EQ(s(price->error), "Erro aritmético: estouro no cálculo de CFIXO.");
-    EXPECT_FALSE(price->raisedChange.has_value());
-    ASSERT_TRUE(price->loweredChange.has_value());
-    EXPECT_LT(*price->loweredChange, 0);
-    EXPECT_TRUE(std::isfinite(*price->loweredChange));
+    const InputEffect* power = effect(w, column::POTENCIA);
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(s(power->error), "Erro aritmético: estouro no cálculo de CENERGIA.");
+    EXPECT_FALSE(power->raisedChange.has_value());
+    ASSERT_TRUE(power->loweredChange.has_value());
+    EXPECT_LT(*power->loweredChange, 0);
+    EXPECT_TRUE(std::isfinite(*power->loweredChange));
     // Listed after every input whose moves went through.
-    EXPECT_EQ(&w.effects.back(), price);
-    EXPECT_GT(w.effects.size(), 1u);
+    const auto firstFailed = std::find_if(w.effects.begin(), w.effects.end(),
+                                          [](const InputEffect& e) { return !e.error.isEmpty(); });
+    ASSERT_NE(firstFailed, w.effects.begin());
+    EXPECT_TRUE(
+        std::all_of(firstFailed, w.effects.end(), [](const InputEffect& e) { return !e.error.isEmpty(); }));
     const AnalysisTable t = sensitivityTable(w, comma);
-    EXPECT_EQ(s(t.rows.back()[5]), "erro");
-    EXPECT_TRUE(t.notes.contains(
-        QString::fromUtf8("Preço de aquisição do sistema: Erro aritmético: estouro no cálculo de CFIXO.")));
+    const auto row = std::find_if(t.rows.begin(), t.rows.end(), [](const QStringList& r) {
+        return r[0] == QStringLiteral("Potência (cv/ha)");
+    });
+    ASSERT_NE(row, t.rows.end());
+    EXPECT_EQ(s((*row)[5]), "erro");
+    EXPECT_TRUE(
+        t.notes.contains(QString::fromUtf8("Potência: Erro aritmético: estouro no cálculo de CENERGIA.")));
 }
 
 TEST(Sensitivity, TheUnmovedModelFailing) {
     AnalysisInputs in = worked();
-    in.model.JUROS = 0; // both recovery factors divide by zero
-    const Sensitivity w = sensitivity(in, diesel, 1);
-    EXPECT_EQ(s(w.error),
-              "Erro aritmético: divisão por zero no fator de recuperação de capital do sistema (juros ou "
-              "vida útil igual a 0).");
+    in.model.FPOTENCIA = 1e-310; // the energy overflows as it stands
+    const Sensitivity w = sensitivity(in, green, 1);
+    EXPECT_EQ(s(w.error), "Erro aritmético: estouro no cálculo de CENERGIA.");
     EXPECT_TRUE(w.effects.empty());
+    // A rate of 0 is out of its range: named as the evaluation names it, before anything is computed.
+    in = worked();
+    in.model.JUROS = 0;
+    EXPECT_EQ(s(sensitivity(in, diesel, 1).error), "taxa de juros (% a.a.) deve ser maior que 0.");
+}
+
+// A move that would take a value out of its range stops at the edge, and the table says so: the power
+// factor of 0,92 raised by 20 % would be 1,104, above its maximum of 1.
+TEST(Sensitivity, AMoveIsCutAtTheEdgeOfTheValuesRange) {
+    AnalysisInputs in = worked();
+    in.model.FPOTENCIA = 0.92;
+    const Sensitivity w = sensitivity(in, green, 2);
+    ASSERT_TRUE(w.error.isEmpty()) << s(w.error);
+    const InputEffect* factor = effect(w, column::FPOTENCIA);
+    ASSERT_NE(factor, nullptr);
+    EXPECT_EQ(factor->raised, 1);
+    EXPECT_TRUE(factor->raisedLimited);
+    EXPECT_NEAR(factor->lowered, 0.736, 1e-12);
+    EXPECT_FALSE(factor->loweredLimited);
+    // The energy at a power factor of 1: (78,1703 + 56,5706) × 0,92 = 123,9616, 10 % maintenance on top:
+    // 11,3 % less than at 0,92, -(134,741 - 123,962) × 1,1 = -11,86.
+    ASSERT_TRUE(factor->raisedChange.has_value());
+    EXPECT_NEAR(*factor->raisedChange, -11.86, cent);
+    // The months (6 of at most 12), the hours (8 of 24) and the discount (70 of 100) stay within their
+    // ranges; the days (20 of 31) too. Each value reached is inside its rule.
+    for (const InputEffect& e : w.effects)
+        for (const auto& [column, scope] : std::vector<std::pair<std::string_view, RuleScope>>{
+                 {column::FPOTENCIA, RuleScope::ElectricMotor},
+                 {column::MESESOP, RuleScope::Factor},
+                 {column::DESC, RuleScope::GreenTariff},
+                 {column::DIASMES, RuleScope::Base}})
+            if (e.column == column) {
+                EXPECT_FALSE(rangeProblem(*findRule(scope, column), e.lowered).has_value()) << column;
+                EXPECT_FALSE(rangeProblem(*findRule(scope, column), e.raised).has_value()) << column;
+            }
+    const AnalysisTable t = sensitivityTable(w, comma);
+    const auto row = std::find_if(t.rows.begin(), t.rows.end(), [](const QStringList& r) {
+        return r[0] == QString::fromUtf8("Fator de potência medido (mínimo 0,92)");
+    });
+    ASSERT_NE(row, t.rows.end());
+    EXPECT_EQ(s((*row)[2]), "0,736");
+    EXPECT_EQ(s((*row)[3]), "1 (limitado a 1)");
+    EXPECT_EQ(s((*row)[5]), "-11,86");
+    const QJsonObject json =
+        analysisJsonObject(analyse(in, AnalysisSettings{green, 2, defaultMovePercent, {}}));
+    for (const QJsonValue& e : json[QStringLiteral("oQueMaisPesa")][QStringLiteral("entradas")].toArray())
+        if (e[QStringLiteral("coluna")] == QStringLiteral("FPOTENCIA")) {
+            EXPECT_EQ(e[QStringLiteral("valorMaior")].toDouble(), 1);
+            EXPECT_TRUE(e[QStringLiteral("limitadoMaior")].toBool());
+            EXPECT_FALSE(e.toObject().contains(QStringLiteral("limitadoMenor")));
+        }
+}
+
+// Edges that depend on another value: the discounted hours stay within the hours per day, and the hours per
+// day above the discounted hours; the months stop at 12 and the days at 31.
+TEST(Sensitivity, EdgesThatHangOnOtherValues) {
+    AnalysisInputs in = worked();
+    in.model.HDESC = 7; // of 8 hours a day: 8,4 would pass them
+    in.model.MESESOP = 11;
+    in.model.DIASMES = 30;
+    const Sensitivity w = sensitivity(in, green, 1);
+    ASSERT_TRUE(w.error.isEmpty()) << s(w.error);
+    const InputEffect* hours = effect(w, column::HDESC);
+    ASSERT_NE(hours, nullptr);
+    EXPECT_EQ(hours->raised, 8);
+    EXPECT_TRUE(hours->raisedLimited);
+    const InputEffect* perDay = effect(w, column::HDIA);
+    ASSERT_NE(perDay, nullptr);
+    EXPECT_EQ(perDay->lowered, 7); // 6,4 would be below the 7 discounted hours
+    EXPECT_TRUE(perDay->loweredLimited);
+    EXPECT_EQ(effect(w, column::MESESOP)->raised, 12);
+    EXPECT_EQ(effect(w, column::DIASMES)->raised, 31);
+    EXPECT_FALSE(effect(w, column::DIASMES)->loweredLimited);
+}
+
+// Two options that cost the same at a level: the earlier one in the list is the cheapest there, in the
+// comparison and in its table. At 6 hours a day all 6 are discounted by 100 %: no consumption, so the
+// conventional tariff A (0,08 R$/kWh) costs what the green tariff (0,10) costs; past them it is cheaper.
+AnalysisInputs tieAtTheFirstLevel() {
+    AnalysisInputs in = worked(Factor::HoursPerDay, {6, 8, 10});
+    in.model.DESC = 100;
+    in.model.HDESC = 6;
+    in.model.TCONSUMOA = 0.08;
+    in.model.POLEO = 2; // the diesel motor the dearest at every level
+    return in;
+}
+
+TEST(MotorComparison, AtATieTheEarlierOptionIsTheCheapest) {
+    const MotorComparison c = compareMotors(tieAtTheFirstLevel());
+    ASSERT_TRUE(c.options[0].complete() && c.options[1].complete() && c.options[2].complete());
+    EXPECT_EQ(c.options[0].totals[0], c.options[1].totals[0]);
+    EXPECT_LT(c.options[1].totals[1], c.options[0].totals[1]);
+    EXPECT_EQ(c.cheapest, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(c.options[0].differences[0], 0);
+    EXPECT_EQ(c.options[1].differences[0], 0);
+    const AnalysisTable t = comparisonTable(c, comma);
+    const auto cheapestColumn = t.headings.indexOf(QStringLiteral("Mais barato"));
+    ASSERT_GE(cheapestColumn, 0);
+    EXPECT_EQ(t.rows[0][cheapestColumn], optionHeading(green));
+    EXPECT_EQ(t.rows[1][cheapestColumn], optionHeading(conventional));
+    EXPECT_EQ(t.rows[0][cheapestColumn + 1], QStringLiteral("0,00"));
+    EXPECT_EQ(t.rows[0][cheapestColumn + 2], QStringLiteral("0,00"));
+}
+
+// A total that rounds to 0,00 has no shares: no per cent is shown for its parts or its total. Labour of a
+// millionth of a worker and a system of a millionth of a real: 0,0004 R$/ha/ano in all.
+TEST(CostComposition, ATotalBelowHalfACentShowsNoShares) {
+    AnalysisInputs in = worked(Factor::Evapotranspiration, {4});
+    in.model.NFUN = 1e-6;
+    in.model.TCONSUMOV = 1e-6;
+    in.model.TDEMANDAA = 1e-6;
+    in.model.PAGUA = 0;
+    in.model.DISRELETRICA = 0;
+    in.model.MANUT = 0;
+    in.model.PSISTEMA = 1e-6;
+    const CostComposition k = costComposition(in, green);
+    ASSERT_TRUE(k.error.isEmpty()) << s(k.error);
+    ASSERT_EQ(k.levels.size(), 1u);
+    EXPECT_EQ(k.levels[0].total, 0);
+    for (const ShownPart& p : k.levels[0].parts) {
+        EXPECT_FALSE(p.shownShare.has_value()) << s(p.caption);
+        EXPECT_EQ(p.shown, 0) << s(p.caption);
+    }
+    const AnalysisTable t = compositionTable(k, comma);
+    for (const QStringList& row : t.rows)
+        EXPECT_TRUE(row[2].isEmpty()) << s(row.join(QLatin1Char('|')));
+    EXPECT_EQ(s(t.rows[t.rows.size() - 3][1]), "0,00");
+}
+
+// Results that are not finite numbers are never shown: the analysis stops and names the result.
+TEST(CostComposition, AnAreaTotalTooLargeToHoldIsNamed) {
+    AnalysisInputs in = worked();
+    in.model.FPOTENCIA = 1e-301; // some 1,4e303 R$/ha/ano, over a million hectares
+    in.model.AREA = 1000000;
+    const CostComposition k = costComposition(in, green);
+    EXPECT_EQ(s(k.error), "Erro aritmético: estouro no cálculo do custo total anual da área no nível 1.");
+    EXPECT_TRUE(k.levels.empty());
+    const QJsonObject composition = analysisJsonObject(analyse(
+        in, AnalysisSettings{green, 1, defaultMovePercent, {}}))[QStringLiteral("composicao")]
+                                        .toObject();
+    EXPECT_EQ(composition[QStringLiteral("erro")].toString(), k.error);
+    EXPECT_FALSE(composition.contains(QStringLiteral("niveis")));
+}
+
+TEST(PaysOff, ABreakEvenTooLargeToHoldIsNamed) {
+    AnalysisInputs in = worked();
+    in.model.FPOTENCIA = 1e-305; // the total, some 1,4e307, times 100 is beyond the largest double
+    const PaysOff p = paysOff(in, green, 20);
+    EXPECT_EQ(s(p.error),
+              "Erro aritmético: estouro no cálculo da produtividade a partir da qual a irrigação se paga no "
+              "nível 1.");
+    EXPECT_TRUE(p.levels.empty());
+    const AnalysisTable t = paysOffTable(p, comma);
+    EXPECT_EQ(t.notes, QStringList{p.error});
+}
+
+TEST(PaysOff, AnExpectedIncreaseAboveItsMaximumIsRefusedNamed) {
+    const PaysOff atTheEdge = paysOff(worked(), green, maximumExpectedIncrease);
+    EXPECT_TRUE(atTheEdge.error.isEmpty()) << s(atTheEdge.error);
+    ASSERT_TRUE(atTheEdge.marked());
+    for (double expected : {1000.5, 1e308}) {
+        const PaysOff p = paysOff(worked(), green, expected);
+        EXPECT_EQ(s(p.error), "O aumento de produção esperado deve ser no máximo 1000 %.");
+        EXPECT_FALSE(p.marked());
+        EXPECT_TRUE(p.levels.empty());
+        const QString text = analysisText(analyse(worked(), AnalysisSettings{green, 1, 20, expected}), comma);
+        EXPECT_FALSE(text.contains(QStringLiteral("INF"))) << s(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("se paga a partir de 0,0"))) << s(text);
+        EXPECT_TRUE(text.contains(p.error));
+    }
+}
+
+// An option whose input is out of its range is named with the words of the check made where it is typed,
+// not as missing; only a value that is not there is "falta".
+TEST(MotorComparison, AValueOutOfItsRangeIsNamedAsSuchNotAsMissing) {
+    AnalysisInputs in = worked();
+    in.model.FPOTENCIA = 5;
+    const MotorComparison c = compareMotors(in);
+    const std::string expected = "Fator de potência medido (mínimo 0,92) deve ser maior que 0 e no máximo 1.";
+    for (MotorOption option : {green, conventional}) {
+        const OptionCosts& o = optionCosts(c, option);
+        EXPECT_EQ(o.state, OptionCosts::State::Implausible);
+        EXPECT_EQ(s(o.note()), expected);
+        EXPECT_TRUE(o.missingColumn.empty());
+        EXPECT_EQ(o.outOfRangeColumn, column::FPOTENCIA);
+    }
+    EXPECT_TRUE(optionCosts(c, diesel).complete());
+    const AnalysisTable t = comparisonTable(c, comma);
+    EXPECT_TRUE(t.notes.contains(QString::fromStdString("Motor elétrico (Tarifa Verde): " + expected)));
+    EXPECT_EQ(s(costComposition(in, green).error), expected);
+    EXPECT_EQ(s(sensitivity(in, green, 1).error), expected);
+    EXPECT_EQ(s(paysOff(in, green, 20).error), expected);
+    const QJsonObject json =
+        analysisJsonObject(analyse(in, AnalysisSettings{diesel, 1, defaultMovePercent, {}}));
+    const QJsonObject first = json[QStringLiteral("qualMotor")][QStringLiteral("opcoes")][0].toObject();
+    EXPECT_FALSE(first.contains(QStringLiteral("falta")));
+    EXPECT_EQ(first[QStringLiteral("foraDaFaixa")][QStringLiteral("coluna")].toString(),
+              QStringLiteral("FPOTENCIA"));
+    EXPECT_EQ(s(first[QStringLiteral("nota")].toString()), expected);
+    // The same value, not there: missing.
+    in.model.FPOTENCIA = 0;
+    EXPECT_EQ(s(optionCosts(compareMotors(in), green).note()),
+              "Valores incompletos: falta Fator de potência medido (mínimo 0,92).");
+    // A factor's value out of its range stops every option, named as the evaluation names it.
+    in = worked(Factor::Evapotranspiration, {4, 500, 6});
+    for (const OptionCosts& o : compareMotors(in).options)
+        EXPECT_EQ(s(o.note()),
+                  "O nível 2 de Evapotranspiração (mm/dia) deve ser maior que 0 e no máximo 50.");
+    in = worked();
+    in.model.DISRELETRICA = 1e300;
+    EXPECT_EQ(s(optionCosts(compareMotors(in), green).note()),
+              "Distância da Rede Elétrica a instalar (km) deve estar entre 0 e 1.000.");
+    in = worked();
+    in.model.MANUT = 1e308;
+    EXPECT_EQ(s(costComposition(in, green).error),
+              "Custo de Manutenção (% do Custo de Energia) deve estar entre 0 e 1.000.");
 }
 
 // ---- 4. Does it pay

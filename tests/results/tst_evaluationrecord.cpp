@@ -11,7 +11,11 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <algorithm>
 #include <cstring>
@@ -616,6 +620,22 @@ TEST(ResultsCsvNumbers, FactorsAndFractionalLevels) {
     EXPECT_EQ(second[13], QStringLiteral("1299,03"));
 }
 
+// Small and large numbers are written in full in every file: a water price of 0,00001 R$/m3 is "0,00001" in
+// the CSV and 0.00001 in the JSON (not 1e-05), and the JSON reads back the same doubles.
+TEST(EvaluationFiles, NumbersWithoutExponents) {
+    const EvaluationRecord r =
+        evaluate(withLevels(Factor::WaterPrice, {0.00001, 0.05}), Motor::Electric, Factor::WaterPrice, 2);
+    const QStringList lines = csvLines(resultsCsv(r, comma));
+    EXPECT_EQ(lines[1], QString::fromUtf8("Produção (kg/ha);0,00001 R$/m3;0,05 R$/m3"));
+    const QByteArray json = evaluationJson(r);
+    EXPECT_TRUE(json.contains("\"valor\": 0.00001\n")) << json.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(json).contains(QRegularExpression(QStringLiteral("[0-9][eE][-+]?[0-9]"))))
+        << json.toStdString();
+    const QJsonObject o = parsedJson(r);
+    EXPECT_EQ(o[QStringLiteral("niveis")][0][QStringLiteral("valor")].toDouble(), 0.00001);
+    EXPECT_EQ(o[QStringLiteral("niveis")][0][QStringLiteral("CTOTAL")].toDouble(), r.levels[0].terms.CTOTAL);
+}
+
 // A field is quoted only when it holds the separator, a quote or a line break; quotes inside are doubled.
 struct Quoting {
     const char* name;
@@ -1078,6 +1098,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DivisionCase{"ThirdRowZero", {-200, 300, 2, 50}, 500, "divisão por zero", 2},
                       DivisionCase{"Overflow", {1000, 2000, 1e-307, 50}, 500, "estouro", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cost or a productivity that is not a finite number is not counted as 0: the table stops and names it,
+// and no column holds a number that is not finite.
+TEST(ProductionIncrease, ANumberThatIsNotFiniteStopsTheTableNamed) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const ProductionIncrease cost = buildProductionIncrease(workedIncrease, {1239.03, inf}, 2);
+    EXPECT_TRUE(cost.failed);
+    EXPECT_EQ(cost.columnsDone, 1);
+    EXPECT_EQ(cost.columns.size(), 1u);
+    EXPECT_EQ(cost.error.toStdString(),
+              "Erro de ponto flutuante: estouro no custo total anual do nível 2 no aumento de produção.");
+    const ProductionIncrease ladder = buildProductionIncrease({-1e308, 1e308, 2, 50}, {1239.03}, 1);
+    EXPECT_TRUE(ladder.failed);
+    EXPECT_TRUE(ladder.columns.empty());
+    EXPECT_EQ(ladder.error.toStdString(),
+              "Erro de ponto flutuante: estouro nas produtividades do aumento de produção.");
+}
 
 TEST(ProductionIncrease, NoLevelsWorkOutOnlyTheLadder) {
     const ProductionIncrease t = buildProductionIncrease(workedIncrease, {}, 2);

@@ -1,5 +1,9 @@
 #include "results/numberformat.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -220,9 +224,58 @@ INSTANTIATE_TEST_SUITE_P(NumberFormat, General,
                                            GeneralCase{"LargeWhole", 123456789012345, "123456789012345"},
                                            GeneralCase{"TrailingZerosOfWhole", 3000, "3000"},
                                            GeneralCase{"Small", 0.00001, "0,00001"},
-                                           GeneralCase{"VerySmall", 1.5e-7, "1,5E-7"},
-                                           GeneralCase{"VeryLarge", 1e20, "1E20"}),
+                                           GeneralCase{"VerySmall", 1.5e-7, "0,00000015"},
+                                           GeneralCase{"VeryLarge", 1e20, "100000000000000000000"},
+                                           GeneralCase{"SixteenDigitsWhole", 1e15, "1000000000000000"},
+                                           GeneralCase{"NegativeVerySmall", -2.5e-9, "-0,0000000025"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// No exponent at either end of the range of a double: the digits are written out.
+TEST(NumberFormat, GeneralNotationNeverWritesAnExponent) {
+    const QString largest = formatGeneral(1e308, QLatin1Char(','));
+    EXPECT_EQ(largest, QLatin1Char('1') + QString(308, QLatin1Char('0')));
+    // The smallest doubles hold fewer digits than 15; what they hold is written after the zeros.
+    const QString tiny = formatGeneral(1e-310, QLatin1Char(','));
+    EXPECT_EQ(tiny,
+              QStringLiteral("0,") + QString(310, QLatin1Char('0')) + QStringLiteral("999999999999997"));
+    EXPECT_EQ(formatGeneral(-1.25e-20, QLatin1Char('.')),
+              QStringLiteral("-0.") + QString(19, QLatin1Char('0')) + QStringLiteral("125"));
+}
+
+// The JSON of the outputs: Qt's indented layout, every number in full, strings untouched, the same doubles
+// read back.
+TEST(NumberFormat, JsonWithoutExponents) {
+    const QJsonObject object{{QStringLiteral("pequeno"), 0.00001},
+                             {QStringLiteral("grande"), 1e16},
+                             {QStringLiteral("texto"), QStringLiteral("1e-05 \"2E+3\"")},
+                             {QStringLiteral("lista"), QJsonArray{1e308, -2.5e-7, 0.05, 123}},
+                             {QStringLiteral("nada"), QJsonValue::Null}};
+    const QByteArray json = jsonWithoutExponents(object);
+    EXPECT_TRUE(json.contains("\"pequeno\": 0.00001")) << json.toStdString();
+    EXPECT_TRUE(json.contains("\"grande\": 10000000000000000")) << json.toStdString();
+    EXPECT_TRUE(json.contains("-0.00000025")) << json.toStdString();
+    EXPECT_TRUE(json.contains("\"1e-05 \\\"2E+3\\\"\"")) << json.toStdString();
+    EXPECT_TRUE(json.contains("1" + std::string(308, '0'))) << json.toStdString();
+    QJsonParseError error;
+    const QJsonDocument back = QJsonDocument::fromJson(json, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    // The same doubles (a whole number may come back as an integer: its value is compared).
+    const QJsonObject o = back.object();
+    EXPECT_EQ(o.keys(), object.keys());
+    EXPECT_EQ(o[QStringLiteral("pequeno")].toDouble(), 0.00001);
+    EXPECT_EQ(o[QStringLiteral("grande")].toDouble(), 1e16);
+    EXPECT_EQ(o[QStringLiteral("texto")], object[QStringLiteral("texto")]);
+    const QJsonArray list = o[QStringLiteral("lista")].toArray();
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].toDouble(), 1e308);
+    EXPECT_EQ(list[1].toDouble(), -2.5e-7);
+    EXPECT_EQ(list[2].toDouble(), 0.05);
+    EXPECT_EQ(list[3].toDouble(), 123);
+    EXPECT_TRUE(o[QStringLiteral("nada")].isNull());
+    // Without numbers to rewrite, the text is Qt's own.
+    const QJsonObject plain{{QStringLiteral("a"), 1.5}, {QStringLiteral("b"), QJsonArray{}}};
+    EXPECT_EQ(jsonWithoutExponents(plain), QJsonDocument(plain).toJson(QJsonDocument::Indented));
+}
 
 // A picture's text shows the number roundedAsShown gives: formatted again it writes the same text.
 TEST(NumberFormat, PictureTextsShowTheRoundedNumber) {

@@ -27,8 +27,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QValueAxis>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -110,6 +112,8 @@ private slots:
     void expectedIncreaseMarksTheTableAndIsRemembered();
     void rememberedValueOnlyWhenANumberAboveZero_data();
     void rememberedValueOnlyWhenANumberAboveZero();
+    void expectedIncreaseAboveItsMaximumChangesNothing();
+    void valueOutOfItsRangeIsNamedNotDrawn();
     void f1OpensItsHelpSection();
     void escClosesFromAnyControl_data();
     void escClosesFromAnyControl();
@@ -526,6 +530,61 @@ void TestAnalysisWindow::rememberedValueOnlyWhenANumberAboveZero() {
     QCOMPARE(shownTable(w, AnalysisWindow::PaysOff).rows, before.rows);
     QCOMPARE(rememberedExpectedIncrease(), std::optional<double>(30));
     QVERIFY(run->dialogs.errors.isEmpty() && run->dialogs.messages.isEmpty());
+}
+
+// Typed past 1000 %, the expected increase is said beside the box and the marking stays at the last
+// value typed within the range (each keystroke is read: "1000" counts before "10000").
+// One above it in the settings file (edited by hand) is no expected increase.
+void TestAnalysisWindow::expectedIncreaseAboveItsMaximumChangesNothing() {
+    UserSettings().setValue(QStringLiteral("analise/aumentoEsperado"), QVariant(5000.0));
+    evaluate(Motor::Electric, static_cast<int>(Tariff::Green));
+    AnalysisWindow* w = openAnalysis();
+    QVERIFY(w);
+    auto* edit = child<QLineEdit>(w, "expectedIncreaseEdit");
+    QVERIFY(edit);
+    QCOMPARE(w->settings().expectedIncrease, std::optional<double>());
+    QCOMPARE(edit->text(), QString());
+    QVERIFY(w->notes(AnalysisWindow::PaysOff).contains(uiText(noExpectedIncrease)));
+    typeInto(edit, QStringLiteral("10000"));
+    QCOMPARE(child<QLabel>(w, "expectedIncreaseProblem")->text(),
+             QStringLiteral("O aumento de produção esperado deve ser no máximo 1000 %."));
+    QCOMPARE(w->settings().expectedIncrease, std::optional<double>(1000));
+    QCOMPARE(rememberedExpectedIncrease(), std::optional<double>(1000));
+    compareView(w, AnalysisWindow::PaysOff, paysOffTable(expectedAnalysis(w).paysOff, comma));
+    QVERIFY(!w->notes(AnalysisWindow::PaysOff).contains(QStringLiteral("INF")));
+    // Back within the range, the problem goes.
+    typeInto(edit, QStringLiteral("25"));
+    QVERIFY(child<QLabel>(w, "expectedIncreaseProblem")->text().isEmpty());
+    QCOMPARE(w->settings().expectedIncrease, std::optional<double>(25));
+}
+
+// A maintenance of 1e308 % typed into the project after the evaluation: the views name it with the words
+// of its rule and draw nothing from it; no axis or cell shows a number that is not finite.
+void TestAnalysisWindow::valueOutOfItsRangeIsNamedNotDrawn() {
+    evaluate(Motor::Electric, static_cast<int>(Tariff::Green));
+    AnalysisWindow* w = openAnalysis();
+    QVERIFY(w);
+    const EvaluationRecord record = *results()->record();
+    run->project.setMainValue("MANUT", 1e308);
+    w->showAnalysis(record, comma);
+    const QString words =
+        QStringLiteral("Custo de Manutenção (% do Custo de Energia) deve estar entre 0 e 1.000.");
+    QVERIFY2(w->notes(AnalysisWindow::Composition).contains(words),
+             qPrintable(w->notes(AnalysisWindow::Composition)));
+    QVERIFY(w->notes(AnalysisWindow::Sensitivity).contains(words));
+    QVERIFY(w->chart(AnalysisWindow::Composition)->series().isEmpty());
+    for (int v = 0; v < AnalysisWindow::ViewCount; ++v) {
+        const auto view = static_cast<AnalysisWindow::View>(v);
+        const AnalysisTable shown = shownTable(w, view);
+        for (const QStringList& row : shown.rows)
+            for (const QString& cell : row)
+                QVERIFY2(!cell.contains(QStringLiteral("INF")) && !cell.contains(QStringLiteral("inf")),
+                         qPrintable(cell));
+        if (QChart* chart = w->chart(view))
+            for (QAbstractAxis* axis : chart->axes())
+                if (auto* values = qobject_cast<QValueAxis*>(axis))
+                    QVERIFY(std::isfinite(values->min()) && std::isfinite(values->max()));
+    }
 }
 
 void TestAnalysisWindow::f1OpensItsHelpSection() {

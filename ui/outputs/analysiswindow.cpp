@@ -93,7 +93,8 @@ void clearChart(QChart* chart) {
 
 // A value axis over [low, high] with some room, never a flat range.
 void setRange(QValueAxis* axis, double low, double high) {
-    if (!(low <= high)) {
+    // An axis is only ever given finite numbers: what an analysis could not work out is not drawn.
+    if (!std::isfinite(low) || !std::isfinite(high) || !(low <= high)) {
         low = 0;
         high = 1;
     }
@@ -166,7 +167,10 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     expectedEdit_->setObjectName(QStringLiteral("expectedIncreaseEdit"));
     expectedEdit_->setAccessibleName(QStringLiteral("Aumento de produção esperado (%)"));
     expectedEdit_->setMaximumWidth(90);
-    if (expectedIncrease && *expectedIncrease > 0)
+    // A remembered value above the maximum (a settings file edited by hand) is no expected increase.
+    if (expectedIncrease && (*expectedIncrease <= 0 || expectedIncreaseProblem(*expectedIncrease)))
+        expectedIncrease.reset();
+    if (expectedIncrease)
         expectedEdit_->setText(formatGeneral(*expectedIncrease, QLatin1Char(',')));
     auto* expectedLabel =
         new QLabel(QStringLiteral("Aumento de produção &esperado com a irrigação (%):"), paysOffControls);
@@ -455,7 +459,8 @@ void AnalysisWindow::updateComposition() {
     series->attachAxis(axisX);
     series->attachAxis(axisY);
     // Parts are costs: the axis starts at 0 unless a part is below it.
-    axisY->setRange(low, high > low ? high * 1.05 : low + 1);
+    const double top = high * 1.05;
+    axisY->setRange(low, high > low && std::isfinite(top) ? top : low + 1);
     axisY->applyNiceNumbers();
 }
 
@@ -558,8 +563,14 @@ void AnalysisWindow::expectedIncreaseEdited(const QString& typed) {
         expectedProblem_->setText(QString::fromUtf8("Não é um número: digite, por exemplo, 25 ou 12,5."));
         return;
     }
-    expectedProblem_->clear();
     std::optional<double> expected = number.stored();
+    // Above the maximum it is said beside the box and changes nothing, as a text that is no number.
+    if (expected && *expected > 0)
+        if (const std::optional<QString> problem = expectedIncreaseProblem(*expected)) {
+            expectedProblem_->setText(*problem);
+            return;
+        }
+    expectedProblem_->clear();
     if (expected && *expected <= 0)
         expected.reset();
     if (expected == settings_.expectedIncrease)
