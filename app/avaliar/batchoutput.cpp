@@ -2,6 +2,7 @@
 
 #include "project/columns.h"
 #include "project/factors.h"
+#include "results/numberformat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,7 +70,7 @@ QByteArray singleMotorOutput(BatchFormat format, const EvaluationRecord& record,
             return evaluationJson(record);
         QJsonObject root = evaluationJsonObject(record);
         root[QStringLiteral("analise")] = analysisJsonObject(*analysis);
-        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+        return jsonWithoutExponents(root);
     }
     }
     return {};
@@ -109,7 +110,7 @@ QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
                                {QStringLiteral("motor"), QStringLiteral("ambos")},
                                {QStringLiteral("avaliacoes"), evaluations},
                                {QStringLiteral("analise"), analysisJsonObject(analysis)}};
-        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+        return jsonWithoutExponents(root);
     }
     }
     return {};

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -1986,6 +1987,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The other formats of --motor ambos: the JSON parses and holds every option and the analyses; the CSV has
 // one byte-order mark, at the start, and a section per option and per analysis.
+// A value written with an exponent by a plain JSON writer (a water price of 0,00001 R$/m3) is written out in
+// full in the documents that hold the analyses too, as in the evaluation's own.
+TEST_F(Avaliar, JsonWithTheAnalysesWritesNumbersInFull) {
+    ProjectLayout layout;
+    layout.rows[6] = levelRows(Factor::WaterPrice, {0.00001, 0.05});
+    const QString main = write(layout);
+    for (const char* motor : {"eletrico", "ambos"}) {
+        const CommandRun r = avaliar(
+            {main, "--fator", "6", "--niveis", "2", "--motor", motor, "--formato", "json", "--analise"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("0.00001"))) << motor;
+        EXPECT_FALSE(r.out.contains(QRegularExpression(QStringLiteral("[0-9][eE][-+]?[0-9]"))))
+            << motor << "\n"
+            << r.out.toStdString();
+        QJsonParseError error;
+        QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << motor;
+    }
+}
+
 TEST_F(Avaliar, EveryMotorJsonHoldsEachOptionAndTheAnalyses) {
     ProjectLayout layout;
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
