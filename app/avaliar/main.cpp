@@ -72,7 +72,7 @@ const char* const usageText =
     "  --nivel L       o nível de O que mais pesa, de 1 a N (sem ele, o nível 1)\n"
     "  --sensibilidade P  quanto cada valor é movido para mais e para menos em O que mais pesa,\n"
     "                  de 1 a 90 % (sem ela, 20)\n"
-    "  --aumento-esperado X  o aumento de produção esperado com a irrigação, em % (maior que 0):\n"
+    "  --aumento-esperado X  o aumento de produção esperado com a irrigação, em % (maior que 0, no máximo 1000):\n"
     "                  Vale a pena? marca onde a irrigação se paga\n"
     "  --help, --ajuda mostra este texto\n"
     "  --version       mostra a versão do programa\n"
