@@ -267,8 +267,9 @@ private slots:
                                     << QStringLiteral("0");
         QTest::newRow("blanks around")
             << QStringLiteral(" 7 ") << true << std::optional<double>(7) << QStringLiteral("7");
+        // Written in full, never with an exponent.
         QTest::newRow("huge") << QStringLiteral("1e308") << true << std::optional<double>(1e308)
-                              << QStringLiteral("1E308");
+                              << QStringLiteral("1") + QString(308, QLatin1Char('0'));
         QTest::newRow("empty") << QString() << true << std::optional<double>() << QString();
         // The point groups thousands where it can; otherwise it is the decimal point.
         QTest::newRow("three thousand")

@@ -49,8 +49,8 @@ private slots:
     void fullEvaluation();
     void emptyPriceIsNamed();
     void zeroPriceNamedWhereTyped();
-    void failedSweepStaysAndLeavesToMain_data();
-    void failedSweepStaysAndLeavesToMain();
+    void refusedRateStaysAndLeavesToMain_data();
+    void refusedRateStaysAndLeavesToMain();
     void closingShowsResults();
     void resultsComeUpOnce_data();
     void resultsComeUpOnce();
@@ -209,19 +209,22 @@ void TestDieselMotorWindow::zeroPriceNamedWhereTyped() {
     QCOMPARE(project().stored(1, 0, "POLEO"), std::optional<double>(0));
 }
 
-void TestDieselMotorWindow::failedSweepStaysAndLeavesToMain_data() {
+void TestDieselMotorWindow::refusedRateStaysAndLeavesToMain_data() {
     QTest::addColumn<bool>("byEscape");
     QTest::newRow("Voltar") << false;
     QTest::newRow("Esc") << true;
 }
 
-// A rate so small that the recovery factor's divisor is 0 fails (a rate of 0 would be named before); the
-// window stays; the way out goes back to the main window without the results.
-void TestDieselMotorWindow::failedSweepStaysAndLeavesToMain() {
+// The diesel model cannot fail on values its rules let through: a rate below its least value is named
+// before any sweep; the window stays, nothing is stored, and the way out goes back to the main window
+// without the results.
+void TestDieselMotorWindow::refusedRateStaysAndLeavesToMain() {
     QFETCH(bool, byEscape);
-    project().setFactors(Factor::OperatingMonths, {4, 6, 8}, {{Factor::InterestRate, 1e-300}});
+    project().setFactors(Factor::OperatingMonths, {4, 6, 8}, {{Factor::InterestRate, 0.001}});
     QTest::mouseClick(calculate(), Qt::LeftButton);
-    QCOMPARE(dialogs().errors.size(), 1);
+    QCOMPARE(dialogs().messages,
+             QStringList{QStringLiteral("taxa de juros (% a.a.) deve estar entre 0,01 e 100.")});
+    QVERIFY(dialogs().errors.isEmpty());
     QVERIFY(window->isVisible());
     QVERIFY(!program().resultsWindow().isVisible());
     QVERIFY(!program().mainWindow().isVisible());

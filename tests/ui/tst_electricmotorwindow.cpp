@@ -604,13 +604,16 @@ void TestElectricMotorWindow::zeroIcmsIsComputed() {
 }
 
 void TestElectricMotorWindow::arithmeticErrorKeepsWindow() {
-    // A power no plausibility check bounds overflows the demand cost.
-    project().setFactors(Factor::Evapotranspiration, {4, 5, 6}, {{Factor::MotorPower, 1e308}});
+    // Values the rules let through that the arithmetic cannot take: with a power factor just above 0 the
+    // energy of the largest motor overflows.
+    project().setMainValue("FPOTENCIA", 1e-305);
+    project().setFactors(Factor::Evapotranspiration, {4, 5, 6}, {{Factor::MotorPower, 1000}});
     click(greenButton());
     click(greenOk());
     click(calculate());
     QCOMPARE(dialogs().errors.size(), 1);
-    QVERIFY(!dialogs().errors.first().isEmpty());
+    QVERIFY2(dialogs().errors.first().contains(QStringLiteral("estouro no cálculo de CENERGIA")),
+             qPrintable(dialogs().errors.first()));
     QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(window->isVisible());
     QVERIFY(!program().resultsWindow().isVisible());

@@ -516,23 +516,38 @@ private slots:
         QVERIFY(!simplified(e->firstPage).contains(QStringLiteral("Tarifa Verde")));
     }
 
-    // A palm-heart price so small that the percentages overflow leaves them undone: the report says why and
-    // still lists the costs.
+    // Costs so large against the cheapest palm heart that the percentages overflow leave them undone: the
+    // report says why and still lists the costs.
     void failedTableIsExplained() {
-        const auto e = evaluate(Motor::Electric, 1e-306);
+        // Values every rule lets through whose percentages overflow while every cost is finite: a power
+        // factor just above 0, the cheapest palm heart, the smallest profitability and productivities.
+        const auto e =
+            evaluate(Motor::Electric, std::nullopt, Factor::Evapotranspiration, {4, 5, 6}, {},
+                     {{"FPOTENCIA", 1e-303}, {"PPAL", 0.01}, {"LUC", 1}, {"PRODMI", 1}, {"PRODMA", 2}});
         QVERIFY(e->record.increase.failed);
+        QVERIFY2(e->record.increase.error.contains(QStringLiteral("estouro no aumento de produção")),
+                 qPrintable(e->record.increase.error));
         const QString text = simplified(e->text);
         QVERIFY(text.contains(QStringLiteral("A tabela não pôde ser calculada")));
-        // Every level's total cost still stands in its row of the level grid and of the level costs.
-        const QStringList lines = rows(e->text);
-        const QStringList totals = {QStringLiteral("1239,03"), QStringLiteral("1299,03"),
-                                    QStringLiteral("1359,03")};
-        for (int level = 1; level <= 3; ++level) {
-            const QString row = rowStartingWith(lines, QString::number(level));
-            QVERIFY2(holdsInOrder(row, {QString::number(level + 3), totals[level - 1]}), qPrintable(row));
+        // Every level's total cost still stands, written in full, in its row of the level grid and of the
+        // level costs. A number this long wraps inside its cell: the text in drawing order keeps each cell's
+        // lines together, so without its blanks a row reads as its cells written one after the other.
+        QCOMPARE(e->record.levels.size(), std::size_t(3));
+        QStringList totals;
+        for (const RecordLevel& level : e->record.levels) {
+            QVERIFY(std::isfinite(level.terms.CTOTAL) && level.terms.CTOTAL > 1e100);
+            totals << formatMoney(level.terms.CTOTAL, QLatin1Char(','));
         }
-        const QString totalRow = rowStartingWith(lines, QStringLiteral("Custo Total Anual (R$/ha/ano)"));
-        QVERIFY2(holdsInOrder(totalRow, totals), qPrintable(totalRow));
+        QString cells;
+        for (const QChar c : popplerOutput(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-raw"), e->pdfFile, QStringLiteral("-")}))
+            if (!c.isSpace())
+                cells += c;
+        for (int level = 1; level <= 3; ++level)
+            QVERIFY2(cells.contains(QString::number(level) + QString::number(level + 3) + totals[level - 1]),
+                     qPrintable(QStringLiteral("level %1: %2").arg(level).arg(totals[level - 1])));
+        QVERIFY2(cells.contains(QStringLiteral("CustoTotalAnual(R$/ha/ano)") + totals.join(QString())),
+                 qPrintable(totals.join(QLatin1Char(' '))));
     }
 
     // A project's name is shown as it is, never read as markup nor as a place for another text.

@@ -3,9 +3,11 @@
 #include "costmodel/evaluation.h"
 #include "project/columns.h"
 #include "results/evaluationrecord.h"
+#include "results/numberformat.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
+#include "ui/electricmotorwindow.h"
 #include "ui/outputs/printing.h"
 #include "ui/usersettings.h"
 
@@ -20,7 +22,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 
+#include <cmath>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -90,6 +94,12 @@ private:
     // "Calcular" of the diesel motor window, reached from the main window with `choice`: the program hands
     // the record over to the results window and the chart.
     void calculateWithDiesel(const FactorChoice& choice);
+    // "Calcular" of the electric motor window with the project's green tariff, reached from the main window
+    // with `choice`.
+    void calculateWithElectric(const FactorChoice& choice);
+    // Values every rule lets through whose production-increase table overflows while every cost is finite:
+    // a power factor just above 0, the cheapest palm heart, the smallest profitability and productivities.
+    void overflowTheIncreaseTable();
     // The record of an evaluation with no factor chosen.
     EvaluationRecord recordWithoutFactor();
     // The evapotranspiration table holding just these level rows.
@@ -146,6 +156,26 @@ void TestResultsWindow::calculateWithDiesel(const FactorChoice& choice) {
     QVERIFY(QTest::qWaitForWindowActive(&program().dieselMotorWindow()));
     QTest::mouseClick(child<QPushButton>(&program().dieselMotorWindow(), "calculateButton"), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowActive(results()));
+}
+
+void TestResultsWindow::calculateWithElectric(const FactorChoice& choice) {
+    if (!program().mainWindow().isVisible())
+        program().start();
+    run->openMotorWindow(choice, "electricButton");
+    ElectricMotorWindow* motor = &program().electricMotorWindow();
+    QVERIFY(QTest::qWaitForWindowActive(motor));
+    // The project's stored tariff comes up chosen: "Calcular" evaluates with it.
+    QVERIFY(child<QToolButton>(motor, "greenTariffButton")->isChecked());
+    QTest::mouseClick(child<QPushButton>(motor, "calculateButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(results()));
+}
+
+void TestResultsWindow::overflowTheIncreaseTable() {
+    project().setMainValue("FPOTENCIA", 1e-303);
+    project().setMainValue("PPAL", 0.01);
+    project().setMainValue("LUC", 1);
+    project().setMainValue("PRODMI", 1);
+    project().setMainValue("PRODMA", 2);
 }
 
 void TestResultsWindow::writeLevels(const std::vector<double>& levels) {
@@ -325,29 +355,44 @@ void TestResultsWindow::levelRecordsAgainstLevelCount() {
     QTEST(levelTable().currentIndex(), "cursor");
 }
 
-// A table that cannot be worked out (a palm-heart price so small that the percentages overflow; a zero
-// profitability is named before any evaluation) stops at the first column: the ladder stays, the level
-// columns of an earlier evaluation are not left standing, the error is reported once, no series is drawn
-// on the chart that the new evaluation made.
+// A table that cannot be worked out (costs so large against the cheapest palm heart that the percentages
+// overflow, every cost finite; a zero profitability is named before any evaluation) stops at the first
+// column: the ladder stays, the level columns of an earlier evaluation are not left standing, the error is
+// reported once, no series is drawn on the chart that the new evaluation made.
 void TestResultsWindow::divisionErrorKeepsPartialState() {
-    calculateWithDiesel(threeEvapotranspirationLevels);
-    QCOMPARE(results()->cell(3, 0), QStringLiteral("1194,85"));
+    calculateWithElectric(threeEvapotranspirationLevels);
+    QCOMPARE(results()->cell(3, 0), level6.front());
     const QPointer<ChartWindow> earlierChart(chart());
     QVERIFY(earlierChart);
-    project().setMainValue("PPAL", 1e-306);
+    overflowTheIncreaseTable();
 
-    // The user evaluates again: back to the main window, the diesel motor window opened from it, "Calcular".
-    // The sweep makes a fresh chart and hands over to this window.
+    // The user evaluates again: back to the main window, the electric motor window opened from it,
+    // "Calcular". The sweep makes a fresh chart and hands over to this window.
     QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
     QVERIFY(program().mainWindow().isVisible());
-    calculateWithDiesel(threeEvapotranspirationLevels);
+    calculateWithElectric(threeEvapotranspirationLevels);
     QVERIFY(earlierChart.isNull());
     QVERIFY(chart());
 
     QCOMPARE(dialogs().errors.size(), 1);
     QVERIFY(dialogs().errors.first().contains(QStringLiteral("estouro no aumento de produção")));
-    QCOMPARE(gridColumn(results(), 0), ladder);
-    QCOMPARE(results()->cell(1, 0), QStringLiteral("1074,85"));
+    // The ladder of the new productivities, 1 to 2 kg/ha by fifths.
+    QCOMPARE(gridColumn(results(), 0),
+             (QStringList{"Prod./Custo", "1,0", "1,2", "1,4", "1,6", "1,8", "2,0"}));
+    // The first level's cost, as large as it is, written in full in the cost picture.
+    const EvaluationRecord* record = results()->record();
+    QVERIFY(record);
+    QVERIFY(record->increase.failed);
+    QVERIFY(!record->levels.empty());
+    const double firstTotal = record->levels.front().terms.CTOTAL;
+    // The cost model's total of the first level (4 mm/dia) with that power factor, finite and huge.
+    CostInputs first = workedInputs();
+    first.ETC = 4;
+    first.FPOTENCIA = 1e-303;
+    QCOMPARE(firstTotal, evaluateCosts(first).CTOTAL);
+    QVERIFY(std::isfinite(firstTotal) && firstTotal > 1e100);
+    QCOMPARE(results()->cell(1, 0), formatMoney(firstTotal, QLatin1Char(','), LeadingZero::Left));
+    QVERIFY(!results()->cell(1, 0).contains(QLatin1Char('E'), Qt::CaseInsensitive));
     QCOMPARE(results()->cell(1, 1), QString());
     QCOMPARE(results()->cell(3, 0), QString());
     QCOMPARE(results()->cell(3, 4), QString());
@@ -361,7 +406,7 @@ void TestResultsWindow::divisionErrorKeepsPartialState() {
 // each time the user comes back from the chart; the chart keeps its layout, empty. A new evaluation shows
 // its own.
 void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
-    project().setMainValue("PPAL", 1e-306);
+    overflowTheIncreaseTable();
     program().start();
     ScriptedDialogs freshDialogs;
     ScriptedPrinters freshPrinters;
@@ -372,7 +417,7 @@ void TestResultsWindow::divisionErrorShownOncePerEvaluation() {
     fresh.hide();
 
     for (int evaluation = 1; evaluation <= 2; ++evaluation) {
-        calculateWithDiesel(threeEvapotranspirationLevels);
+        calculateWithElectric(threeEvapotranspirationLevels);
         QCOMPARE(dialogs().errors.size(), evaluation);
         // To the chart and back, three times.
         for (int round = 0; round < 3; ++round) {
