@@ -341,8 +341,11 @@ namespace jaravel {
 std::optional<ValueFault> productivityRangeFault(const Table& main) {
     if (!main.isOpen())
         return std::nullopt;
-    const std::optional<double> minimum = main.value(column::PRODMI);
-    const std::optional<double> maximum = main.value(column::PRODMA);
+    return productivityRangeFault(main.value(column::PRODMI), main.value(column::PRODMA));
+}
+
+std::optional<ValueFault> productivityRangeFault(std::optional<double> minimum,
+                                                 std::optional<double> maximum) {
     if (!minimum || !maximum || !(*minimum > *maximum))
         return std::nullopt;
     return ValueFault{

@@ -100,5 +100,7 @@ namespace jaravel {
 // maximum (equal is a range of one productivity). The fault is named at the minimum, the message naming
 // both boxes; nullopt when the range holds or a bound is blank.
 std::optional<ValueFault> productivityRangeFault(const Table& main);
+std::optional<ValueFault> productivityRangeFault(std::optional<double> minimum,
+                                                 std::optional<double> maximum);
 
 } // namespace jaravel

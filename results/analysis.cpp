@@ -324,6 +324,9 @@ std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOpt
     for (std::string_view column : baseInputColumns)
         if (std::optional<InputProblem> p = unusable(in, RuleScope::Base, column, option))
             return p;
+    if (const std::optional<ValueFault> f =
+            productivityRangeFault(in.increase.minimumProductivity, in.increase.maximumProductivity))
+        return InputProblem{f->column, false, f->message};
     if (option.motor == Motor::Diesel) {
         for (const Caption& c : groupCaptions(InputGroup::DieselMotor))
             if (std::optional<InputProblem> p = unusable(in, RuleScope::DieselMotor, c.column, option))

@@ -952,6 +952,17 @@ TEST(MotorComparison, AValueOutOfItsRangeIsNamedAsSuchNotAsMissing) {
     in.model.MANUT = 1e308;
     EXPECT_EQ(s(costComposition(in, green).error),
               "Custo de Manutenção (% do Custo de Energia) deve estar entre 0 e 1.000.");
+    // A productivity range the wrong way round stops every option and every analysis, named as the
+    // evaluation names it.
+    in = worked();
+    in.increase.minimumProductivity = 2500;
+    in.increase.maximumProductivity = 1000;
+    const std::optional<ValueFault> fault = productivityRangeFault(2500.0, 1000.0);
+    ASSERT_TRUE(fault);
+    const std::string reversed = s(fault->message);
+    for (const OptionCosts& o : compareMotors(in).options)
+        EXPECT_EQ(s(o.note()), reversed);
+    EXPECT_EQ(s(paysOff(in, green, 20).error), reversed);
 }
 
 // ---- 4. Does it pay
