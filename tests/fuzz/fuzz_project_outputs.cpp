@@ -840,6 +840,14 @@ const char* findingsDirectory() {
 
 } // namespace
 
+// AddressSanitizer keeps the stack of every allocation it has seen; the stacks it takes through the Qt
+// libraries (built without frame pointers) are new ones run after run, so that the process would grow by
+// tens of kilobytes a run and a long run would end at the memory limit. The stacks of allocations are left
+// out; ASAN_OPTIONS=malloc_context_size=30 brings them back to replay a crash.
+extern "C" const char* __asan_default_options() {
+    return "malloc_context_size=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* seeds = std::getenv("JARAVEL_FUZZ_WRITE_SEEDS")) {
         writeSeeds(QString::fromLocal8Bit(seeds));
