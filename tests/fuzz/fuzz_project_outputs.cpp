@@ -157,54 +157,86 @@ void textFaults(const QString& text, Format format, std::vector<Fault>& out) {
     }
 }
 
-// How QJsonDocument writes a double.
-QByteArray jsonNumberText(double v) {
-    return QByteArray::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
-// A null where a number belongs, a number that is not finite (written as null), a number written with an
-// exponent; `path` is the key path with arrays as "[]".
-void jsonValueFaults(const QJsonValue& v, const QString& key, const std::string& path,
+// A number that is not finite in the object an output is written from (QJsonDocument writes it as null),
+// whatever its key; `path` is the key path with arrays as "[]".
+void nonFiniteFaults(const QJsonValue& v, const QString& key, const std::string& path,
                      std::vector<Fault>& out) {
-    switch (v.type()) {
-    case QJsonValue::Null:
-        if (!nullableKey(key))
-            out.push_back({"null", path, "\"" + key.toStdString() + "\": null"});
-        return;
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            out.push_back(
-                {"not finite", path, "\"" + key.toStdString() + "\": " + jsonNumberText(d).toStdString()});
-        else if (jsonNumberText(d).contains('e'))
-            out.push_back(
-                {"exponent", path, "\"" + key.toStdString() + "\": " + jsonNumberText(d).toStdString()});
-        return;
-    }
-    case QJsonValue::Array: {
+    if (v.isDouble() && !std::isfinite(v.toDouble())) {
+        out.push_back({"not finite", path, "\"" + key.toStdString() + "\": " + std::to_string(v.toDouble())});
+    } else if (v.isArray()) {
         const QJsonArray a = v.toArray();
         for (const QJsonValue& item : a)
-            jsonValueFaults(item, key, path + "[]", out);
-        return;
-    }
-    case QJsonValue::Object: {
+            nonFiniteFaults(item, key, path + "[]", out);
+    } else if (v.isObject()) {
         const QJsonObject o = v.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            jsonValueFaults(it.value(), it.key(), path + "." + it.key().toStdString(), out);
-        return;
+            nonFiniteFaults(it.value(), it.key(), path + "." + it.key().toStdString(), out);
     }
-    case QJsonValue::String: {
-        // The sentences and captions: the checks of prose.
-        std::vector<Fault> inText;
-        textFaults(v.toString(), Format::Text, inText);
-        for (Fault& f : inText) {
-            f.where = path;
-            out.push_back(std::move(f));
+}
+
+// The JSON text as written, token by token: a null where a number belongs, a number written with an
+// exponent, and the checks of prose on every string. The text has been read as JSON already.
+void jsonTextFaults(const QByteArray& b, std::vector<Fault>& out) {
+    struct Frame {
+        bool array;
+        QString key;      // the key of the container (its elements' key)
+        std::string path; // "[]" for arrays
+    };
+    std::vector<Frame> frames;
+    QString key; // the key of the value that comes next in an object
+    bool expectKey = false;
+    const auto valuePath = [&]() {
+        if (frames.empty())
+            return std::string();
+        return frames.back().array ? frames.back().path + "[]" : frames.back().path + "." + key.toStdString();
+    };
+    const auto valueKey = [&]() { return frames.empty() || !frames.back().array ? key : frames.back().key; };
+    for (qsizetype i = 0; i < b.size();) {
+        const char c = b[i];
+        if (c == '{' || c == '[') {
+            frames.push_back({c == '[', valueKey(), valuePath()});
+            expectKey = c == '{';
+            ++i;
+        } else if (c == '}' || c == ']') {
+            frames.pop_back();
+            ++i;
+        } else if (c == ',') {
+            expectKey = !frames.empty() && !frames.back().array;
+            ++i;
+        } else if (c == '"') {
+            qsizetype j = i + 1;
+            while (j < b.size() && b[j] != '"')
+                j += b[j] == '\\' ? 2 : 1;
+            const QByteArray token = b.mid(i, j + 1 - i);
+            const QString text = QJsonDocument::fromJson("[" + token + "]").array().at(0).toString();
+            if (expectKey) {
+                key = text;
+                expectKey = false;
+            } else {
+                std::vector<Fault> inText;
+                textFaults(text, Format::Text, inText);
+                for (Fault& f : inText) {
+                    f.where = valuePath();
+                    out.push_back(std::move(f));
+                }
+            }
+            i = j + 1;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            qsizetype j = i;
+            while (j < b.size() && std::strchr("+-0123456789.eE", b[j]) != nullptr)
+                ++j;
+            const QByteArray token = b.mid(i, j - i);
+            if (token.contains('e') || token.contains('E'))
+                out.push_back({"exponent", valuePath(),
+                               "\"" + valueKey().toStdString() + "\": " + token.toStdString()});
+            i = j;
+        } else if (b.mid(i, 4) == "null") {
+            if (!nullableKey(valueKey()))
+                out.push_back({"null", valuePath(), "\"" + valueKey().toStdString() + "\": null"});
+            i += 4;
+        } else {
+            ++i; // blanks, ':', true, false
         }
-        return;
-    }
-    default:
-        return;
     }
 }
 
@@ -223,44 +255,16 @@ std::vector<Fault> outputFaults(const Output& output) {
         textFaults(QString::fromUtf8(output.bytes), output.format, out);
         return out;
     }
-    // The text as written: it reads back as JSON, and no number in it has an exponent.
+    // The text as written reads back as JSON.
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(output.bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         out.push_back({"not JSON", "", error.errorString().toStdString()});
         return out;
     }
-    jsonValueFaults(document.object(), QString(), "", out);
-    // Numbers outside strings, in the raw text: a backstop for the walk above.
-    const QByteArray& b = output.bytes;
-    bool inString = false;
-    for (qsizetype i = 0; i < b.size(); ++i) {
-        const char c = b[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if ((c == 'e' || c == 'E') && i > 0 && std::isdigit(static_cast<unsigned char>(b[i - 1]))) {
-            const bool seen =
-                std::any_of(out.begin(), out.end(), [](const Fault& f) { return f.check == "exponent"; });
-            if (!seen)
-                out.push_back(
-                    {"exponent", "(raw text)", b.mid(std::max<qsizetype>(0, i - 20), 40).toStdString()});
-        }
-    }
-    // The object itself: a number that is not finite is written as null, whatever its key.
-    if (output.object) {
-        std::vector<Fault> inObject;
-        jsonValueFaults(*output.object, QString(), "", inObject);
-        for (Fault& f : inObject)
-            if (f.check == "not finite")
-                out.push_back(std::move(f));
-    }
+    jsonTextFaults(output.bytes, out);
+    if (output.object)
+        nonFiniteFaults(*output.object, QString(), "", out);
     return out;
 }
 
