@@ -28,6 +28,15 @@
 //                                         the finding needs.
 //   JARAVEL_FUZZ_EXPLAIN=1                with inputs given as files and -runs=0: prints each input's
 //                                         project and its findings (reduced) instead of stopping.
+//
+// Running it (from build-fuzz, on a scratch copy of the seeds, since libFuzzer adds its inputs there):
+//   cp -r ../tests/fuzz/corpus/project_outputs /tmp/po
+//   ./tests/fuzz/fuzz_project_outputs -jobs=4 -workers=4 -runs=250000 -max_len=300 -timeout=30 \
+//       -rss_limit_mb=2048 -print_final_stats=1 /tmp/po
+// makes 1 000 000 runs: each of the four jobs makes -runs of its own. A job stops at its first finding
+// (crash-* in the current folder); with JARAVEL_FUZZ_FINDINGS=<directory> every job goes on to the end and
+// collects them. A run takes 10 to 40 ms with the sanitizers (the worked example about 20 ms, eight
+// levels about 25 to 40 ms, a project refused at once less): about 75 runs a second per job on average.
 #include "costmodel/costmodel.h"
 #include "costmodel/sweeps.h"
 #include "costmodel/valuerules.h"
