@@ -534,15 +534,15 @@ struct SilentUi final : UserDialogs {
 
 // One folder in memory for the whole run of this process, written over by each input.
 const QString& projectFile() {
-    static QTemporaryDir* dir = [] {
+    static const QString base = [] {
         const QFileInfo shm(QStringLiteral("/dev/shm"));
-        const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-        auto* d = new QTemporaryDir(base + QStringLiteral("/fuzz-outputs-XXXXXX"));
-        if (!d->isValid())
-            stop("no scratch directory");
-        return d;
+        return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
     }();
-    static const QString file = dir->filePath(QStringLiteral("campo.jrv"));
+    // Removed with what it holds when the process ends normally (a finding's abort leaves it).
+    static const QTemporaryDir dir(base + QStringLiteral("/fuzz-outputs-XXXXXX"));
+    if (!dir.isValid())
+        stop("no scratch directory");
+    static const QString file = dir.filePath(QStringLiteral("campo.jrv"));
     return file;
 }
 
