@@ -775,7 +775,14 @@ Case reduce(Case c, const std::string& signature) {
     return c;
 }
 
-std::string report(const Finding& f, const Case& reduced) {
+// The finding as the reduced case makes it: the text at fault is the one of the values told.
+std::string report(const Finding& found, const Case& reduced) {
+    Finding f = found;
+    for (Finding& again : takeTheRoad(reduced))
+        if (again.signature() == found.signature()) {
+            f = std::move(again);
+            break;
+        }
     return "output:  " + f.output + "\ncheck:   " + f.fault.check + "\nwhere:   " + f.fault.where +
            "\ntext:    " + f.fault.text + "\nproject (what differs from the worked example):\n" +
            describe(reduced);
