@@ -28,6 +28,15 @@
 //                                         the finding needs.
 //   JARAVEL_FUZZ_EXPLAIN=1                with inputs given as files and -runs=0: prints each input's
 //                                         project and its findings (reduced) instead of stopping.
+//
+// Running it (from build-fuzz, on a scratch copy of the seeds, since libFuzzer adds its inputs there):
+//   cp -r ../tests/fuzz/corpus/project_outputs /tmp/po
+//   ./tests/fuzz/fuzz_project_outputs -jobs=4 -workers=4 -runs=250000 -max_len=300 -timeout=30 \
+//       -rss_limit_mb=2048 -print_final_stats=1 /tmp/po
+// makes 1 000 000 runs: each of the four jobs makes -runs of its own. A job stops at its first finding
+// (crash-* in the current folder); with JARAVEL_FUZZ_FINDINGS=<directory> every job goes on to the end and
+// collects them. A run takes 10 to 40 ms with the sanitizers (the worked example about 20 ms, eight
+// levels about 25 to 40 ms, a project refused at once less): about 75 runs a second per job on average.
 #include "costmodel/costmodel.h"
 #include "costmodel/sweeps.h"
 #include "costmodel/valuerules.h"
@@ -525,15 +534,15 @@ struct SilentUi final : UserDialogs {
 
 // One folder in memory for the whole run of this process, written over by each input.
 const QString& projectFile() {
-    static QTemporaryDir* dir = [] {
+    static const QString base = [] {
         const QFileInfo shm(QStringLiteral("/dev/shm"));
-        const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-        auto* d = new QTemporaryDir(base + QStringLiteral("/fuzz-outputs-XXXXXX"));
-        if (!d->isValid())
-            stop("no scratch directory");
-        return d;
+        return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
     }();
-    static const QString file = dir->filePath(QStringLiteral("campo.jrv"));
+    // Removed with what it holds when the process ends normally (a finding's abort leaves it).
+    static const QTemporaryDir dir(base + QStringLiteral("/fuzz-outputs-XXXXXX"));
+    if (!dir.isValid())
+        stop("no scratch directory");
+    static const QString file = dir.filePath(QStringLiteral("campo.jrv"));
     return file;
 }
 
@@ -766,7 +775,14 @@ Case reduce(Case c, const std::string& signature) {
     return c;
 }
 
-std::string report(const Finding& f, const Case& reduced) {
+// The finding as the reduced case makes it: the text at fault is the one of the values told.
+std::string report(const Finding& found, const Case& reduced) {
+    Finding f = found;
+    for (Finding& again : takeTheRoad(reduced))
+        if (again.signature() == found.signature()) {
+            f = std::move(again);
+            break;
+        }
     return "output:  " + f.output + "\ncheck:   " + f.fault.check + "\nwhere:   " + f.fault.where +
            "\ntext:    " + f.fault.text + "\nproject (what differs from the worked example):\n" +
            describe(reduced);
