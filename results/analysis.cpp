@@ -676,7 +676,8 @@ static std::vector<LevelComposition> compositionLevels(const AnalysisInputs& in,
                 level.parts[p].shownShare = shownShares[p];
         }
         level.area = atLevel.AREA;
-        if (level.area > 0)
+        // The diesel model does not read the area, so nothing else held it to its range.
+        if (!rangeProblem(*findRule(RuleScope::Factor, column::AREA), level.area))
             level.areaTotal = roundedMoney(
                 checkedResult(level.total * level.area,
                               QString::fromUtf8("do custo total anual da área no nível %1").arg(i + 1)));

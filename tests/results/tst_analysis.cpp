@@ -556,6 +556,18 @@ TEST(CostComposition, TheAreaOfEachLevel) {
     EXPECT_NEAR(*k.levels[1].areaTotal, 23303.00, cent);
 }
 
+// The diesel model reads no area, so an area out of its range reaches the composition alone: no whole-area
+// total is made from it.
+TEST(CostComposition, NoAreaTotalFromAnAreaOutOfItsRange) {
+    for (double area : {-10.0, 0.001, 2e6}) {
+        AnalysisInputs in = worked();
+        in.model.AREA = area;
+        const CostComposition k = costComposition(in, diesel);
+        ASSERT_FALSE(k.levels.empty()) << area;
+        EXPECT_FALSE(k.levels[0].areaTotal.has_value()) << area;
+    }
+}
+
 TEST(CostComposition, AnIncompleteOptionHasNoLevels) {
     AnalysisInputs in = worked();
     in.model.POLEO = 0;
