@@ -4,6 +4,7 @@
 #include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/errors.h"
+#include "results/csv.h"
 #include "results/numberformat.h"
 
 #include <QJsonArray>
@@ -219,14 +220,6 @@ QString percentText(double percent) {
 }
 
 // ---- CSV
-
-QString csvField(QString text) {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QString joined(const QStringList& fields, QChar separator, bool quote) {
     QStringList out;

@@ -3,6 +3,7 @@
 #include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "project/errors.h"
+#include "results/csv.h"
 #include "results/numberformat.h"
 
 #include <QFileInfo>
@@ -113,21 +114,6 @@ EvaluationRecord assemble(const ProjectTables& project, Motor motor, Tariff tari
 }
 
 // ---- CSV
-
-QString csvField(QString text) {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString csvLine(const QStringList& fields) {
-    QStringList quoted;
-    for (const QString& f : fields)
-        quoted << csvField(f);
-    return quoted.join(QLatin1Char(';')) + QLatin1Char('\n');
-}
 
 QString withUnit(const QString& text, const QString& unit) {
     return unit.isEmpty() ? text : text + QStringLiteral(" (") + unit + QLatin1Char(')');
