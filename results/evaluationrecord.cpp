@@ -101,9 +101,7 @@ EvaluationRecord assemble(const ProjectTables& project, Motor motor, Tariff tari
             totals.push_back(levels[i].terms.CTOTAL);
         }
     }
-    const IncreaseInputs in{main.asFloat(column::PRODMI), main.asFloat(column::PRODMA),
-                            main.asFloat(column::PPAL), main.asFloat(column::LUC)};
-    r.increase = buildProductionIncrease(in, totals, r.levelCount);
+    r.increase = buildProductionIncrease(readIncreaseInputs(main), totals, r.levelCount);
     if (!choice.factor)
         return r;
     if (!r.increase.failed)
@@ -221,8 +219,7 @@ ProductionIncrease buildProductionIncrease(const IncreaseInputs& in, const std::
         const double cost = column.cost;
         for (int i = 1; i <= productivityRows; ++i) {
             const double productivity = r.productivities[static_cast<std::size_t>(i - 1)];
-            const double income = in.price * productivity * 0.01;
-            const double denominator = in.profitability * income;
+            const double denominator = productionProfit(in, productivity);
             if (denominator == 0) {
                 r.failed = true;
                 r.error = cost == 0
@@ -233,7 +230,7 @@ ProductionIncrease buildProductionIncrease(const IncreaseInputs& in, const std::
                 r.columns.push_back(std::move(column));
                 return r;
             }
-            const double percentage = cost / denominator * 100;
+            const double percentage = increasePaying(cost, denominator);
             if (!std::isfinite(percentage)) {
                 r.failed = true;
                 r.error = QStringLiteral("Erro de ponto flutuante: estouro no aumento de produção.");
