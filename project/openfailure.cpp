@@ -1,7 +1,5 @@
 #include "project/openfailure.h"
 
-#include "project/projectfiles.h"
-
 namespace jaravel {
 
 QString openFailureText(const DatabaseError& e) {

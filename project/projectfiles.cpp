@@ -1,6 +1,7 @@
 #include "project/projectfiles.h"
 
 #include "project/columns.h"
+#include "project/filestem.h"
 #include "project/filestore.h"
 #include "project/openfailure.h"
 #include "project/projecttables.h"
@@ -135,9 +136,7 @@ ProjectFiles::ProjectFiles(ProjectTables& tables, UserDialogs& ui, ProjectLock::
 ProjectFiles::~ProjectFiles() = default;
 
 QString ProjectFiles::fileStem(const QString& mainFile) {
-    // The dot stays in the stem only when the extension has exactly three characters.
-    const QString name = namePart(mainFile);
-    return name.left(std::max<qsizetype>(0, name.size() - 3)) + QStringLiteral("jv");
+    return projectFileStem(mainFile);
 }
 
 QString ProjectFiles::siblingFileName(const QString& mainFile, int digit) {

@@ -4,6 +4,7 @@
 // dialogs and message boxes and tests fill with scripted answers.
 #pragma once
 
+#include "project/openfailure.h"
 #include "project/projectlock.h"
 #include "project/projecttables.h"
 #include "project/userdialogs.h"
@@ -18,33 +19,12 @@
 namespace jaravel {
 
 // Messages of the file commands.
-inline const char* const msgTabelaInapropriada = "Tabela inapropriada!";
-inline const char* const msgArquivoEmUso = "Este Arquivo está em uso";
+// ("Tabela inapropriada!" and "Este Arquivo está em uso": openfailure.h.)
 inline const char* const msgDesejaApagar = "Deseja apagar o arquivo?";
 // Asked, below the reason, when the values typed into the project being left cannot be stored.
 inline const char* const msgDescartarAlteracoes = "Descartar as alterações e continuar?";
 inline const char* const msgNomeIrrepresentavel =
     "O nome do arquivo contém caracteres que o sistema não consegue representar; renomeie o arquivo.";
-
-// Another copy of the program (or this one) holds the project.
-class ProjectInUseError : public DatabaseError {
-public:
-    ProjectInUseError() : DatabaseError(msgArquivoEmUso) {}
-};
-
-// A project name the system cannot take as it is (too long for the store's temporary files, or not
-// representable in the system's file-name encoding); what() is the Portuguese message.
-class ProjectNameError : public DatabaseError {
-public:
-    using DatabaseError::DatabaseError;
-};
-
-// The project's lock file cannot be used (a folder or a link in its place, no permission, ...); what() is
-// the Portuguese message naming the lock file and the reason.
-class ProjectLockError : public DatabaseError {
-public:
-    using DatabaseError::DatabaseError;
-};
 
 class ProjectFiles {
 public:
@@ -59,8 +39,7 @@ public:
     static QString siblingFileName(const QString& mainFile, int digit);
     // All ten file names of a project, Table1 first.
     static std::array<QString, 10> projectFileNames(const QString& mainFile);
-    // The part of the file names the ten files share: the file-name part of `mainFile` less its last three
-    // characters, followed by "jv" ("fazenda.jv" for ".../fazenda.jrv").
+    // The part of the file names the ten files share (projectFileStem, filestem.h).
     static QString fileStem(const QString& mainFile);
     // Throws ProjectNameError when the system cannot take `mainFile` as a project name: a name too long
     // for the temporary files of the stores, or one that the file-name encoding cannot represent.

@@ -1,6 +1,6 @@
 #include "project/projectlock.h"
 
-#include "project/projectfiles.h"
+#include "project/filestem.h"
 #include "project/systemerror.h"
 
 #include <QDir>
@@ -60,7 +60,7 @@ QString folderOf(const QString& file) {
 }
 
 Key keyIn(const QByteArray& realFolder, const QString& name) {
-    return Key{realFolder, QFile::encodeName(ProjectFiles::fileStem(name))};
+    return Key{realFolder, QFile::encodeName(projectFileStem(name))};
 }
 
 std::vector<Key> keysOf(const QString& mainFile) {

@@ -4,6 +4,8 @@
 #include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/errors.h"
+#include "results/csv.h"
+#include "results/economics.h"
 #include "results/numberformat.h"
 
 #include <QJsonArray>
@@ -220,14 +222,6 @@ QString percentText(double percent) {
 
 // ---- CSV
 
-QString csvField(QString text) {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString joined(const QStringList& fields, QChar separator, bool quote) {
     QStringList out;
     for (const QString& f : fields)
@@ -297,9 +291,7 @@ AnalysisInputs readAnalysisInputs(const ProjectTables& project, const FactorChoi
     in.factor = k;
     in.levels = levelValues(project.factorTable(k), k, choice.levels);
     in.model = readCostInputs(project);
-    const Table& main = project.mainTable();
-    in.increase = IncreaseInputs{main.asFloat(column::PRODMI), main.asFloat(column::PRODMA),
-                                 main.asFloat(column::PPAL), main.asFloat(column::LUC)};
+    in.increase = readIncreaseInputs(project.mainTable());
     return in;
 }
 
@@ -918,18 +910,16 @@ static std::vector<PaysOffLevel> paysOffLevels(const AnalysisInputs& in, const P
             const double expected = *p.expected;
             for (double needed : level.needed)
                 level.pays.push_back(needed <= expected);
-            // needed(P) = cost / (LUC × (PPAL × P × 0,01)) × 100 = expected, solved for P.
-            const double denominator = x.profitability * x.price * 0.01 * expected;
-            if (denominator != 0)
+            if (const std::optional<double> breakEven = breakEvenProductivity(x, level.cost, expected))
                 level.breakEven = checkedResult(
-                    level.cost * 100 / denominator,
+                    *breakEven,
                     QString::fromUtf8("da produtividade a partir da qual a irrigação se paga no nível %1")
                         .arg(level.number));
             // The profit of the extra production, less the cost of irrigating.
             for (double productivity : p.productivities)
-                level.net.push_back(checkedResult(
-                    productivity * expected * 0.01 * x.price * x.profitability * 0.01 - level.cost,
-                    QString::fromUtf8("do resultado líquido no nível %1").arg(level.number)));
+                level.net.push_back(
+                    checkedResult(increaseProfit(x, productivity, expected) - level.cost,
+                                  QString::fromUtf8("do resultado líquido no nível %1").arg(level.number)));
         }
         out.push_back(std::move(level));
     }

@@ -3,6 +3,7 @@
 #include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "project/errors.h"
+#include "results/csv.h"
 #include "results/numberformat.h"
 
 #include <QFileInfo>
@@ -100,9 +101,7 @@ EvaluationRecord assemble(const ProjectTables& project, Motor motor, Tariff tari
             totals.push_back(levels[i].terms.CTOTAL);
         }
     }
-    const IncreaseInputs in{main.asFloat(column::PRODMI), main.asFloat(column::PRODMA),
-                            main.asFloat(column::PPAL), main.asFloat(column::LUC)};
-    r.increase = buildProductionIncrease(in, totals, r.levelCount);
+    r.increase = buildProductionIncrease(readIncreaseInputs(main), totals, r.levelCount);
     if (!choice.factor)
         return r;
     if (!r.increase.failed)
@@ -113,21 +112,6 @@ EvaluationRecord assemble(const ProjectTables& project, Motor motor, Tariff tari
 }
 
 // ---- CSV
-
-QString csvField(QString text) {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString csvLine(const QStringList& fields) {
-    QStringList quoted;
-    for (const QString& f : fields)
-        quoted << csvField(f);
-    return quoted.join(QLatin1Char(';')) + QLatin1Char('\n');
-}
 
 QString withUnit(const QString& text, const QString& unit) {
     return unit.isEmpty() ? text : text + QStringLiteral(" (") + unit + QLatin1Char(')');
@@ -235,8 +219,7 @@ ProductionIncrease buildProductionIncrease(const IncreaseInputs& in, const std::
         const double cost = column.cost;
         for (int i = 1; i <= productivityRows; ++i) {
             const double productivity = r.productivities[static_cast<std::size_t>(i - 1)];
-            const double income = in.price * productivity * 0.01;
-            const double denominator = in.profitability * income;
+            const double denominator = productionProfit(in, productivity);
             if (denominator == 0) {
                 r.failed = true;
                 r.error = cost == 0
@@ -247,7 +230,7 @@ ProductionIncrease buildProductionIncrease(const IncreaseInputs& in, const std::
                 r.columns.push_back(std::move(column));
                 return r;
             }
-            const double percentage = cost / denominator * 100;
+            const double percentage = increasePaying(cost, denominator);
             if (!std::isfinite(percentage)) {
                 r.failed = true;
                 r.error = QStringLiteral("Erro de ponto flutuante: estouro no aumento de produção.");

@@ -10,6 +10,7 @@
 #include "project/captions.h"
 #include "project/factors.h"
 #include "project/projecttables.h"
+#include "results/economics.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -112,19 +113,11 @@ QString seriesTitle(const EvaluationRecord& record, int j, QChar mark);
 // The tariff's name as its button reads ("Tarifa Verde", "Tarifa Convencional A").
 QString tariffHeading(Tariff tariff);
 
-// What the production-increase table is worked out from: the main record's productivity range, the price
-// of palm heart and the profitability.
-struct IncreaseInputs {
-    double minimumProductivity = 0; // PRODMI
-    double maximumProductivity = 0; // PRODMA
-    double price = 0;               // PPAL
-    double profitability = 0;       // LUC
-};
-
-// Works the table out for `columns` columns whose levels cost `levelTotals` (CTOTAL, unrounded; column j
-// takes the total of level min(j, size)): the ladder of productivities from the minimum by fifths of the
-// range, each percentage from the rounded cost and the rounded productivity. A zero denominator stops the
-// build where it occurs. Without totals only the productivities are worked out.
+// Works the table out (from the IncreaseInputs of economics.h) for `columns` columns whose levels cost
+// `levelTotals` (CTOTAL, unrounded; column j takes the total of level min(j, size)): the ladder of
+// productivities from the minimum by fifths of the range, each percentage from the rounded cost and the
+// rounded productivity. A zero denominator stops the build where it occurs. Without totals only the
+// productivities are worked out.
 ProductionIncrease buildProductionIncrease(const IncreaseInputs& in, const std::vector<double>& levelTotals,
                                            int columns);
 
