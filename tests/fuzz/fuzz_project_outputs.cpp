@@ -31,8 +31,8 @@
 //
 // Running it (from build-fuzz, on a scratch copy of the seeds, since libFuzzer adds its inputs there):
 //   cp -r ../tests/fuzz/corpus/project_outputs /tmp/po
-//   ./tests/fuzz/fuzz_project_outputs -jobs=4 -workers=4 -runs=250000 -max_len=300 -timeout=30 \
-//       -rss_limit_mb=2048 -print_final_stats=1 /tmp/po
+//   ./tests/fuzz/fuzz_project_outputs -jobs=4 -workers=4 -runs=250000 -max_len=300 -timeout=30
+//       -rss_limit_mb=2048 -print_final_stats=1 /tmp/po      (one command line)
 // makes 1 000 000 runs: each of the four jobs makes -runs of its own. A job stops at its first finding
 // (crash-* in the current folder); with JARAVEL_FUZZ_FINDINGS=<directory> every job goes on to the end and
 // collects them. A run takes 10 to 40 ms with the sanitizers (the worked example about 20 ms, eight
