@@ -129,7 +129,7 @@ void Program::connectMotorWindow(MotorWindow& window, int helpContext) {
 
 ResultsWindow& Program::resultsWindow() {
     if (!results_) {
-        results_ = std::make_unique<ResultsWindow>(tables_, dialogs_, outputs_);
+        results_ = std::make_unique<ResultsWindow>(tables_, dialogs_, outputs_, numbers_);
         ResultsWindow* window = results_.get();
         help_.attachF1(window, QString(), helpcontext::results);
         connect(window, &ResultsWindow::chartRequested, this, [this] {
@@ -167,7 +167,7 @@ void Program::drawChart(const EvaluationRecord& record) {
     chartDue_ = true;
     if (chart_) {
         if (ResultOutputs* outputs = outputs_.get(dialogs_))
-            outputs->showResults(chart_.get(), record, ResultsWindow::decimalSeparator());
+            outputs->showResults(chart_.get(), record, numbers_);
         chartRecord_.reset();
     } else {
         chartRecord_ = record;
@@ -188,7 +188,7 @@ QWidget* Program::chart() {
         chart_ = outputs->newChartWindow(tables_, dialogs_, outputs_.printersOf(*outputs));
         help_.attachF1(chart_.get(), QString(), helpcontext::chart);
         if (chartRecord_)
-            outputs->showResults(chart_.get(), *chartRecord_, ResultsWindow::decimalSeparator());
+            outputs->showResults(chart_.get(), *chartRecord_, numbers_);
         chartRecord_.reset();
     }
     return chart_.get();
@@ -210,7 +210,7 @@ void Program::showAnalysis() {
             [](std::optional<double> percent) { rememberExpectedIncrease(percent); });
         help_.attachF1(analysis_.get(), QString(), helpcontext::analysis);
     }
-    outputs->showAnalysis(analysis_.get(), *record, ResultsWindow::decimalSeparator());
+    outputs->showAnalysis(analysis_.get(), *record, numbers_);
     bringUp(analysis_.get());
 }
 
@@ -230,7 +230,7 @@ void Program::handOverToResults(MotorWindow& motor, const EvaluationRecord& reco
     // An analysis window open shows the new evaluation's analyses.
     if (analysis_ && analysis_->isVisible())
         if (ResultOutputs* outputs = outputs_.get(dialogs_))
-            outputs->showAnalysis(analysis_.get(), record, ResultsWindow::decimalSeparator());
+            outputs->showAnalysis(analysis_.get(), record, numbers_);
     // With no factor chosen there is nothing to draw: the new chart stays empty.
     if (record.factor)
         drawChart(record);

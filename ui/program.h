@@ -7,6 +7,7 @@
 #include "project/projecttables.h"
 #include "results/evaluationrecord.h"
 #include "ui/helpviewer.h"
+#include "ui/numberstyle.h"
 #include "ui/windowoutputs.h"
 
 #include <QObject>
@@ -83,6 +84,8 @@ private:
 
     WindowDialogs& dialogs_;
     WindowOutputs outputs_;
+    // How every window and output of this run writes its numbers: the language's, read once at the start.
+    const NumberStyle numbers_ = localeNumberStyle();
     ProjectTables tables_;
     ProjectFiles files_;
     HelpViewer help_;

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include "ui/numberstyle.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,8 +40,8 @@ public:
     // owns it.
     virtual std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs,
                                                     Printers& printers) = 0;
-    // Draws an evaluation's record in a chart window made by newChartWindow, its axis labels with `mark`.
-    virtual void showResults(QWidget* chartWindow, const EvaluationRecord& record, QChar mark) = 0;
+    // Draws an evaluation's record in a chart window made by newChartWindow, its axis labels in `numbers`.
+    virtual void showResults(QWidget* chartWindow, const EvaluationRecord& record, NumberStyle numbers) = 0;
     // One page with the window's image, without `hidden`, on `printers` (printing.h); `project` is the
     // project open.
     virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
@@ -57,8 +59,9 @@ public:
     newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
                       std::function<void(std::optional<double>)> expectedIncreaseTyped) = 0;
     // Works out and shows in an analysis window made by newAnalysisWindow the analyses of an evaluation's
-    // record (its factor, levels, motor and tariff) from the project's values, numbers with `mark`.
-    virtual void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, QChar mark) = 0;
+    // record (its factor, levels, motor and tariff) from the project's values, its numbers in `numbers`.
+    virtual void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record,
+                              NumberStyle numbers) = 0;
 };
 
 // The plugin's interface id. Its number is raised whenever the interface above, or anything passed through

@@ -20,7 +20,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -41,8 +40,8 @@ constexpr int BoundaryGrip = 3; // pixels either side of a column boundary that 
 } // namespace
 
 ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, WindowOutputs outputs,
-                             QWidget* parent)
-    : QWidget(parent), project_(project), dialogs_(dialogs), outputs_(outputs) {
+                             NumberStyle numbers, QWidget* parent)
+    : QWidget(parent), project_(project), dialogs_(dialogs), outputs_(outputs), numbers_(numbers) {
     // The button panel reaches lower than the grids to hold "Relatório…" and "Exportar…" under the three
     // buttons of the window's first design, which keep their places.
     setUpFixedWindow(this, QStringLiteral("resultsWindow"), QStringLiteral("Resultados"), closableWindow, 632,
@@ -208,7 +207,7 @@ void ResultsWindow::fill() {
 
     // Every cell is written from this record: a column its table did not reach is left empty rather than
     // showing an earlier evaluation's numbers.
-    const std::vector<std::vector<QString>> cells = increaseGridTexts(r, decimalSeparator());
+    const std::vector<std::vector<QString>> cells = increaseGridTexts(r, numbers_.mark);
     increaseGrid_->setColumnCount(n + 1);
     increaseGrid_->setRowCount(GridRows);
     for (int column = 0; column <= n; ++column) {
@@ -227,11 +226,6 @@ void ResultsWindow::print() {
                              {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_,
                               exportButton_, analysisButton_},
                              project_, dialogs_, outputs_.printersOf(*outputs));
-}
-
-QChar ResultsWindow::decimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? QChar(',') : point.at(0);
 }
 
 std::optional<EvaluationRecord> ResultsWindow::evaluationRecord() {
@@ -315,7 +309,7 @@ void ResultsWindow::exportCsv() {
         return;
     // Brazilian spreadsheets read a comma as the decimal mark; the separator of the fields is ';'.
     saveFile(QStringLiteral("Exportar as tabelas"), QStringLiteral("Planilhas CSV (*.csv)"),
-             QStringLiteral("csv"), resultsCsv(*report, decimalSeparator()));
+             QStringLiteral("csv"), resultsCsv(*report, numbers_.mark));
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {

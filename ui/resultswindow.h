@@ -5,6 +5,7 @@
 
 #include "project/factors.h"
 #include "results/evaluationrecord.h"
+#include "ui/numberstyle.h"
 #include "ui/windowoutputs.h"
 
 #include <optional>
@@ -25,9 +26,10 @@ class WindowDialogs;
 class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    // "Imprimir" and "Relatório…" go through `outputs` (windowoutputs.h).
+    // "Imprimir" and "Relatório…" go through `outputs` (windowoutputs.h); the grids and the CSV file write
+    // their numbers in `numbers`.
     ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, WindowOutputs outputs = {},
-                  QWidget* parent = nullptr);
+                  NumberStyle numbers = localeNumberStyle(), QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
     // Shows the record of an evaluation: both grids are filled from it at once, and the chosen factor's
@@ -39,9 +41,6 @@ public:
 
     // The text of the production-increase grid at [column, row] (empty for a cell without text).
     QString cell(int column, int row) const;
-
-    // The decimal mark of the numbers shown: the locale's.
-    static QChar decimalSeparator();
 
 signals:
     // "Ver o Gráfico".
@@ -77,6 +76,7 @@ private:
     ProjectTables& project_;
     WindowDialogs& dialogs_;
     WindowOutputs outputs_;
+    const NumberStyle numbers_;
     std::optional<EvaluationRecord> record_;
     QLabel* increaseLabel_;
     QTableWidget* increaseGrid_; // row 0 and column 0 are the fixed header cells

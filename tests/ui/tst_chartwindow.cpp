@@ -7,6 +7,7 @@
 #include "tests/ui/evaluationfixture.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/outputs/chartwindow.h"
+#include "ui/outputs/evaluationchart.h"
 #include "ui/outputs/printing.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFrame>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QLegend>
 #include <QLegendMarker>
@@ -68,6 +70,9 @@ private slots:
     void saveOrPrintRefusesProtectedFiles_data();
     void saveOrPrintRefusesProtectedFiles();
     void closeHides();
+    void reportChartIsTheWindowsChart_data();
+    void reportChartIsTheWindowsChart();
+    void chartGoesWithItsSceneOrItsMaker();
 
 private:
     template <typename T = QWidget> T* find(const char* name) const { return child<T>(chart.get(), name); }
@@ -716,6 +721,88 @@ void TestChartWindow::saveOrPrintRefusesProtectedFiles() {
     QCOMPARE(standingAt(file), standing);
     QCOMPARE(projectFileBytes(*tables), tableBytes);
     QCOMPARE(filesUnder(folder.path()), entries);
+}
+
+void TestChartWindow::reportChartIsTheWindowsChart_data() {
+    QTest::addColumn<EvaluationRecord>("record");
+    QTest::addColumn<QStringList>("reportLabels"); // of series 1
+    const QStringList grouped = {QStringLiteral("1.000"), QStringLiteral("1.200"), QStringLiteral("1.400"),
+                                 QStringLiteral("1.600"), QStringLiteral("1.800"), QStringLiteral("2.000")};
+    QTest::newRow("drawn, three levels") << drawnResults(3) << grouped;
+    QTest::newRow("drawn, ten levels") << drawnResults(10) << grouped;
+    QTest::newRow("failed at the third level") << failedResults(4, 2) << QStringList();
+    EvaluationRecord noFactor = drawnResults(2);
+    noFactor.factor.reset();
+    QTest::newRow("no factor") << noFactor << QStringList();
+}
+
+// The report draws the chart the window shows: the same levels, titles, points and lines; only the labels
+// of the productivities are written as a reader writes them, and its axis numbers are Brazilian in any
+// language.
+void TestChartWindow::reportChartIsTheWindowsChart() {
+    QFETCH(EvaluationRecord, record);
+    QFETCH(QStringList, reportLabels);
+    chart->showResults(record, QLatin1Char(','));
+    QLocale::setDefault(QLocale::c());
+    const auto brazilian =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); });
+    EvaluationChart report(EvaluationChart::Look::Report);
+    report.draw(record, brazilianNumbers);
+
+    QCOMPARE(report.chartTitle(), chart->chartTitle());
+    QCOMPARE(report.chart()->title(), chart->chart()->title());
+    QCOMPARE(report.chart()->series().size(), chart->chart()->series().size());
+    for (int j = 1; j <= ChartWindow::SeriesCount; ++j) {
+        QCOMPARE(report.isSeriesActive(j), chart->isSeriesActive(j));
+        QCOMPARE(report.series(j)->name(), chart->series(j)->name());
+        QCOMPARE(report.series(j)->points(), chart->series(j)->points());
+        QCOMPARE(report.series(j)->pen(), chart->series(j)->pen());
+        QCOMPARE(report.series(j)->pointsVisible(), chart->series(j)->pointsVisible());
+    }
+    QCOMPARE(report.pointLabels(1), reportLabels);
+    if (!reportLabels.isEmpty())
+        QCOMPARE_NE(chart->pointLabels(1), reportLabels);
+    QCOMPARE(report.bottomAxis()->categoriesLabels().size(), chart->bottomAxis()->categoriesLabels().size());
+    QCOMPARE(report.leftAxis()->min(), chart->leftAxis()->min());
+    QCOMPARE(report.leftAxis()->max(), chart->leftAxis()->max());
+    QCOMPARE(report.chart()->locale(), QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // A window made in this language writes its axis numbers in it.
+    EvaluationChart window(EvaluationChart::Look::Window);
+    QCOMPARE(window.chart()->locale(), QLocale::c());
+}
+
+// A chart never put in a scene is deleted with the object that made it; one in a scene (a view's, or the
+// report's) stays with the scene, also after its maker is gone, and goes with it.
+void TestChartWindow::chartGoesWithItsSceneOrItsMaker() {
+    QPointer<QChart> alone;
+    QPointer<QLineSeries> inactive;
+    {
+        EvaluationChart made(EvaluationChart::Look::Report);
+        made.draw(drawnResults(2), brazilianNumbers);
+        alone = made.chart();
+        inactive = made.series(3);
+        QVERIFY(!made.isSeriesActive(3));
+    }
+    QVERIFY(alone.isNull());
+    QVERIFY(inactive.isNull());
+
+    QPointer<QChart> inScene;
+    QPointer<QLineSeries> drawnLine;
+    {
+        auto scene = std::make_unique<QGraphicsScene>();
+        {
+            EvaluationChart made(EvaluationChart::Look::Report);
+            made.draw(drawnResults(2), brazilianNumbers);
+            scene->addItem(made.chart());
+            inScene = made.chart();
+            drawnLine = made.series(1);
+        }
+        QVERIFY(!inScene.isNull());
+        QVERIFY(!drawnLine.isNull());
+        QCOMPARE(inScene->series().size(), 2);
+    }
+    QVERIFY(inScene.isNull());
+    QVERIFY(drawnLine.isNull());
 }
 
 QTEST_MAIN(TestChartWindow)

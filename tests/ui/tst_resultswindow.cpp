@@ -8,6 +8,7 @@
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/electricmotorwindow.h"
+#include "ui/outputs/analysiswindow.h"
 #include "ui/outputs/printing.h"
 #include "ui/usersettings.h"
 
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <cmath>
@@ -86,6 +88,7 @@ private slots:
     void reportAndExportPastAFileSizeLimit();
     void withoutTheOutputsPluginEachSaysWhy_data();
     void withoutTheOutputsPluginEachSaysWhy();
+    void numbersInTheStyleTheProgramStartedWith();
 
 private:
     // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, its
@@ -991,4 +994,37 @@ void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
 }
 
 QTEST_MAIN(TestResultsWindow)
+// The program reads the language's decimal mark once, when it starts, and every window it hands an evaluation
+// writes that mark: the grid, the chart's labels and the analyses alike, whatever the language later.
+void TestResultsWindow::numbersInTheStyleTheProgramStartedWith() {
+    run.reset();
+    QLocale::setDefault(QLocale::c());
+    run = std::make_unique<EvaluationProgram>();
+    useBrazilianLocale();
+    project().setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
+    project().setFactors(Factor::Evapotranspiration, {});
+    writeLevels({4, 5, 6});
+    calculateWithDiesel(threeEvapotranspirationLevels);
+
+    const auto withPoints = [](QStringList texts) {
+        for (QString& t : texts)
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        return texts;
+    };
+    QCOMPARE(gridColumn(results(), 2), withPoints(dieselLevel5));
+    QCOMPARE(gridColumn(results(), 0), withPoints(ladder));
+    ChartWindow* c = chart();
+    QVERIFY(c);
+    QCOMPARE(c->pointLabels(1), withPoints(ladder.mid(1)));
+
+    QTest::mouseClick(find<QPushButton>("analysisButton"), Qt::LeftButton);
+    AnalysisWindow* w = analysisOf(program().analysisWindow());
+    QVERIFY(w);
+    const AnalysisTable point = compositionTable(w->analysis().composition, QLatin1Char('.'));
+    const AnalysisTable comma = compositionTable(w->analysis().composition, QLatin1Char(','));
+    QVERIFY(!point.rows.empty() && point.rows.front().size() > 1);
+    QCOMPARE_NE(point.rows.front()[1], comma.rows.front()[1]);
+    QCOMPARE(w->table(AnalysisWindow::Composition)->item(0, 1)->text(), point.rows.front()[1]);
+}
+
 #include "tst_resultswindow.moc"

@@ -171,7 +171,7 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     if (expectedIncrease && (*expectedIncrease <= 0 || expectedIncreaseProblem(*expectedIncrease)))
         expectedIncrease.reset();
     if (expectedIncrease)
-        expectedEdit_->setText(formatGeneral(*expectedIncrease, QLatin1Char(',')));
+        expectedEdit_->setText(formatGeneral(*expectedIncrease, brazilianNumbers.mark));
     auto* expectedLabel =
         new QLabel(QStringLiteral("Aumento de produção &esperado com a irrigação (%):"), paysOffControls);
     expectedLabel->setBuddy(expectedEdit_);
@@ -285,8 +285,8 @@ QChart* AnalysisWindow::chart(View view) const {
     return chartViews_[view] ? chartViews_[view]->chart() : nullptr;
 }
 
-void AnalysisWindow::showAnalysis(const EvaluationRecord& record, QChar mark) {
-    mark_ = mark;
+void AnalysisWindow::showAnalysis(const EvaluationRecord& record, NumberStyle numbers) {
+    numbers_ = numbers;
     choice_ = FactorChoice{record.factor, record.levelCount};
     settings_.option = optionOf(record);
     readInputs();
@@ -304,7 +304,7 @@ void AnalysisWindow::showAnalysis(const EvaluationRecord& record, QChar mark) {
         if (inputs_)
             for (std::size_t i = 0; i < inputs_->levels.size(); ++i)
                 levelBox_->addItem(QStringLiteral("%1: ").arg(i + 1) +
-                                   levelCategory(inputs_->factor, inputs_->levels[i], mark_));
+                                   levelCategory(inputs_->factor, inputs_->levels[i], numbers_.mark));
         levelBox_->setCurrentIndex(kept >= 0 && kept < levelBox_->count() ? kept : 0);
         levelBox_->setEnabled(levelBox_->count() > 0);
         filling_ = false;
@@ -358,13 +358,13 @@ void AnalysisWindow::fillView(View view, const AnalysisTable& t) {
 void AnalysisWindow::updateComparison() {
     if (inputs_)
         analysis_.comparison = compareMotors(*inputs_);
-    const AnalysisTable t = analysis_.error.isEmpty() ? comparisonTable(analysis_.comparison, mark_)
-                                                      : analysisTables(analysis_, mark_)[Comparison];
+    const AnalysisTable t = analysis_.error.isEmpty() ? comparisonTable(analysis_.comparison, numbers_.mark)
+                                                      : analysisTables(analysis_, numbers_.mark)[Comparison];
     fillView(Comparison, t);
 
     QChart* chart = this->chart(Comparison);
     clearChart(chart);
-    chart->setLocale(chartLocale(mark_));
+    chart->setLocale(chartLocale(numbers_.mark));
     chart->setTitle(text(comparisonTitle));
     if (!inputs_)
         return;
@@ -418,13 +418,13 @@ void AnalysisWindow::updateComparison() {
 void AnalysisWindow::updateComposition() {
     if (inputs_)
         analysis_.composition = costComposition(*inputs_, settings_.option);
-    const AnalysisTable t = analysis_.error.isEmpty() ? compositionTable(analysis_.composition, mark_)
-                                                      : analysisTables(analysis_, mark_)[Composition];
+    const AnalysisTable t = analysis_.error.isEmpty() ? compositionTable(analysis_.composition, numbers_.mark)
+                                                      : analysisTables(analysis_, numbers_.mark)[Composition];
     fillView(Composition, t);
 
     QChart* chart = this->chart(Composition);
     clearChart(chart);
-    chart->setLocale(chartLocale(mark_));
+    chart->setLocale(chartLocale(numbers_.mark));
     chart->setTitle(text(compositionTitle));
     const CostComposition& c = analysis_.composition;
     if (!inputs_ || c.levels.empty())
@@ -432,7 +432,7 @@ void AnalysisWindow::updateComposition() {
     auto* series = new QStackedBarSeries();
     QStringList categories;
     for (const LevelComposition& level : c.levels)
-        categories << levelCategory(c.factor, level.value, mark_);
+        categories << levelCategory(c.factor, level.value, numbers_.mark);
     double low = 0, high = 0;
     for (std::size_t p = 0; p < c.levels.front().parts.size(); ++p) {
         auto* set = new QBarSet(c.levels.front().parts[p].caption);
@@ -472,13 +472,13 @@ void AnalysisWindow::updateSensitivity() {
     if (inputs_)
         analysis_.sensitivity =
             sensitivity(*inputs_, settings_.option, settings_.level, settings_.movePercent);
-    const AnalysisTable t = analysis_.error.isEmpty() ? sensitivityTable(analysis_.sensitivity, mark_)
-                                                      : analysisTables(analysis_, mark_)[Sensitivity];
+    const AnalysisTable t = analysis_.error.isEmpty() ? sensitivityTable(analysis_.sensitivity, numbers_.mark)
+                                                      : analysisTables(analysis_, numbers_.mark)[Sensitivity];
     fillView(Sensitivity, t);
 
     QChart* chart = this->chart(Sensitivity);
     clearChart(chart);
-    chart->setLocale(chartLocale(mark_));
+    chart->setLocale(chartLocale(numbers_.mark));
     const jaravel::Sensitivity& s = analysis_.sensitivity;
     chart->setTitle(
         s.effects.size() > chartedEffects
@@ -488,7 +488,7 @@ void AnalysisWindow::updateSensitivity() {
             : QStringLiteral("Variação do custo total anual"));
     if (!inputs_ || s.effects.empty())
         return;
-    const QString percent = formatGeneral(s.percent, mark_);
+    const QString percent = formatGeneral(s.percent, numbers_.mark);
     auto* lowered = new QBarSet(QStringLiteral("Valor reduzido em %1 %").arg(percent));
     auto* raised = new QBarSet(QStringLiteral("Valor aumentado em %1 %").arg(percent));
     lowered->setColor(QColor(70, 130, 180));
@@ -529,8 +529,8 @@ void AnalysisWindow::updateSensitivity() {
 void AnalysisWindow::updatePaysOff() {
     if (inputs_)
         analysis_.paysOff = paysOff(*inputs_, settings_.option, settings_.expectedIncrease);
-    const AnalysisTable t = analysis_.error.isEmpty() ? paysOffTable(analysis_.paysOff, mark_)
-                                                      : analysisTables(analysis_, mark_)[PaysOff];
+    const AnalysisTable t = analysis_.error.isEmpty() ? paysOffTable(analysis_.paysOff, numbers_.mark)
+                                                      : analysisTables(analysis_, numbers_.mark)[PaysOff];
     fillView(PaysOff, t);
     if (!analysis_.error.isEmpty() || !analysis_.paysOff.marked())
         return;

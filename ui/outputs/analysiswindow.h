@@ -7,6 +7,7 @@
 
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "ui/numberstyle.h"
 
 #include <QWidget>
 
@@ -34,15 +35,16 @@ public:
     enum View { Comparison, Composition, Sensitivity, PaysOff, ViewCount };
 
     // `project`: the project open, whose values the analyses read; `expectedIncrease`: the production
-    // increase (%) the user typed last (remembered by the program), shown in "Vale a pena?".
+    // increase (%) the user typed last (remembered by the program), shown in "Vale a pena?" as it is typed
+    // there, with the decimal comma.
     explicit AnalysisWindow(const ProjectTables& project,
                             std::optional<double> expectedIncrease = std::nullopt, QWidget* parent = nullptr);
     ~AnalysisWindow() override;
 
     // Works the four analyses out for the record's factor, levels, motor and tariff from the project's
-    // values as they stand, and shows them; numbers with `mark`. A record without a factor, or values that
+    // values as they stand, and shows them, numbers in `numbers`. A record without a factor, or values that
     // cannot be read, show why in every view.
-    void showAnalysis(const EvaluationRecord& record, QChar mark);
+    void showAnalysis(const EvaluationRecord& record, NumberStyle numbers);
 
     // What the views show and what they were worked out with.
     const Analysis& analysis() const { return analysis_; }
@@ -78,7 +80,8 @@ private:
     void expectedIncreaseEdited(const QString& text);
 
     const ProjectTables& project_;
-    QChar mark_ = QLatin1Char(',');
+    // The style of the last analysis shown.
+    NumberStyle numbers_;
     FactorChoice choice_;
     std::optional<AnalysisInputs> inputs_;
     AnalysisSettings settings_;

@@ -1,15 +1,14 @@
-// The chart window: one line per level of the chosen factor, the production increase (%) against the base
-// productivity. The program makes a fresh one after every sweep and draws the evaluation's record in it.
+// The chart window: the evaluation's chart (evaluationchart.h) with "Copiar", "Imprimir" and "Salvar imagem".
+// The program makes a fresh one after every sweep and draws the evaluation's record in it.
 #pragma once
 
 #include "results/evaluationrecord.h"
+#include "ui/numberstyle.h"
+#include "ui/outputs/evaluationchart.h"
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
-
-#include <array>
-#include <vector>
 
 class QCategoryAxis;
 class QChart;
@@ -29,7 +28,7 @@ class WindowDialogs;
 class ChartWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int SeriesCount = 10;
+    static constexpr int SeriesCount = EvaluationChart::SeriesCount;
 
     // `project`: the project open, whose files a picture or a printed page is never written over;
     // `printers`: where "Imprimir" puts its page.
@@ -37,42 +36,36 @@ public:
                 QWidget* parent = nullptr);
     ~ChartWindow() override;
 
-    // Draws an evaluation's record: series j for column j of its production-increase table, titled, with its
-    // points (the productivities and the percentages the record holds; each point labelled with its
-    // productivity as the results window writes it, with `mark`) when the table was worked out completely.
-    // A failed table leaves the columns done titled and empty, no title and no points: the chart keeps its
-    // layout (title room, axes, legend row), empty. A record without a factor draws nothing.
-    // The report labels the productivities as a reader writes them ("1.000"), the window as its grid does.
-    enum class ProductivityLabels { AsTheGrid, Grouped };
-    void showResults(const EvaluationRecord& record, QChar mark,
-                     ProductivityLabels labels = ProductivityLabels::AsTheGrid);
+    // Draws an evaluation's record (EvaluationChart::draw), each point labelled with its productivity as the
+    // results window writes it, in `numbers`.
+    void showResults(const EvaluationRecord& record, NumberStyle numbers);
 
     // Series1..Series10; j counts from 1, series j belongs to level j.
-    QLineSeries* series(int j) const;
-    static QColor seriesColour(int j);
-    // Lines told apart by more than their colour: series 1..5 solid, dashed, dotted, dash-dot and
-    // dash-dot-dot, series 6..10 the same five with their points drawn; the legend draws each line's style.
-    static Qt::PenStyle seriesPenStyle(int j);
-    static bool seriesPointsShown(int j);
+    QLineSeries* series(int j) const { return evaluation_->series(j); }
+    static QColor seriesColour(int j) { return EvaluationChart::seriesColour(j); }
+    static Qt::PenStyle seriesPenStyle(int j) { return EvaluationChart::seriesPenStyle(j); }
+    static bool seriesPointsShown(int j) { return EvaluationChart::seriesPointsShown(j); }
 
     // What the results window asks of the chart.
-    void activateSeries(int j);
-    bool isSeriesActive(int j) const;
-    void clearSeries(int j);
-    void setSeriesTitle(int j, const QString& title);
+    void activateSeries(int j) { evaluation_->activateSeries(j); }
+    bool isSeriesActive(int j) const { return evaluation_->isSeriesActive(j); }
+    void clearSeries(int j) { evaluation_->clearSeries(j); }
+    void setSeriesTitle(int j, const QString& title) { evaluation_->setSeriesTitle(j, title); }
     // Inserted at its x position: a series keeps its points sorted by x.
-    void addPoint(int j, double x, double y, const QString& label, const QColor& colour);
+    void addPoint(int j, double x, double y, const QString& label, const QColor& colour) {
+        evaluation_->addPoint(j, x, y, label, colour);
+    }
     // The label texts of series j's points, in x order.
-    QStringList pointLabels(int j) const;
-    void setChartTitle(const QString& title);
-    QString chartTitle() const;
+    QStringList pointLabels(int j) const { return evaluation_->pointLabels(j); }
+    void setChartTitle(const QString& title) { evaluation_->setChartTitle(title); }
+    QString chartTitle() const { return evaluation_->chartTitle(); }
     void repaintChart();
     // Shows the window, in front, not modal.
     void showChart();
 
-    QChart* chart() const { return chart_; }
-    QCategoryAxis* bottomAxis() const { return axisX_; }
-    QValueAxis* leftAxis() const { return axisY_; }
+    QChart* chart() const { return evaluation_->chart(); }
+    QCategoryAxis* bottomAxis() const { return evaluation_->bottomAxis(); }
+    QValueAxis* leftAxis() const { return evaluation_->leftAxis(); }
 
     // The chart as a picture of its size on screen (what copy puts on the clipboard).
     QImage chartImage() const;
@@ -102,31 +95,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct SeriesData {
-        QLineSeries* line = nullptr;
-        bool active = false;
-        std::vector<QString> labels; // parallel to the line's points
-        std::vector<QColor> colours; // parallel to the line's points
-    };
-    SeriesData& data(int j);
-    const SeriesData& data(int j) const;
-    void attachActiveSeries();
-    void updateAxes();
-
     const ProjectTables& project_;
     WindowDialogs& dialogs_;
     Printers& printers_;
+    // A child of the window, with its inactive series; its chart belongs to the view's scene.
+    EvaluationChart* evaluation_;
     QChartView* chartView_;
     QFrame* buttonFrame_;
     QPushButton* copyButton_;
     QPushButton* printButton_;
     QPushButton* closeButton_;
     QMenu* contextMenu_;
-    QChart* chart_;
-    QCategoryAxis* axisX_;
-    QValueAxis* axisY_;
-    std::array<SeriesData, SeriesCount> series_;
-    QString title_;
     bool placed_ = false;
 };
 

@@ -3,14 +3,12 @@
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/factors.h"
-#include "project/projecttables.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/numberformat.h"
 #include "results/reportdetails.h"
-#include "ui/outputs/chartwindow.h"
-#include "ui/outputs/printing.h"
-#include "ui/windowdialogs.h"
+#include "ui/numberstyle.h"
+#include "ui/outputs/evaluationchart.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -39,7 +37,8 @@ namespace jaravel {
 
 namespace {
 
-constexpr QChar comma = u',';
+// The report is Brazilian whatever the language the program runs in.
+constexpr QChar reportMark = brazilianNumbers.mark;
 // The document is laid out in units of 1/96 inch and drawn scaled to the writer's resolution.
 constexpr int layoutDpi = 96;
 constexpr int pdfDpi = 1200;
@@ -47,20 +46,6 @@ constexpr qreal mmPerInch = 25.4;
 constexpr int chartObjectType = QTextFormat::UserObject + 1;
 // The chart is drawn at the size it has in its window and scaled to the width of the page.
 constexpr QSizeF chartSize(624, 393);
-
-// The chart window, asked for nothing: the report uses only its chart.
-class NoDialogs final : public WindowDialogs {
-public:
-    std::optional<QString> askNewFileName() override { return std::nullopt; }
-    std::optional<QString> askOpenFileName() override { return std::nullopt; }
-    std::optional<QString> askDeleteFileName() override { return std::nullopt; }
-    void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    void showError(const QString&) override {}
-    std::optional<QString> askPdfFileName() override { return std::nullopt; }
-    std::optional<QString> askSaveFileName(const SaveRequest&) override { return std::nullopt; }
-    std::optional<ReportHeading> askReportHeading(const ReportHeading&) override { return std::nullopt; }
-};
 
 // Draws the chart where the document places its object: the painter is the PDF's, so the chart stays
 // vector.
@@ -88,7 +73,7 @@ QString escaped(const QString& text) {
 // Numbers as the user typed them (general notation, comma decimals); money, percentages, productivities
 // and factors as every output writes them.
 QString number(double value) {
-    return formatGeneral(value, comma);
+    return formatGeneral(value, reportMark);
 }
 
 QString withUnit(const QString& value, const QString& unit) {
@@ -103,7 +88,7 @@ const QString tableStyle = QStringLiteral(
 QString inputText(const RecordInput& input) {
     QString text = number(input.value);
     if (input.unit == QStringLiteral("kg/ha") && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-        const qsizetype markAt = text.indexOf(comma);
+        const qsizetype markAt = text.indexOf(reportMark);
         const qsizetype integerEnd = markAt < 0 ? text.size() : markAt;
         const qsizetype integerStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
         for (qsizetype at = integerEnd - 3; at > integerStart; at -= 3)
@@ -172,7 +157,7 @@ QString increaseHtml(const EvaluationRecord& record, const ReportDetails& detail
     html += QStringLiteral("</tr><tr><th align='left' bgcolor='#f2f2e8'>Custo total anual (R$/ha/ano)</th>");
     for (int j = 1; j <= levels; ++j)
         html += QStringLiteral("<th align='right' bgcolor='#f2f2e8'>%1</th>")
-                    .arg(column(j) ? formatMoney(column(j)->cost, comma) : QString());
+                    .arg(column(j) ? formatMoney(column(j)->cost, reportMark) : QString());
     html += QStringLiteral("</tr><tr><th align='left' bgcolor='#f2f2e8'>Produção (kg/ha)</th>");
     for (int j = 1; j <= levels; ++j)
         html += QStringLiteral("<th align='right' bgcolor='#f2f2e8'>Acréscimo (%)</th>");
@@ -180,14 +165,15 @@ QString increaseHtml(const EvaluationRecord& record, const ReportDetails& detail
     bool marked = false;
     for (int row = 1; row <= productivityRows; ++row) {
         const auto at = static_cast<std::size_t>(row - 1);
-        html += QStringLiteral("<tr><td>%1</td>").arg(formatProductivityGrouped(t.productivities[at], comma));
+        html += QStringLiteral("<tr><td>%1</td>")
+                    .arg(formatProductivityGrouped(t.productivities[at], reportMark));
         for (int j = 1; j <= levels; ++j) {
             const IncreaseColumn* c = column(j);
             if (!c || at >= c->percentages.size()) {
                 html += QStringLiteral("<td></td>");
                 continue;
             }
-            const QString percentage = formatPercentage(c->percentages[at], comma);
+            const QString percentage = formatPercentage(c->percentages[at], reportMark);
             const std::optional<bool> pays = paysAt(details, j, at);
             marked = marked || pays.has_value();
             if (!pays)
@@ -224,7 +210,7 @@ QString levelCostHtml(const EvaluationRecord& record, Factor k) {
             QStringLiteral("<tr><td align='center'>%1</td><td align='right'>%2</td><td align='right'>%3</td>"
                            "</tr>")
                 .arg(level.number)
-                .arg(escaped(number(level.value)), formatMoney(level.terms.CTOTAL, comma));
+                .arg(escaped(number(level.value)), formatMoney(level.terms.CTOTAL, reportMark));
     html += QStringLiteral("</table>");
     return html;
 }
@@ -232,7 +218,7 @@ QString levelCostHtml(const EvaluationRecord& record, Factor k) {
 // A term's value as every output writes it: money to the cent, a factor with four or five decimals.
 QString termText(const CostTerms& terms, const ShownTerm& term) {
     const double value = shownValue(terms, term);
-    return term.money ? formatMoney(value, comma) : formatFactor(value, comma);
+    return term.money ? formatMoney(value, reportMark) : formatFactor(value, reportMark);
 }
 
 // Every term of the model at each level, whatever the factor: the record holds them all.
@@ -319,10 +305,11 @@ QString analysesHtml(const ReportDetails& details) {
     if (!analysis.error.isEmpty())
         return QStringLiteral("<h2 style='page-break-before: always;'>%1</h2><p>%2</p>")
             .arg(escaped(uiText(comparisonTitle)), escaped(analysis.error));
-    QString html = analysisHtml(comparisonTable(analysis.comparison, comma), true);
-    for (const AnalysisTable& part : splitByLevels(compositionTable(analysis.composition, comma), 1, 2, 4))
+    QString html = analysisHtml(comparisonTable(analysis.comparison, reportMark), true);
+    for (const AnalysisTable& part :
+         splitByLevels(compositionTable(analysis.composition, reportMark), 1, 2, 4))
         html += analysisHtml(part);
-    html += analysisHtml(sensitivityTable(analysis.sensitivity, comma));
+    html += analysisHtml(sensitivityTable(analysis.sensitivity, reportMark));
     return html;
 }
 
@@ -438,14 +425,13 @@ QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetai
     // A record without a factor chosen has nothing to report.
     if (!record.factor)
         return {};
-    // The chart as the chart window draws it.
-    NoDialogs noDialogs;
-    const ProjectTables noProject; // the window saves and prints nothing here
-    ChartWindow chartWindow(noProject, noDialogs, systemPrinters());
-    chartWindow.showResults(record, comma, ChartWindow::ProductivityLabels::Grouped);
-    QChart* chart = chartWindow.chart();
-    // The report is Brazilian whatever the system's language: the axis numbers with a comma too.
-    chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // The chart as the chart window draws it, in the report's look (its axis numbers Brazilian too), in a
+    // scene of its own to be drawn from.
+    EvaluationChart evaluationChart(EvaluationChart::Look::Report);
+    evaluationChart.draw(record, brazilianNumbers);
+    QChart* chart = evaluationChart.chart();
+    QGraphicsScene scene;
+    scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
     chart->layout()->activate();
 

@@ -18,9 +18,9 @@ std::unique_ptr<QWidget> Outputs::newChartWindow(const ProjectTables& project, W
     return std::make_unique<ChartWindow>(project, dialogs, printers);
 }
 
-void Outputs::showResults(QWidget* chartWindow, const EvaluationRecord& record, QChar mark) {
+void Outputs::showResults(QWidget* chartWindow, const EvaluationRecord& record, NumberStyle numbers) {
     if (ChartWindow* chart = chartOf(chartWindow))
-        chart->showResults(record, mark);
+        chart->showResults(record, numbers);
 }
 
 bool Outputs::printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
@@ -46,9 +46,9 @@ Outputs::newAnalysisWindow(const ProjectTables& project, std::optional<double> e
     return window;
 }
 
-void Outputs::showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, QChar mark) {
+void Outputs::showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, NumberStyle numbers) {
     if (AnalysisWindow* window = analysisOf(analysisWindow))
-        window->showAnalysis(record, mark);
+        window->showAnalysis(record, numbers);
 }
 
 ResultOutputs& linkedOutputs() {

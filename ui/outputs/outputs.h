@@ -11,7 +11,7 @@ public:
     std::unique_ptr<QCoreApplication> newApplication(int& argc, char** argv) override;
     std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs,
                                             Printers& printers) override;
-    void showResults(QWidget* chartWindow, const EvaluationRecord& record, QChar mark) override;
+    void showResults(QWidget* chartWindow, const EvaluationRecord& record, NumberStyle numbers) override;
     bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
                      WindowDialogs& dialogs, Printers& printers) override;
     Printers& systemPrinters() override;
@@ -19,7 +19,7 @@ public:
     std::unique_ptr<QWidget>
     newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
                       std::function<void(std::optional<double>)> expectedIncreaseTyped) override;
-    void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, QChar mark) override;
+    void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, NumberStyle numbers) override;
 };
 
 // The outputs linked into this program, for a program that links this folder's code rather than loading
