@@ -1,5 +1,6 @@
 #include "costmodel/sweeps.h"
 
+#include "costmodel/inputs.h"
 #include "costmodel/valuerules.h"
 
 #include "project/columns.h"
@@ -73,13 +74,6 @@ const std::array<std::vector<Term>, factorCount>& dieselLevelIndependent() {
     return cases;
 }
 
-// The input field that holds factor k's value, indexed by the factor's place in the list.
-constexpr std::array<double CostInputs::*, factorCount> factorField = {
-    &CostInputs::ETC,      &CostInputs::MESESOP,  &CostInputs::VUTIL,
-    &CostInputs::POTENCIA, &CostInputs::PSISTEMA, &CostInputs::JUROS,
-    &CostInputs::PAGUA,    &CostInputs::AREA,     &CostInputs::HDIA,
-};
-
 // The whole model of `motor`, all of its terms.
 CostTerms wholeModel(Motor motor, const CostInputs& in) {
     return motor == Motor::Electric ? evaluateCosts(in) : evaluateDieselCosts(in);
@@ -87,7 +81,7 @@ CostTerms wholeModel(Motor motor, const CostInputs& in) {
 
 // Every term of one level: the model evaluated with the level's value in factor k's place.
 CostTerms evaluateLevel(Motor motor, Factor k, CostInputs& in, double level) {
-    in.*factorField[static_cast<std::size_t>(factorIndex(k))] = level;
+    in.*factorMember(k) = level;
     return wholeModel(motor, in);
 }
 
@@ -249,37 +243,6 @@ std::vector<double> levelValues(const Table& table, Factor k, int levelCount) {
     for (int row = 0; row < usedRows(table, levelCount); ++row)
         out.push_back(table.shownRowValue(row, valueColumn(k)).value_or(0.0));
     return out;
-}
-
-CostInputs readCostInputs(const ProjectTables& project) {
-    using namespace column;
-    const Table& m = project.mainTable();
-    CostInputs in;
-    in.MANUT = m.asFloat(MANUT);
-    in.SALARIO = m.asFloat(SALARIO);
-    in.NFUN = m.asFloat(NFUN);
-    in.INSS = m.asFloat(INSS);
-    in.FERIAS = m.asFloat(FERIAS);
-    in.SAL13 = m.asFloat(SAL13);
-    in.INSS13 = m.asFloat(INSS13);
-    in.DIASMES = m.asFloat(DIASMES);
-    in.TCONSUMOV = m.asFloat(TCONSUMOV);
-    in.TCONSUMOA = m.asFloat(TCONSUMOA);
-    in.TDEMANDAA = m.asFloat(TDEMANDAA);
-    in.DESC = m.asFloat(DESC);
-    in.HDESC = m.asFloat(HDESC);
-    in.ICMS = m.asFloat(ICMS);
-    in.FPOTENCIA = m.asFloat(FPOTENCIA);
-    in.DISRELETRICA = m.asFloat(DISRELETRICA);
-    in.PREDEELET = m.asFloat(PREDEELET);
-    in.VURED = m.asFloat(VURED);
-    in.MOTOR = m.asInteger(MOTOR);
-    in.POLEO = m.asFloat(POLEO);
-    in.CONSESPEC = m.asFloat(CONSESPEC);
-    for (Factor k : allFactors)
-        in.*factorField[static_cast<std::size_t>(factorIndex(k))] =
-            project.factorTable(k).asFloat(valueColumn(k));
-    return in;
 }
 
 SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, int levelCount,
