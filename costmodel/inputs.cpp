@@ -139,8 +139,4 @@ CostInputs readCostInputs(const ProjectTables& project, const InputTable& inputs
     return out;
 }
 
-CostInputs readCostInputs(const ProjectTables& project) {
-    return readCostInputs(project, evaluationInputs());
-}
-
 } // namespace jaravel

@@ -51,6 +51,14 @@ double CostInputs::*factorMember(Factor k);
 
 // The values the cost model reads (`inputs` says which, and from where): the main record, the current row of
 // every factor table, and the tariff chosen (MOTOR).
-CostInputs readCostInputs(const ProjectTables& project, const InputTable& inputs);
+CostInputs readCostInputs(const ProjectTables& project, const InputTable& inputs = evaluationInputs());
+
+// The checks of valuerules.h over the inputs of `inputs` in its order (see there): the main window's, the
+// tariff panels' and every check made before an evaluation.
+std::optional<ValueFault> firstImplausibleBaseInput(const Table& main, const InputTable& inputs);
+std::optional<ValueFault> firstImplausibleTariffValue(const Table& main, Tariff tariff,
+                                                      const InputTable& inputs);
+std::optional<ValueFault> firstImplausibleValue(const ProjectTables& project, Motor motor, Tariff tariff,
+                                                const FactorChoice& choice, const InputTable& inputs);
 
 } // namespace jaravel

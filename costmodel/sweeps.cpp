@@ -210,15 +210,25 @@ template <typename Body> SweepResult guarded(Body body) {
 // The checks both motors make after their own, then the walk.
 SweepResult walkChecked(ProjectTables& project, Motor motor, std::optional<Factor> factor, int levelCount,
                         const CostInputs& in) {
-    if (!factor)
-        return {SweepStatus::NoFactor, {}};
-    const Factor k = *factor;
-    if (const std::optional<int> level = firstBlankLevel(project.factorTable(k), k, levelCount))
-        return {SweepStatus::Refused, blankLevelMessage(k, *level)};
-    return walk(project, motor, k, levelCount, in);
+    if (std::optional<SweepResult> refused = refusalBeforeWalk(project, motor, factor, levelCount, in))
+        return std::move(*refused);
+    return walk(project, motor, *factor, levelCount, in);
 }
 
 } // namespace
+
+std::optional<SweepResult> refusalBeforeWalk(const ProjectTables& project, Motor motor,
+                                             std::optional<Factor> factor, int levelCount,
+                                             const CostInputs& in) {
+    // A fault in the labour cost or the consumption tariff is said before the levels are looked at.
+    commonTerms(motor, in);
+    if (!factor)
+        return SweepResult{SweepStatus::NoFactor, {}};
+    const Factor k = *factor;
+    if (const std::optional<int> level = firstBlankLevel(project.factorTable(k), k, levelCount))
+        return SweepResult{SweepStatus::Refused, blankLevelMessage(k, *level)};
+    return std::nullopt;
+}
 
 QString blankLevelMessage(Factor k, int level) {
     return QString::fromUtf8("O nível %1 de %2 está vazio.")
@@ -256,8 +266,6 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
             if (m.isBlank(name) || (name != column::ICMS && m.asFloat(name) == 0))
                 return {SweepStatus::Refused, missingValueMessage(valueName(RuleScope::ElectricMotor, name))};
         const CostInputs in = readCostInputs(project);
-        // A fault in the labour cost or the consumption tariff is said before the levels are looked at.
-        commonTerms(Motor::Electric, in);
         return walkChecked(project, Motor::Electric, k, levelCount, in);
     });
 }
@@ -265,8 +273,6 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
 SweepResult runDieselSweep(ProjectTables& project, std::optional<Factor> k, int levelCount) {
     return guarded([&]() -> SweepResult {
         const CostInputs in = readCostInputs(project);
-        // A fault in the labour cost is said before the levels are looked at.
-        commonTerms(Motor::Diesel, in);
         return walkChecked(project, Motor::Diesel, k, levelCount, in);
     });
 }

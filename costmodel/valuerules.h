@@ -6,7 +6,6 @@
 // conventional tariff A) and is computed; elsewhere it is outside the value's range and named as such.
 #pragma once
 
-#include "costmodel/sweeps.h"
 #include "project/columns.h"
 #include "project/factors.h"
 #include "project/projecttables.h"
