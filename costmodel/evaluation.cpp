@@ -5,8 +5,9 @@
 
 namespace jaravel {
 
-std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project) {
-    if (const std::optional<ValueFault> fault = firstImplausibleBaseInput(project.mainTable()))
+std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project,
+                                                      const InputTable& inputs) {
+    if (const std::optional<ValueFault> fault = firstImplausibleBaseInput(project.mainTable(), inputs))
         return fault->column;
     return std::nullopt;
 }
@@ -86,20 +87,33 @@ void fitLevelRows(ProjectTables& project, Factor k, int levels) {
     }
 }
 
-SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request) {
-    const int levels = request.choice.levels;
-    // Every value is checked before anything is computed: a blank one or one out of its range is named.
-    // Without a factor nothing is computed; without a tariff the electric sweep says so first.
-    const bool tariffAsked = request.motor == Motor::Electric && !request.tariffChosen;
-    if (request.choice.factor && !tariffAsked) {
-        const Table& main = project.mainTable();
-        const Tariff tariff = request.motor == Motor::Electric && main.isOpen()
-                                  ? tariffFromStored(main.asInteger(column::MOTOR))
-                                  : Tariff::NotChosen;
-        if (const std::optional<ValueFault> fault =
-                firstImplausibleValue(project, request.motor, tariff, request.choice))
-            return {SweepStatus::Refused, fault->message};
+std::optional<SweepResult> evaluationRefusal(const ProjectTables& project, const EvaluationRequest& request,
+                                             const InputTable& inputs) {
+    if (!request.choice.factor)
+        return std::nullopt;
+    if (request.motor == Motor::Electric && !request.tariffChosen)
+        return SweepResult{SweepStatus::Refused, QString::fromUtf8(msgEscolhaTarifa)};
+    const Table& main = project.mainTable();
+    const Tariff tariff = request.motor == Motor::Electric && main.isOpen()
+                              ? tariffFromStored(main.asInteger(column::MOTOR))
+                              : Tariff::NotChosen;
+    if (std::optional<ValueFault> fault =
+            firstImplausibleValue(project, request.motor, tariff, request.choice, inputs)) {
+        SweepResult refused{SweepStatus::Refused, fault->message};
+        refused.fault = std::move(fault);
+        return refused;
     }
+    return std::nullopt;
+}
+
+SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request,
+                          const InputTable& inputs) {
+    // Every value is checked before anything is computed: a blank one or one out of its range is named.
+    // Without a factor nothing is checked here: the sweep refuses a missing tariff or installation value
+    // first, then says that no factor was chosen.
+    if (std::optional<SweepResult> refused = evaluationRefusal(project, request, inputs))
+        return std::move(*refused);
+    const int levels = request.choice.levels;
     switch (request.motor) {
     case Motor::Electric:
         return runElectricSweep(project, request.choice.factor, levels, request.tariffChosen);

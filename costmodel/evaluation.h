@@ -4,6 +4,7 @@
 // of the motor).
 #pragma once
 
+#include "costmodel/inputs.h"
 #include "costmodel/sweeps.h"
 #include "project/columns.h"
 #include "project/factors.h"
@@ -21,7 +22,8 @@ inline constexpr std::array<std::string_view, 11> baseInputColumns = {
 
 // The first value of the main window that is blank or out of its range (valuerules.h), or nullopt when
 // all are plausible. With no project open every value is missing.
-std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project);
+std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project,
+                                                      const InputTable& inputs = evaluationInputs());
 
 // Whether the entry panel of `tariff` holds plausible values (valuerules.h): the green tariff its
 // consumption tariff, discount, discount hours and demand tariff; the conventional tariff A its consumption
@@ -53,6 +55,14 @@ struct EvaluationRequest {
     FactorChoice choice;
     bool tariffChosen = false;
 };
-SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request);
+SweepResult runEvaluation(ProjectTables& project, const EvaluationRequest& request,
+                          const InputTable& inputs = evaluationInputs());
+
+// The refusal "Calcular" makes before it computes anything, for a request with a factor chosen: no tariff
+// chosen for the electric motor ("Escolha um tipo de Tarifa"), then the first value of `inputs` blank or out
+// of its range (firstImplausibleValue, with the tariff of the main record), the fault carried with the
+// message. nullopt when the request passes, or has no factor (nothing is checked: the sweep says so).
+std::optional<SweepResult> evaluationRefusal(const ProjectTables& project, const EvaluationRequest& request,
+                                             const InputTable& inputs = evaluationInputs());
 
 } // namespace jaravel

@@ -1,5 +1,6 @@
 #include "costmodel/sweeps.h"
 
+#include "costmodel/inputs.h"
 #include "costmodel/valuerules.h"
 
 #include "project/columns.h"
@@ -73,13 +74,6 @@ const std::array<std::vector<Term>, factorCount>& dieselLevelIndependent() {
     return cases;
 }
 
-// The input field that holds factor k's value, indexed by the factor's place in the list.
-constexpr std::array<double CostInputs::*, factorCount> factorField = {
-    &CostInputs::ETC,      &CostInputs::MESESOP,  &CostInputs::VUTIL,
-    &CostInputs::POTENCIA, &CostInputs::PSISTEMA, &CostInputs::JUROS,
-    &CostInputs::PAGUA,    &CostInputs::AREA,     &CostInputs::HDIA,
-};
-
 // The whole model of `motor`, all of its terms.
 CostTerms wholeModel(Motor motor, const CostInputs& in) {
     return motor == Motor::Electric ? evaluateCosts(in) : evaluateDieselCosts(in);
@@ -87,7 +81,7 @@ CostTerms wholeModel(Motor motor, const CostInputs& in) {
 
 // Every term of one level: the model evaluated with the level's value in factor k's place.
 CostTerms evaluateLevel(Motor motor, Factor k, CostInputs& in, double level) {
-    in.*factorField[static_cast<std::size_t>(factorIndex(k))] = level;
+    in.*factorMember(k) = level;
     return wholeModel(motor, in);
 }
 
@@ -216,15 +210,25 @@ template <typename Body> SweepResult guarded(Body body) {
 // The checks both motors make after their own, then the walk.
 SweepResult walkChecked(ProjectTables& project, Motor motor, std::optional<Factor> factor, int levelCount,
                         const CostInputs& in) {
-    if (!factor)
-        return {SweepStatus::NoFactor, {}};
-    const Factor k = *factor;
-    if (const std::optional<int> level = firstBlankLevel(project.factorTable(k), k, levelCount))
-        return {SweepStatus::Refused, blankLevelMessage(k, *level)};
-    return walk(project, motor, k, levelCount, in);
+    if (std::optional<SweepResult> refused = refusalBeforeWalk(project, motor, factor, levelCount, in))
+        return std::move(*refused);
+    return walk(project, motor, *factor, levelCount, in);
 }
 
 } // namespace
+
+std::optional<SweepResult> refusalBeforeWalk(const ProjectTables& project, Motor motor,
+                                             std::optional<Factor> factor, int levelCount,
+                                             const CostInputs& in) {
+    // A fault in the labour cost or the consumption tariff is said before the levels are looked at.
+    commonTerms(motor, in);
+    if (!factor)
+        return SweepResult{SweepStatus::NoFactor, {}};
+    const Factor k = *factor;
+    if (const std::optional<int> level = firstBlankLevel(project.factorTable(k), k, levelCount))
+        return SweepResult{SweepStatus::Refused, blankLevelMessage(k, *level)};
+    return std::nullopt;
+}
 
 QString blankLevelMessage(Factor k, int level) {
     return QString::fromUtf8("O nível %1 de %2 está vazio.")
@@ -251,37 +255,6 @@ std::vector<double> levelValues(const Table& table, Factor k, int levelCount) {
     return out;
 }
 
-CostInputs readCostInputs(const ProjectTables& project) {
-    using namespace column;
-    const Table& m = project.mainTable();
-    CostInputs in;
-    in.MANUT = m.asFloat(MANUT);
-    in.SALARIO = m.asFloat(SALARIO);
-    in.NFUN = m.asFloat(NFUN);
-    in.INSS = m.asFloat(INSS);
-    in.FERIAS = m.asFloat(FERIAS);
-    in.SAL13 = m.asFloat(SAL13);
-    in.INSS13 = m.asFloat(INSS13);
-    in.DIASMES = m.asFloat(DIASMES);
-    in.TCONSUMOV = m.asFloat(TCONSUMOV);
-    in.TCONSUMOA = m.asFloat(TCONSUMOA);
-    in.TDEMANDAA = m.asFloat(TDEMANDAA);
-    in.DESC = m.asFloat(DESC);
-    in.HDESC = m.asFloat(HDESC);
-    in.ICMS = m.asFloat(ICMS);
-    in.FPOTENCIA = m.asFloat(FPOTENCIA);
-    in.DISRELETRICA = m.asFloat(DISRELETRICA);
-    in.PREDEELET = m.asFloat(PREDEELET);
-    in.VURED = m.asFloat(VURED);
-    in.MOTOR = m.asInteger(MOTOR);
-    in.POLEO = m.asFloat(POLEO);
-    in.CONSESPEC = m.asFloat(CONSESPEC);
-    for (Factor k : allFactors)
-        in.*factorField[static_cast<std::size_t>(factorIndex(k))] =
-            project.factorTable(k).asFloat(valueColumn(k));
-    return in;
-}
-
 SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, int levelCount,
                              bool tariffChosen) {
     if (!tariffChosen)
@@ -293,8 +266,6 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
             if (m.isBlank(name) || (name != column::ICMS && m.asFloat(name) == 0))
                 return {SweepStatus::Refused, missingValueMessage(valueName(RuleScope::ElectricMotor, name))};
         const CostInputs in = readCostInputs(project);
-        // A fault in the labour cost or the consumption tariff is said before the levels are looked at.
-        commonTerms(Motor::Electric, in);
         return walkChecked(project, Motor::Electric, k, levelCount, in);
     });
 }
@@ -302,8 +273,6 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
 SweepResult runDieselSweep(ProjectTables& project, std::optional<Factor> k, int levelCount) {
     return guarded([&]() -> SweepResult {
         const CostInputs in = readCostInputs(project);
-        // A fault in the labour cost is said before the levels are looked at.
-        commonTerms(Motor::Diesel, in);
         return walkChecked(project, Motor::Diesel, k, levelCount, in);
     });
 }

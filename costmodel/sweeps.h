@@ -3,6 +3,7 @@
 #pragma once
 
 #include "costmodel/costmodel.h"
+#include "costmodel/inputs.h"
 #include "project/columns.h"
 #include "project/projecttables.h"
 
@@ -31,6 +32,9 @@ struct SweepResult {
     // Completed: the rows used, 1..levelsDone, each with every term of the model (the record of the
     // evaluation is made from them, without reading the table again).
     std::vector<LevelTerms> levels{};
+    // Refused before anything was computed because of a value: which one (and at which level), so that a
+    // window can put the focus in its box. The message is the fault's.
+    std::optional<ValueFault> fault{};
 };
 
 inline constexpr const char* msgEscolhaTarifa = "Escolha um tipo de Tarifa";
@@ -54,6 +58,14 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
 // "Calcular" of the diesel motor window; besides blank levels it checks nothing.
 SweepResult runDieselSweep(ProjectTables& project, std::optional<Factor> k, int levelCount);
 
+// What a sweep of `motor` checks once its own refusals are passed, before it walks the levels: the terms
+// every level shares (the labour cost, and the consumption tariff of the electric motor: a fault throws
+// ArithmeticError), then that a factor is chosen (NoFactor) and the first blank level used (Refused,
+// blankLevelMessage). nullopt when the walk may begin. Nothing is written.
+std::optional<SweepResult> refusalBeforeWalk(const ProjectTables& project, Motor motor,
+                                             std::optional<Factor> factor, int levelCount,
+                                             const CostInputs& in);
+
 // The refusal text for level `level` (1-based) of factor k left blank.
 QString blankLevelMessage(Factor k, int level);
 
@@ -65,8 +77,5 @@ std::vector<CostTerms> evaluateLevels(Motor motor, Factor k, const CostInputs& i
 // The values of the level rows a sweep of `levelCount` levels uses, as the user sees them; throws
 // DatabaseError with blankLevelMessage when one is blank (or the table has no rows).
 std::vector<double> levelValues(const Table& table, Factor k, int levelCount);
-
-// The values the cost model reads: the main record and the current row of every factor table.
-CostInputs readCostInputs(const ProjectTables& project);
 
 } // namespace jaravel

@@ -1,5 +1,7 @@
 #include "costmodel/valuerules.h"
 
+#include "costmodel/inputs.h"
+
 #include "project/captions.h"
 
 #include <algorithm>
@@ -190,11 +192,11 @@ std::optional<ValueFault> checkStored(const ValueRule& rule, std::optional<doubl
     return std::nullopt;
 }
 
-std::optional<ValueFault> firstInScope(const Table& table, RuleScope scope) {
-    for (const ValueRule& r : valueRules())
-        if (r.scope == scope)
+std::optional<ValueFault> firstInScope(const Table& table, RuleScope scope, const InputTable& inputs) {
+    for (const EvaluationInput& in : inputs)
+        if (in.scope() == scope)
             if (std::optional<ValueFault> f =
-                    checkStored(r, table.isOpen() ? table.value(r.column) : std::nullopt))
+                    checkStored(in.rule, table.isOpen() ? table.value(in.column()) : std::nullopt))
                 return f;
     return std::nullopt;
 }
@@ -249,17 +251,26 @@ std::optional<ValueFault> checkTypedValue(RuleScope scope, std::string_view colu
 }
 
 std::optional<ValueFault> firstImplausibleBaseInput(const Table& main) {
-    if (std::optional<ValueFault> f = firstInScope(main, S::Base))
+    return firstImplausibleBaseInput(main, evaluationInputs());
+}
+
+std::optional<ValueFault> firstImplausibleBaseInput(const Table& main, const InputTable& inputs) {
+    if (std::optional<ValueFault> f = firstInScope(main, S::Base, inputs))
         return f;
     return productivityRangeFault(main);
 }
 
 std::optional<ValueFault> firstImplausibleTariffValue(const Table& main, Tariff tariff) {
+    return firstImplausibleTariffValue(main, tariff, evaluationInputs());
+}
+
+std::optional<ValueFault> firstImplausibleTariffValue(const Table& main, Tariff tariff,
+                                                      const InputTable& inputs) {
     switch (tariff) {
     case Tariff::Green:
-        return firstInScope(main, S::GreenTariff);
+        return firstInScope(main, S::GreenTariff, inputs);
     case Tariff::ConventionalA:
-        return firstInScope(main, S::ConventionalTariff);
+        return firstInScope(main, S::ConventionalTariff, inputs);
     case Tariff::NotChosen:
         break;
     }
@@ -268,40 +279,41 @@ std::optional<ValueFault> firstImplausibleTariffValue(const Table& main, Tariff 
 
 std::optional<ValueFault> firstImplausibleValue(const ProjectTables& project, Motor motor, Tariff tariff,
                                                 const FactorChoice& choice) {
-    const Table& main = project.mainTable();
-    if (std::optional<ValueFault> f = firstInScope(main, S::Base))
-        return f;
-    std::optional<RuleScope> tariffScope;
-    if (motor == Motor::Diesel) {
-        if (std::optional<ValueFault> f = firstInScope(main, S::DieselMotor))
-            return f;
-    } else {
-        if (std::optional<ValueFault> f = firstInScope(main, S::ElectricMotor))
-            return f;
-        if (tariff == Tariff::Green)
-            tariffScope = S::GreenTariff;
-        else if (tariff == Tariff::ConventionalA)
-            tariffScope = S::ConventionalTariff;
-        if (tariffScope)
-            if (std::optional<ValueFault> f = firstInScope(main, *tariffScope))
-                return f;
-    }
+    return firstImplausibleValue(project, motor, tariff, choice, evaluationInputs());
+}
 
-    // The factors: the single values, then every level used of the chosen one.
-    // The hours per day with their level (0 for the single value).
+std::optional<ValueFault> firstImplausibleValue(const ProjectTables& project, Motor motor, Tariff tariff,
+                                                const FactorChoice& choice, const InputTable& inputs) {
+    const Table& main = project.mainTable();
+    // The tariff whose panel the model reads, if any.
+    std::optional<RuleScope> tariffScope;
+    if (motor == Motor::Electric && tariff == Tariff::Green)
+        tariffScope = S::GreenTariff;
+    else if (motor == Motor::Electric && tariff == Tariff::ConventionalA)
+        tariffScope = S::ConventionalTariff;
+
+    // The values of the main record and the motor's window, then the factors: the single values and every
+    // level used of the chosen one, all in the table's order. The hours per day with their level (0 for the
+    // single value).
     std::vector<std::pair<int, double>> hoursPerDay;
-    for (Factor k : allFactors) {
-        // The diesel model does not read the area.
-        if (motor == Motor::Diesel && k == Factor::Area)
+    for (const EvaluationInput& in : inputs) {
+        if (!in.neededBy(motor, tariff))
             continue;
+        const ValueRule& rule = in.rule;
+        const std::string_view column = in.column();
+        if (!in.factor) {
+            if (std::optional<ValueFault> f =
+                    checkStored(rule, main.isOpen() ? main.value(column) : std::nullopt))
+                return f;
+            continue;
+        }
+        const Factor k = *in.factor;
         const Table& table = project.factorTable(k);
-        const std::string_view column = factorInfo(k).valueColumn;
-        const ValueRule& rule = *findRule(S::Factor, column);
         if (k != choice.factor) {
             const std::optional<double> value = table.isOpen() ? table.value(column) : std::nullopt;
             if (std::optional<ValueFault> f = checkStored(rule, value))
                 return f;
-            if (k == Factor::HoursPerDay)
+            if (k == Factor::HoursPerDay && value)
                 hoursPerDay.emplace_back(0, *value);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "results/analysis.h"
 
 #include "costmodel/evaluation.h"
+#include "costmodel/inputs.h"
 #include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/errors.h"
@@ -24,52 +25,8 @@ namespace {
 
 // ---- The values of the inputs by column
 
-struct Field {
-    std::string_view column;
-    double CostInputs::*member;
-};
-
-constexpr std::array<Field, 29> fields = {{
-    {column::MANUT, &CostInputs::MANUT},
-    {column::SALARIO, &CostInputs::SALARIO},
-    {column::NFUN, &CostInputs::NFUN},
-    {column::INSS, &CostInputs::INSS},
-    {column::FERIAS, &CostInputs::FERIAS},
-    {column::SAL13, &CostInputs::SAL13},
-    {column::INSS13, &CostInputs::INSS13},
-    {column::DIASMES, &CostInputs::DIASMES},
-    {column::TCONSUMOV, &CostInputs::TCONSUMOV},
-    {column::TCONSUMOA, &CostInputs::TCONSUMOA},
-    {column::TDEMANDAA, &CostInputs::TDEMANDAA},
-    {column::DESC, &CostInputs::DESC},
-    {column::HDESC, &CostInputs::HDESC},
-    {column::ICMS, &CostInputs::ICMS},
-    {column::FPOTENCIA, &CostInputs::FPOTENCIA},
-    {column::DISRELETRICA, &CostInputs::DISRELETRICA},
-    {column::PREDEELET, &CostInputs::PREDEELET},
-    {column::VURED, &CostInputs::VURED},
-    {column::ETC, &CostInputs::ETC},
-    {column::MESESOP, &CostInputs::MESESOP},
-    {column::VUTIL, &CostInputs::VUTIL},
-    {column::POTENCIA, &CostInputs::POTENCIA},
-    {column::PSISTEMA, &CostInputs::PSISTEMA},
-    {column::JUROS, &CostInputs::JUROS},
-    {column::PAGUA, &CostInputs::PAGUA},
-    {column::AREA, &CostInputs::AREA},
-    {column::HDIA, &CostInputs::HDIA},
-    {column::POLEO, &CostInputs::POLEO},
-    {column::CONSESPEC, &CostInputs::CONSESPEC},
-}};
-
 double CostInputs::*memberOf(std::string_view column) {
-    for (const Field& f : fields)
-        if (f.column == column)
-            return f.member;
-    return nullptr;
-}
-
-double CostInputs::*factorMember(Factor k) {
-    return memberOf(factorInfo(k).valueColumn);
+    return costInputMember(column);
 }
 
 double inputValue(const AnalysisInputs& in, std::string_view column) {

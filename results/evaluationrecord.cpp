@@ -274,36 +274,22 @@ Evaluation runRecordedEvaluation(ProjectTables& project, const EvaluationRequest
     return e;
 }
 
-Evaluation evaluateInMemory(const ProjectTables& project, const EvaluationRequest& request) {
+Evaluation evaluateInMemory(const ProjectTables& project, const EvaluationRequest& request,
+                            const InputTable& inputs) {
     if (!request.choice.factor)
         throw DatabaseError("Escolha um Fator Variável");
-    const Factor k = *request.choice.factor;
-    const auto refused = [](QString message) {
-        return Evaluation{SweepResult{SweepStatus::Refused, std::move(message)}, std::nullopt};
-    };
-    if (request.motor == Motor::Electric && !request.tariffChosen)
-        return refused(QString::fromUtf8(msgEscolhaTarifa));
+    // The checks of runEvaluation, then those of its sweep, in their order. With a factor and a tariff
+    // chosen the value checks hold the electric sweep's own (the installation values) too.
+    if (std::optional<SweepResult> refused = evaluationRefusal(project, request, inputs))
+        return Evaluation{std::move(*refused), std::nullopt};
     const Table& main = project.mainTable();
     const Tariff tariff = request.motor == Motor::Electric ? tariffFromStored(main.asInteger(column::MOTOR))
                                                            : Tariff::NotChosen;
-    // With a factor and a tariff chosen these checks hold the electric sweep's own (the installation
-    // values) too.
-    if (const std::optional<ValueFault> fault =
-            firstImplausibleValue(project, request.motor, tariff, request.choice))
-        return refused(fault->message);
     try {
-        // The sweep evaluates the labour cost (and the electric consumption tariff) before it looks at the
-        // levels.
-        CostTerms common;
-        const CostInputs in = readCostInputs(project);
-        evaluateTerm(Term::MOBRA, in, common);
-        if (request.motor == Motor::Electric)
-            evaluateTerm(Term::TCONSUMO, in, common);
-        try {
-            levelValues(project.factorTable(k), k, request.choice.levels);
-        } catch (const DatabaseError& e) {
-            return refused(QString::fromUtf8(e.what()));
-        }
+        const CostInputs in = readCostInputs(project, inputs);
+        if (std::optional<SweepResult> refused =
+                refusalBeforeWalk(project, request.motor, request.choice.factor, request.choice.levels, in))
+            return Evaluation{std::move(*refused), std::nullopt};
         return Evaluation{SweepResult{SweepStatus::Completed, {}},
                           evaluateRecord(project, request.motor, tariff, request.choice)};
     } catch (const ArithmeticError& e) {

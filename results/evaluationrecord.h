@@ -144,7 +144,9 @@ Evaluation runRecordedEvaluation(ProjectTables& project, const EvaluationRequest
 // anything: its checks in its order, so that a refusal (Refused) or a failure (Failed) has the status and
 // message the sweep would give, then the record evaluateRecord() makes (Completed). Nothing is stored, so
 // levelsDone is 0 and the levels are those of the record. Throws DatabaseError when no factor is chosen.
-Evaluation evaluateInMemory(const ProjectTables& project, const EvaluationRequest& request);
+// `inputs`: the inputs checked and read (the program's table by default).
+Evaluation evaluateInMemory(const ProjectTables& project, const EvaluationRequest& request,
+                            const InputTable& inputs = evaluationInputs());
 
 // ---- Views of the record
 

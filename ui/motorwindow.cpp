@@ -61,18 +61,6 @@ void MotorWindow::calculate(Motor motor, bool tariffChosen) {
     // What is typed in the box the user is in counts, also when the click did not take the focus from it.
     if (!commitFocusedEntry(this))
         return;
-    // The values are checked as the evaluation checks them, so that the value at fault can be named here
-    // with its box focused (the evaluation would refuse it with the same message).
-    if (choice_.factor && (motor == Motor::Diesel || tariffChosen)) {
-        const Table& main = project_.mainTable();
-        const Tariff tariff = motor == Motor::Electric && main.isOpen()
-                                  ? tariffFromStored(main.asInteger(column::MOTOR))
-                                  : Tariff::NotChosen;
-        if (const std::optional<ValueFault> fault = firstImplausibleValue(project_, motor, tariff, choice_)) {
-            showValueFault(dialogs_, revealBox(fault->scope, fault->column), fault->message);
-            return;
-        }
-    }
     Evaluation evaluation{SweepResult{SweepStatus::Failed, QString()}, std::nullopt};
     try {
         evaluation = runRecordedEvaluation(project_, EvaluationRequest{motor, choice_, tariffChosen});
@@ -82,7 +70,12 @@ void MotorWindow::calculate(Motor motor, bool tariffChosen) {
     const SweepResult& result = evaluation.sweep;
     switch (result.status) {
     case SweepStatus::Refused:
-        dialogs_.showMessage(result.message);
+        // A value at fault is named with its box focused; the evaluation refused it before it computed
+        // or wrote anything.
+        if (result.fault)
+            showValueFault(dialogs_, revealBox(result.fault->scope, result.fault->column), result.message);
+        else
+            dialogs_.showMessage(result.message);
         return;
     case SweepStatus::Failed:
         dialogs_.showError(result.message);
