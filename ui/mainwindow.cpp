@@ -143,23 +143,13 @@ void LevelSpinBox::focusOutEvent(QFocusEvent* event) {
 
 // ---- MainWindow ----
 
-namespace {
-
-MainWindow::BuildProbe buildProbe = nullptr;
-
-void built(const char* part) {
-    if (buildProbe)
-        buildProbe(part);
-}
-
-} // namespace
-
-void MainWindow::setBuildProbe(BuildProbe probe) {
-    buildProbe = probe;
-}
-
-MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent,
+                       const BuildProbe& buildProbe)
     : QMainWindow(parent), project_(project), files_(files), dialogs_(dialogs) {
+    const auto built = [&buildProbe](const char* part) {
+        if (buildProbe)
+            buildProbe(part);
+    };
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(u8(baseTitle));
     setWindowIcon(windowIcon());
