@@ -125,23 +125,16 @@ int LevelSpinBox::levelFromText(const QString& text) {
     return static_cast<int>(std::clamp<qlonglong>(v, 1, maxLevels));
 }
 
+// Every whole number typed is taken, and read as the nearer level count (valueFromText): the spin box's own
+// reading would refuse a count beyond 8 while it is typed and step from 1, not from the nearer bound, after
+// one outside the range. When the box is left, the spin box itself writes the level count in place of the
+// text.
 QValidator::State LevelSpinBox::validate(QString& input, int&) const {
     return readTypedCount(input).wellFormed ? QValidator::Acceptable : QValidator::Invalid;
 }
 
 int LevelSpinBox::valueFromText(const QString& text) const {
     return levelFromText(text);
-}
-
-void LevelSpinBox::fixup(QString& input) const {
-    input = QString::number(levelFromText(input));
-}
-
-void LevelSpinBox::focusOutEvent(QFocusEvent* event) {
-    const int level = levelFromText(lineEdit()->text());
-    QSpinBox::focusOutEvent(event);
-    setValue(level);
-    lineEdit()->setText(textFromValue(level));
 }
 
 // ---- MainWindow ----

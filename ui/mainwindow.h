@@ -47,8 +47,6 @@ public:
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     int valueFromText(const QString& text) const override;
-    void fixup(QString& input) const override;
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 class MainWindow : public QMainWindow {

@@ -91,6 +91,8 @@ private slots:
     void factorChoicePlacesAndResetsLevelCount();
     void levelCountClampedOnLeaving_data();
     void levelCountClampedOnLeaving();
+    void levelCountStepsFromTypedCount_data();
+    void levelCountStepsFromTypedCount();
 
     void variablesWithoutFactorRefused();
     void variablesWithoutProjectRefused();
@@ -559,6 +561,40 @@ void TestMainWindow::levelCountClampedOnLeaving() {
     QCOMPARE(levels->value(), level);
     QCOMPARE(levels->text(), QString::number(level));
     QCOMPARE(main->choice().levels, level);
+}
+
+void TestMainWindow::levelCountStepsFromTypedCount_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("level");
+    QTest::newRow("within range, up") << "5" << int(Qt::Key_Up) << 6;
+    QTest::newRow("above, down from the nearer bound") << "12" << int(Qt::Key_Down) << 7;
+    QTest::newRow("above, up stays at the bound") << "12" << int(Qt::Key_Up) << 8;
+    QTest::newRow("zero, up from the nearer bound") << "0" << int(Qt::Key_Up) << 2;
+    QTest::newRow("negative, up") << "-3" << int(Qt::Key_Up) << 2;
+    QTest::newRow("empty, up") << "" << int(Qt::Key_Up) << 2;
+    QTest::newRow("huge, down") << "99999999999999999999" << int(Qt::Key_Down) << 7;
+}
+
+// An arrow key in the box steps from the level count the typed text stands for, brought into 1..8 first.
+void TestMainWindow::levelCountStepsFromTypedCount() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, level);
+    QSpinBox* levels = levelCountBox();
+    newProject();
+    QTest::mouseClick(factorItem(0), Qt::LeftButton);
+    levels->setFocus();
+    QTRY_VERIFY(levels->hasFocus());
+    levels->selectAll();
+    QTest::keyClick(levels, Qt::Key_Delete);
+    QTest::keyClicks(levels, typed);
+    QTest::keyClick(levels, static_cast<Qt::Key>(key));
+    QCOMPARE(levels->value(), level);
+    QCOMPARE(main->choice().levels, level);
+    QTest::keyClick(levels, Qt::Key_Tab);
+    QCOMPARE(levels->value(), level);
+    QCOMPARE(levels->text(), QString::number(level));
 }
 
 // ---- Checks before the other windows ----
