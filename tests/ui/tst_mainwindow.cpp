@@ -93,6 +93,7 @@ private slots:
     void levelCountClampedOnLeaving();
     void levelCountStepsFromTypedCount_data();
     void levelCountStepsFromTypedCount();
+    void buildProbeHearsEachPart();
 
     void variablesWithoutFactorRefused();
     void variablesWithoutProjectRefused();
@@ -595,6 +596,22 @@ void TestMainWindow::levelCountStepsFromTypedCount() {
     QTest::keyClick(levels, Qt::Key_Tab);
     QCOMPARE(levels->value(), level);
     QCOMPARE(levels->text(), QString::number(level));
+}
+
+// A probe handed to a window hears each part of its build once, in order, the last when the window is whole;
+// a window made without one (as the program makes its own) tells the earlier probe nothing.
+void TestMainWindow::buildProbeHearsEachPart() {
+    QStringList parts;
+    const QStringList expected = {"frame", "menu", "toolbar", "factorChoice", "inputs", "cover", "keyboard"};
+    {
+        const MainWindow::BuildProbe probe = [&parts](const char* part) {
+            parts << QString::fromLatin1(part);
+        };
+        const MainWindow probed(program->tables(), program->files(), *dialogs, nullptr, probe);
+        QCOMPARE(parts, expected);
+    }
+    const MainWindow plain(program->tables(), program->files(), *dialogs);
+    QCOMPARE(parts, expected);
 }
 
 // ---- Checks before the other windows ----
