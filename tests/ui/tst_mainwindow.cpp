@@ -159,6 +159,17 @@ private:
         return ctl<QRadioButton>(QStringLiteral("factorItem%1").arg(k).toLatin1().constData());
     }
     QSpinBox* levelCountBox() const { return ctl<QSpinBox>("levelCountBox"); }
+    // With a new project open and the first factor chosen, `typed` in place of the level count's text.
+    void typeLevelCount(const QString& typed) {
+        newProject();
+        QTest::mouseClick(factorItem(0), Qt::LeftButton);
+        QSpinBox* levels = levelCountBox();
+        levels->setFocus();
+        QTRY_VERIFY(levels->hasFocus());
+        levels->selectAll();
+        QTest::keyClick(levels, Qt::Key_Delete);
+        QTest::keyClicks(levels, typed);
+    }
     // The chosen factor's place in the list, -1 for none.
     int chosenFactor() const {
         const std::optional<Factor> k = main->choice().factor;
@@ -548,13 +559,7 @@ void TestMainWindow::levelCountClampedOnLeaving() {
     QFETCH(int, level);
     QSpinBox* levels = levelCountBox();
     // With a project open the factor list is uncovered: Tab from the box reaches the list.
-    newProject();
-    QTest::mouseClick(factorItem(0), Qt::LeftButton);
-    levels->setFocus();
-    QTRY_VERIFY(levels->hasFocus());
-    levels->selectAll();
-    QTest::keyClick(levels, Qt::Key_Delete);
-    QTest::keyClicks(levels, typed);
+    typeLevelCount(typed);
     // The other windows read the count while the box still has the typed text.
     QCOMPARE(main->choice().levels, level);
     QTest::keyClick(levels, Qt::Key_Tab);
@@ -583,13 +588,7 @@ void TestMainWindow::levelCountStepsFromTypedCount() {
     QFETCH(int, key);
     QFETCH(int, level);
     QSpinBox* levels = levelCountBox();
-    newProject();
-    QTest::mouseClick(factorItem(0), Qt::LeftButton);
-    levels->setFocus();
-    QTRY_VERIFY(levels->hasFocus());
-    levels->selectAll();
-    QTest::keyClick(levels, Qt::Key_Delete);
-    QTest::keyClicks(levels, typed);
+    typeLevelCount(typed);
     QTest::keyClick(levels, static_cast<Qt::Key>(key));
     QCOMPARE(levels->value(), level);
     QCOMPARE(main->choice().levels, level);
