@@ -1,13 +1,56 @@
 #include "ui/commandline.h"
 
+#include <QCommandLineParser>
+
+#include <algorithm>
+
 namespace jaravel {
 
 namespace {
 
-const QString endOfOptions = QStringLiteral("--");
+// The command line as the toolkit's parser splits it: what begins with a dash is an option (a word after
+// one dash is one option, so that "-x.jrv" stays whole), nothing after "--" is one, and "-" alone is a
+// name.
+struct SplitLine {
+    // The options, as they were written ("-x.jrv", "--fator=3"), in their order.
+    QStringList options;
+    QStringList names;
+};
 
-bool isOption(const QString& argument) {
-    return argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
+// Whether `argument` is how the option the parser names `name` was written: the parser gives the name
+// without its dashes and without a value after "=".
+bool spells(const QString& argument, const QString& name) {
+    // "-" alone is a name and "--" ends the options: neither is an option, even one with an empty name
+    // ("-=").
+    if (argument == QLatin1String("-") || argument == QLatin1String("--"))
+        return false;
+    for (const QString& dashes : {QStringLiteral("--"), QStringLiteral("-")})
+        if (argument.startsWith(dashes)) {
+            const QString rest = argument.mid(dashes.size());
+            return rest == name || rest.startsWith(name + QLatin1Char('='));
+        }
+    return false;
+}
+
+SplitLine splitLine(const QStringList& arguments) {
+    // No option is declared: the parser's option names lose how an option was written (one dash or two, a
+    // value after "="), and "-help" or "--help=x" are not the help. Every option is one it does not know,
+    // and parse() answers false for it; the start goes on. parse() rather than process(): process() would
+    // print its own English texts and end the program.
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.parse(QStringList{QStringLiteral("jaravel")} + arguments);
+    SplitLine line;
+    line.names = parser.positionalArguments();
+    // The option names come in the order of the arguments they were read from, all before any "--"; each
+    // is found among them (the name with two dashes only stands in should one not be).
+    qsizetype next = 0;
+    for (const QString& name : parser.unknownOptionNames()) {
+        while (next < arguments.size() && !spells(arguments[next], name))
+            ++next;
+        line.options << (next < arguments.size() ? arguments[next++] : QStringLiteral("--") + name);
+    }
+    return line;
 }
 
 } // namespace
@@ -23,13 +66,11 @@ QString usageText() {
 }
 
 InfoRequest infoRequest(const QStringList& arguments) {
-    for (const QString& argument : arguments) {
-        if (argument == endOfOptions)
-            break;
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h") ||
-            argument == QLatin1String("--ajuda"))
+    for (const QString& option : splitLine(arguments).options) {
+        if (option == QLatin1String("--help") || option == QLatin1String("-h") ||
+            option == QLatin1String("--ajuda"))
             return InfoRequest::Help;
-        if (argument == QLatin1String("--version"))
+        if (option == QLatin1String("--version"))
             return InfoRequest::Version;
     }
     return InfoRequest::None;
@@ -37,19 +78,17 @@ InfoRequest infoRequest(const QStringList& arguments) {
 
 StartArguments readStartArguments(const QStringList& arguments) {
     StartArguments start;
-    QStringList unknown;
+    // Help and version were answered before the start: here every option is one the program does not use.
+    const SplitLine line = splitLine(arguments);
+    const QStringList& unknown = line.options;
+    // An empty argument names nothing: the first name that is not empty is opened, and the arguments after
+    // it are not used.
+    const auto named = std::find_if(line.names.cbegin(), line.names.cend(),
+                                    [](const QString& argument) { return !argument.isEmpty(); });
     QStringList unused;
-    bool optionsEnded = false;
-    for (const QString& argument : arguments) {
-        if (!optionsEnded && argument == endOfOptions) {
-            optionsEnded = true;
-        } else if (!optionsEnded && isOption(argument)) {
-            unknown << argument;
-        } else if (start.project.isEmpty()) {
-            start.project = argument;
-        } else {
-            unused << argument;
-        }
+    if (named != line.names.cend()) {
+        start.project = *named;
+        unused = QStringList(named + 1, line.names.cend());
     }
     QStringList lines;
     if (!unknown.isEmpty()) {

@@ -56,11 +56,14 @@ const char* const baseTitle = "Avaliação Econômica da Irrigação na Jaravel"
 // The level-count box stands level with its factor in the list: its top relative to the list's top.
 constexpr std::array<int, factorCount> levelBoxOffsets = {16, 47, 79, 111, 143, 175, 202, 233, 266};
 
-// A raised "o" after `before`, for the ordinal captions of the labour panel.
-QLabel* raisedO(QWidget* parent, const QString& objectName, const QLabel* before, int advance) {
-    QLabel* o = makeLabel(parent, objectName, QStringLiteral("o"), sansFont(6));
-    o->move(before->x() + advance, before->y() - 3);
-    return o;
+// A raised "o", for the ordinal captions of the labour panel: made here, placed by raisedOAt.
+QLabel* raisedO(QWidget* parent, const QString& objectName) {
+    return makeLabel(parent, objectName, QStringLiteral("o"), sansFont(6));
+}
+
+// Where a raised "o" stands: `advance` pixels after the left of a caption at `caption`, a little above it.
+QRect raisedOAt(QPoint caption, int advance) {
+    return {caption.x() + advance, caption.y() - 3, 0, 0};
 }
 
 // An item of the factor list: a click anywhere on its row chooses it, not only on its circle and text.
@@ -122,6 +125,10 @@ int LevelSpinBox::levelFromText(const QString& text) {
     return static_cast<int>(std::clamp<qlonglong>(v, 1, maxLevels));
 }
 
+// Every whole number typed is taken, and read as the nearer level count (valueFromText): the spin box's own
+// reading would refuse a count beyond 8 while it is typed and step from 1, not from the nearer bound, after
+// one outside the range. When the box is left, the spin box itself writes the level count in place of the
+// text.
 QValidator::State LevelSpinBox::validate(QString& input, int&) const {
     return readTypedCount(input).wellFormed ? QValidator::Acceptable : QValidator::Invalid;
 }
@@ -130,36 +137,15 @@ int LevelSpinBox::valueFromText(const QString& text) const {
     return levelFromText(text);
 }
 
-void LevelSpinBox::fixup(QString& input) const {
-    input = QString::number(levelFromText(input));
-}
-
-void LevelSpinBox::focusOutEvent(QFocusEvent* event) {
-    const int level = levelFromText(lineEdit()->text());
-    QSpinBox::focusOutEvent(event);
-    setValue(level);
-    lineEdit()->setText(textFromValue(level));
-}
-
 // ---- MainWindow ----
 
-namespace {
-
-MainWindow::BuildProbe buildProbe = nullptr;
-
-void built(const char* part) {
-    if (buildProbe)
-        buildProbe(part);
-}
-
-} // namespace
-
-void MainWindow::setBuildProbe(BuildProbe probe) {
-    buildProbe = probe;
-}
-
-MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent,
+                       const BuildProbe& buildProbe)
     : QMainWindow(parent), project_(project), files_(files), dialogs_(dialogs) {
+    const auto built = [&buildProbe](const char* part) {
+        if (buildProbe)
+            buildProbe(part);
+    };
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(u8(baseTitle));
     setWindowIcon(windowIcon());
@@ -394,26 +380,29 @@ void MainWindow::openRecentProject(const QString& mainFile) {
 
 void MainWindow::buildToolbar() {
     toolbarFrame_ = makePanel(client_, QStringLiteral("toolbarFrame"), QFrame::Raised);
-    toolbarFrame_->setGeometry(0, 0, 681, 41);
 
-    auto tool = [this](const char* name, ToolIcon icon, int x, const char* hint, QAction* command) {
+    auto tool = [this](const char* name, ToolIcon icon, const char* hint, QAction* command) {
         auto* b = new QToolButton(client_);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoRaise(true);
         b->setIcon(toolIcon(icon));
         b->setIconSize(QSize(18, 18));
-        b->setGeometry(x, 8, 25, 25);
         b->setToolTip(u8(hint));
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, command, &QAction::trigger);
         return b;
     };
-    newToolButton_ = tool("newToolButton", ToolIcon::New, 8, "Criar novo Arquivo", newAction_);
-    openToolButton_ = tool("openToolButton", ToolIcon::Open, 43, "Abrir Arquivo", openAction_);
-    reopenToolButton_ =
-        tool("reopenToolButton", ToolIcon::Reopen, 77, "Reabrir o arquivo atual", reopenAction_);
-    deleteToolButton_ = tool("deleteToolButton", ToolIcon::Delete, 112, "Apagar o arquivo", deleteAction_);
-    exitToolButton_ = tool("exitToolButton", ToolIcon::Exit, 147, "Sair do Aplicativo", exitAction_);
+    newToolButton_ = tool("newToolButton", ToolIcon::New, "Criar novo Arquivo", newAction_);
+    openToolButton_ = tool("openToolButton", ToolIcon::Open, "Abrir Arquivo", openAction_);
+    reopenToolButton_ = tool("reopenToolButton", ToolIcon::Reopen, "Reabrir o arquivo atual", reopenAction_);
+    deleteToolButton_ = tool("deleteToolButton", ToolIcon::Delete, "Apagar o arquivo", deleteAction_);
+    exitToolButton_ = tool("exitToolButton", ToolIcon::Exit, "Sair do Aplicativo", exitAction_);
+    place({{toolbarFrame_, {0, 0, 681, 41}},
+           {newToolButton_, {8, 8, 25, 25}},
+           {openToolButton_, {43, 8, 25, 25}},
+           {reopenToolButton_, {77, 8, 25, 25}},
+           {deleteToolButton_, {112, 8, 25, 25}},
+           {exitToolButton_, {147, 8, 25, 25}}});
     // The button is enabled with its command.
     connect(reopenAction_, &QAction::enabledChanged, reopenToolButton_, &QToolButton::setEnabled);
     reopenToolButton_->setEnabled(reopenAction_->isEnabled());
@@ -423,11 +412,9 @@ void MainWindow::buildFactorChoice() {
     factorHeadingLabel_ =
         makeLabel(client_, QStringLiteral("factorHeadingLabel"),
                   u8("Escolha o fator Variável") + QString(28, QLatin1Char(' ')) + u8("Número de variáveis"));
-    factorHeadingLabel_->move(6, 56);
 
     factorGroup_ = new QGroupBox(client_);
     factorGroup_->setObjectName(QStringLiteral("factorGroup"));
-    factorGroup_->setGeometry(0, 72, 305, 305);
     factorGroup_->setAutoFillBackground(true);
     QPalette menuColoured = factorGroup_->palette();
     menuColoured.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
@@ -438,8 +425,6 @@ void MainWindow::buildFactorChoice() {
         const int i = factorIndex(k);
         auto* item = new FactorItem(uiText(factorInfo(k).choiceText), factorGroup_);
         item->setObjectName(QStringLiteral("factorItem%1").arg(i));
-        // Each item stands level with the place the level count takes beside it.
-        item->setGeometry(8, levelBoxOffsets[static_cast<std::size_t>(i)] + 2, 236, 18);
         factorButtons_->addButton(item, i);
         factorItems_[static_cast<std::size_t>(i)] = item;
     }
@@ -450,38 +435,52 @@ void MainWindow::buildFactorChoice() {
 
     levelCountBox_ = new LevelSpinBox(client_);
     levelCountBox_->setObjectName(QStringLiteral("levelCountBox"));
-    levelCountBox_->setGeometry(248, 90, 49, 22);
     levelCountBox_->hide();
 
     helpButton_ = makeButton(client_, QStringLiteral("helpButton"), u8("Ajuda"));
     variablesButton_ = makeButton(client_, QStringLiteral("variablesButton"), u8("Variáveis"));
-    place({{helpButton_, {56, 384, 75, 25}}, {variablesButton_, {184, 384, 75, 25}}});
+    // Each factor item stands level with the place the level count takes beside it; one row per factor.
+    static_assert(factorCount == 9);
+    const auto item = [this](std::size_t i) -> Placement {
+        return {factorItems_[i], {8, levelBoxOffsets[i] + 2, 236, 18}};
+    };
+    place({{factorHeadingLabel_, {6, 56, 0, 0}},
+           {factorGroup_, {0, 72, 305, 305}},
+           item(0),
+           item(1),
+           item(2),
+           item(3),
+           item(4),
+           item(5),
+           item(6),
+           item(7),
+           item(8),
+           {levelCountBox_, {248, 90, 49, 22}},
+           {helpButton_, {56, 384, 75, 25}},
+           {variablesButton_, {184, 384, 75, 25}}});
     connect(helpButton_, &QPushButton::clicked, this,
             [this] { emit helpRequested(QStringLiteral("Help.hlp"), HelpContext); });
     connect(variablesButton_, &QPushButton::clicked, this, &MainWindow::openVariables);
 }
 
 void MainWindow::buildInputs() {
-    const auto label = [this](const char* name, const QString& text, int x, int y) {
-        QLabel* l = makeLabel(client_, QString::fromLatin1(name), text);
-        l->move(x, y);
-        return l;
+    const auto label = [this](const char* name, const QString& text) {
+        return makeLabel(client_, QString::fromLatin1(name), text);
     };
-    const auto box = [this](const char* name, std::string_view column, int x, int y, int w) {
-        BoundEdit* e = mainRecordBox(client_, name, column);
-        e->setGeometry(x, y, w, 21);
-        return e;
+    const auto box = [this](const char* name, std::string_view column) {
+        return mainRecordBox(client_, name, column);
     };
+    // The boxes are one line high; a caption stands 4 pixels lower than its box.
+    constexpr int boxHeight = 21;
 
     // Productivity range: the heading in two parts, then the two boxes side by side.
     productivityFrame_ = makeBevel(client_, QStringLiteral("productivityFrame"));
-    productivityFrame_->setGeometry(312, 48, 313, 81);
-    QLabel* heading =
-        label("productivityHeadingLabel", u8("Intervalo de produtividade de palmito de "), 320, 56);
-    QLabel* heading2 =
-        label("productivityHeadingLabel2", u8("primeira de sequeiro"), heading->x() + heading->width(), 56);
-    if (heading2->x() + heading2->width() > 620)
-        heading2->move(320, 70);
+    QLabel* heading = label("productivityHeadingLabel", u8("Intervalo de produtividade de palmito de "));
+    QLabel* heading2 = label("productivityHeadingLabel2", u8("primeira de sequeiro"));
+    // The second part follows the first on its line, or goes to the next line when it would not fit.
+    const QPoint heading2At = 320 + heading->width() + heading2->width() > 620
+                                  ? QPoint(320, 70)
+                                  : QPoint(320 + heading->width(), 56);
     // The captions and units of the boxes are those the record of an evaluation gives them (captions.h).
     const auto boxLabel = [](InputGroup group, std::string_view column) {
         return uiText(inputCaption(group, column).label);
@@ -490,50 +489,68 @@ void MainWindow::buildInputs() {
         return uiText(inputCaption(group, column).unit);
     };
     using G = InputGroup;
-    label("minProductivityLabel", boxLabel(G::Production, column::PRODMI), 320, 94);
-    minProductivityEdit_ = box("minProductivityEdit", column::PRODMI, 362, 90, 57);
-    label("minProductivityUnitLabel", unitLabel(G::Production, column::PRODMI), 423, 94);
-    label("maxProductivityLabel", boxLabel(G::Production, column::PRODMA), 470, 94);
-    maxProductivityEdit_ = box("maxProductivityEdit", column::PRODMA, 514, 90, 57);
-    label("maxProductivityUnitLabel", unitLabel(G::Production, column::PRODMA), 575, 94);
+    QLabel* minLabel = label("minProductivityLabel", boxLabel(G::Production, column::PRODMI));
+    minProductivityEdit_ = box("minProductivityEdit", column::PRODMI);
+    QLabel* minUnit = label("minProductivityUnitLabel", unitLabel(G::Production, column::PRODMI));
+    QLabel* maxLabel = label("maxProductivityLabel", boxLabel(G::Production, column::PRODMA));
+    maxProductivityEdit_ = box("maxProductivityEdit", column::PRODMA);
+    QLabel* maxUnit = label("maxProductivityUnitLabel", unitLabel(G::Production, column::PRODMA));
+    place({{productivityFrame_, {312, 48, 313, 81}},
+           {heading, {320, 56, 0, 0}},
+           {heading2, {heading2At, QSize(0, 0)}},
+           {minLabel, {320, 94, 0, 0}},
+           {minProductivityEdit_, {362, 90, 57, boxHeight}},
+           {minUnit, {423, 94, 0, 0}},
+           {maxLabel, {470, 94, 0, 0}},
+           {maxProductivityEdit_, {514, 90, 57, boxHeight}},
+           {maxUnit, {575, 94, 0, 0}}});
 
-    // A row in a frame of its own: the caption, then the box at 480.
-    const auto framedRow = [&](const char* frame, QFrame*& frameMember, const QRect& frameRect,
-                               const char* name, const QString& caption, std::string_view column) {
-        frameMember = makeBevel(client_, QString::fromLatin1(frame));
-        frameMember->setGeometry(frameRect);
-        const int top = frameRect.y() + 6;
-        label((std::string(name) + "Label").c_str(), caption, 320, top + 4);
-        return box((std::string(name) + "Edit").c_str(), column, 480, top, 65);
-    };
-    profitabilityEdit_ = framedRow("profitabilityFrame", profitabilityFrame_, {311, 136, 313, 33},
-                                   "profitability", boxLabel(G::Profitability, column::LUC), column::LUC);
-    priceEdit_ = framedRow("priceFrame", priceFrame_, {312, 176, 313, 33}, "price",
-                           boxLabel(G::Production, column::PPAL), column::PPAL);
-    label("priceUnitLabel", unitLabel(G::Production, column::PPAL), 552, 186);
+    // Rows in a frame of their own: the caption, then the box at 480.
+    profitabilityFrame_ = makeBevel(client_, QStringLiteral("profitabilityFrame"));
+    QLabel* profitability = label("profitabilityLabel", boxLabel(G::Profitability, column::LUC));
+    profitabilityEdit_ = box("profitabilityEdit", column::LUC);
+    priceFrame_ = makeBevel(client_, QStringLiteral("priceFrame"));
+    QLabel* price = label("priceLabel", boxLabel(G::Production, column::PPAL));
+    priceEdit_ = box("priceEdit", column::PPAL);
+    QLabel* priceUnit = label("priceUnitLabel", unitLabel(G::Production, column::PPAL));
 
     labourButtonFrame_ = makeBevel(client_, QStringLiteral("labourButtonFrame"));
-    labourButtonFrame_->setGeometry(312, 216, 313, 41);
     labourButton_ = makeButton(client_, QStringLiteral("labourButton"), groupHeading(G::Labour));
-    labourButton_->setGeometry(328, 224, 289, 25);
 
+    // The maintenance box follows its caption, and its unit the box.
     maintenanceFrame_ = makeBevel(client_, QStringLiteral("maintenanceFrame"));
-    maintenanceFrame_->setGeometry(312, 272, 313, 33);
-    QLabel* maintenance = label("maintenanceLabel", boxLabel(G::Maintenance, column::MANUT), 320, 282);
-    maintenanceEdit_ =
-        box("maintenanceEdit", column::MANUT, maintenance->x() + maintenance->width() + 4, 278, 49);
-    label("maintenanceUnitLabel", unitLabel(G::Maintenance, column::MANUT),
-          maintenanceEdit_->x() + maintenanceEdit_->width() + 4, 282);
+    QLabel* maintenance = label("maintenanceLabel", boxLabel(G::Maintenance, column::MANUT));
+    maintenanceEdit_ = box("maintenanceEdit", column::MANUT);
+    QLabel* maintenanceUnit = label("maintenanceUnitLabel", unitLabel(G::Maintenance, column::MANUT));
+    constexpr int maintenanceBoxWidth = 49;
+    const int maintenanceBoxX = 320 + maintenance->width() + 4;
 
-    operatingDaysEdit_ =
-        framedRow("operatingDaysFrame", operatingDaysFrame_, {312, 312, 313, 33}, "operatingDays",
-                  boxLabel(G::Maintenance, column::DIASMES), column::DIASMES);
+    operatingDaysFrame_ = makeBevel(client_, QStringLiteral("operatingDaysFrame"));
+    QLabel* operatingDays = label("operatingDaysLabel", boxLabel(G::Maintenance, column::DIASMES));
+    operatingDaysEdit_ = box("operatingDaysEdit", column::DIASMES);
 
     motorButtonsFrame_ = makeBevel(client_, QStringLiteral("motorButtonsFrame"));
-    motorButtonsFrame_->setGeometry(311, 352, 313, 41);
     dieselButton_ = makeButton(client_, QStringLiteral("dieselButton"), groupHeading(G::DieselMotor));
     electricButton_ = makeButton(client_, QStringLiteral("electricButton"), groupHeading(G::ElectricMotor));
-    place({{dieselButton_, {344, 360, 81, 25}}, {electricButton_, {496, 360, 81, 25}}});
+    place({{profitabilityFrame_, {311, 136, 313, 33}},
+           {profitability, {320, 146, 0, 0}},
+           {profitabilityEdit_, {480, 142, 65, boxHeight}},
+           {priceFrame_, {312, 176, 313, 33}},
+           {price, {320, 186, 0, 0}},
+           {priceEdit_, {480, 182, 65, boxHeight}},
+           {priceUnit, {552, 186, 0, 0}},
+           {labourButtonFrame_, {312, 216, 313, 41}},
+           {labourButton_, {328, 224, 289, 25}},
+           {maintenanceFrame_, {312, 272, 313, 33}},
+           {maintenance, {320, 282, 0, 0}},
+           {maintenanceEdit_, {maintenanceBoxX, 278, maintenanceBoxWidth, boxHeight}},
+           {maintenanceUnit, {maintenanceBoxX + maintenanceBoxWidth + 4, 282, 0, 0}},
+           {operatingDaysFrame_, {312, 312, 313, 33}},
+           {operatingDays, {320, 322, 0, 0}},
+           {operatingDaysEdit_, {480, 318, 65, boxHeight}},
+           {motorButtonsFrame_, {311, 352, 313, 41}},
+           {dieselButton_, {344, 360, 81, 25}},
+           {electricButton_, {496, 360, 81, 25}}});
 
     connect(labourButton_, &QPushButton::clicked, this, &MainWindow::openLabourPanel);
     connect(electricButton_, &QPushButton::clicked, this, [this] { openMotorWindow(Motor::Electric); });
@@ -542,19 +559,15 @@ void MainWindow::buildInputs() {
 
 void MainWindow::buildLabourPanel() {
     labourPanel_ = makePanel(client_, QStringLiteral("labourPanel"), QFrame::Raised, true);
-    labourPanel_->setGeometry(311, 40, 321, 353);
 
-    const auto label = [this](const char* name, const QString& text, int x, int y,
-                              const QFont& font = sansFont()) {
-        QLabel* l = makeLabel(labourPanel_, QString::fromLatin1(name), text, font);
-        l->move(x, y);
-        return l;
+    const auto label = [this](const char* name, const QString& text, const QFont& font = sansFont()) {
+        return makeLabel(labourPanel_, QString::fromLatin1(name), text, font);
     };
-    const auto box = [this](const char* name, std::string_view column, int y) {
-        BoundEdit* e = mainRecordBox(labourPanel_, name, column);
-        e->setGeometry(184, y, 65, 21);
-        return e;
+    const auto box = [this](const char* name, std::string_view column) {
+        return mainRecordBox(labourPanel_, name, column);
     };
+    // The boxes stand in one column; a caption stands 4 pixels lower than its box.
+    const auto boxAt = [](int y) { return QRect(184, y, 65, 21); };
     const QFont bold = sansFont(8, true);
     // The captions and units of the boxes are those the record of an evaluation gives them (captions.h);
     // the two about the thirteenth salary are drawn in pieces, with a raised "o".
@@ -564,38 +577,64 @@ void MainWindow::buildLabourPanel() {
 
     // The salary is a year's pay: the line under its box says how to get it from a monthly wage. The
     // charges sit lower to make room for it.
-    makeBevel(labourPanel_, QStringLiteral("labourCostFrame"))->setGeometry(8, 8, 305, 107);
-    label("labourCostLabel", groupHeading(InputGroup::Labour), 16, 14, bold);
-    label("salaryLabel", boxLabel(column::SALARIO), 24, 40);
-    salaryEdit_ = box("salaryEdit", column::SALARIO, 36);
-    label("salaryUnitLabel", uiText(inputCaption(InputGroup::Labour, column::SALARIO).unit), 256, 40);
-    label("employeesLabel", boxLabel(column::NFUN), 24, 68);
-    employeesEdit_ = box("employeesEdit", column::NFUN, 64);
-    QLabel* hint = label("salaryHintLabel", uiText(annualSalaryHint), 24, 92, sansFont(7));
+    QFrame* costFrame = makeBevel(labourPanel_, QStringLiteral("labourCostFrame"));
+    QLabel* costHeading = label("labourCostLabel", groupHeading(InputGroup::Labour), bold);
+    QLabel* salary = label("salaryLabel", boxLabel(column::SALARIO));
+    salaryEdit_ = box("salaryEdit", column::SALARIO);
+    QLabel* salaryUnit =
+        label("salaryUnitLabel", uiText(inputCaption(InputGroup::Labour, column::SALARIO).unit));
+    QLabel* employees = label("employeesLabel", boxLabel(column::NFUN));
+    employeesEdit_ = box("employeesEdit", column::NFUN);
+    QLabel* hint = label("salaryHintLabel", uiText(annualSalaryHint), sansFont(7));
     hint->setToolTip(u8("O custo da mão de obra é somado uma vez por ano: digite o salário de um ano."));
     salaryEdit_->setToolTip(hint->toolTip());
     salaryEdit_->setAccessibleDescription(uiText(annualSalaryHint));
 
     const int dy = 18;
-    makeBevel(labourPanel_, QStringLiteral("chargesFrame"))->setGeometry(8, 104 + dy, 305, 169);
-    label("chargesLabel", u8("Encargos (em porcentagem do salário):"), 16, 110 + dy, bold);
-    label("socialSecurityLabel", boxLabel(column::INSS), 24, 138 + dy);
-    socialSecurityEdit_ = box("socialSecurityEdit", column::INSS, 134 + dy);
-    label("holidayLabel", boxLabel(column::FERIAS), 24, 170 + dy);
-    holidayEdit_ = box("holidayEdit", column::FERIAS, 166 + dy);
-    QLabel* thirteen = label("thirteenthLabel", u8("13"), 24, 202 + dy);
-    QLabel* o = raisedO(labourPanel_, QStringLiteral("thirteenthOrdinalLabel"), thirteen, thirteen->width());
-    label("thirteenthSalaryLabel", u8("salário"), o->x() + o->width() + 2, 202 + dy);
-    thirteenthEdit_ = box("thirteenthEdit", column::SAL13, 198 + dy);
+    QFrame* chargesFrame = makeBevel(labourPanel_, QStringLiteral("chargesFrame"));
+    QLabel* charges = label("chargesLabel", u8("Encargos (em porcentagem do salário):"), bold);
+    QLabel* socialSecurity = label("socialSecurityLabel", boxLabel(column::INSS));
+    socialSecurityEdit_ = box("socialSecurityEdit", column::INSS);
+    QLabel* holiday = label("holidayLabel", boxLabel(column::FERIAS));
+    holidayEdit_ = box("holidayEdit", column::FERIAS);
+    const QPoint thirteenAt(24, 202 + dy);
+    QLabel* thirteen = label("thirteenthLabel", u8("13"));
+    QLabel* o = raisedO(labourPanel_, QStringLiteral("thirteenthOrdinalLabel"));
+    const QRect oAt = raisedOAt(thirteenAt, thirteen->width());
+    QLabel* thirteenthSalary = label("thirteenthSalaryLabel", u8("salário"));
+    thirteenthEdit_ = box("thirteenthEdit", column::SAL13);
     // The "o" stands in the gap after "13".
-    QLabel* onThirteenth =
-        label("thirteenthSocialSecurityLabel", u8("INSS/FGTS sobre 13   e férias"), 24, 234 + dy);
-    raisedO(labourPanel_, QStringLiteral("thirteenthSocialSecurityOrdinalLabel"), onThirteenth,
-            onThirteenth->fontMetrics().horizontalAdvance(u8("INSS/FGTS sobre 13")) + 1);
-    thirteenthSocialSecurityEdit_ = box("thirteenthSocialSecurityEdit", column::INSS13, 230 + dy);
+    const QPoint onThirteenthAt(24, 234 + dy);
+    QLabel* onThirteenth = label("thirteenthSocialSecurityLabel", u8("INSS/FGTS sobre 13   e férias"));
+    QLabel* onThirteenthO = raisedO(labourPanel_, QStringLiteral("thirteenthSocialSecurityOrdinalLabel"));
+    thirteenthSocialSecurityEdit_ = box("thirteenthSocialSecurityEdit", column::INSS13);
 
     labourCloseButton_ = makeButton(labourPanel_, QStringLiteral("labourCloseButton"), u8("Fechar"));
-    labourCloseButton_->setGeometry(123, 300 + dy, 75, 25);
+    place({{labourPanel_, {311, 40, 321, 353}},
+           {costFrame, {8, 8, 305, 107}},
+           {costHeading, {16, 14, 0, 0}},
+           {salary, {24, 40, 0, 0}},
+           {salaryEdit_, boxAt(36)},
+           {salaryUnit, {256, 40, 0, 0}},
+           {employees, {24, 68, 0, 0}},
+           {employeesEdit_, boxAt(64)},
+           {hint, {24, 92, 0, 0}},
+           {chargesFrame, {8, 104 + dy, 305, 169}},
+           {charges, {16, 110 + dy, 0, 0}},
+           {socialSecurity, {24, 138 + dy, 0, 0}},
+           {socialSecurityEdit_, boxAt(134 + dy)},
+           {holiday, {24, 170 + dy, 0, 0}},
+           {holidayEdit_, boxAt(166 + dy)},
+           {thirteen, {thirteenAt, QSize(0, 0)}},
+           {o, oAt},
+           {thirteenthSalary, {oAt.x() + o->width() + 2, 202 + dy, 0, 0}},
+           {thirteenthEdit_, boxAt(198 + dy)},
+           {onThirteenth, {onThirteenthAt, QSize(0, 0)}},
+           {onThirteenthO,
+            raisedOAt(onThirteenthAt,
+                      onThirteenth->fontMetrics().horizontalAdvance(u8("INSS/FGTS sobre 13")) + 1)},
+           {thirteenthSocialSecurityEdit_, boxAt(230 + dy)},
+           {labourCloseButton_, {123, 300 + dy, 75, 25}}});
     connect(labourCloseButton_, &QPushButton::clicked, this, &MainWindow::closeLabourPanel);
     labourPanel_->hide();
 }
@@ -631,7 +670,6 @@ void MainWindow::ensureLabourPanel() {
 void MainWindow::buildCover() {
     coverPanel_ = makePanel(client_, QStringLiteral("coverPanel"), QFrame::Sunken);
     coverPanel_->setLineWidth(1);
-    coverPanel_->setGeometry(0, 39, 0, 378);
 
     // The two half-cover pictures are drawn the first time they are shown (setCover), not at start.
     fruitPicture_ = new QLabel(coverPanel_);
@@ -643,7 +681,7 @@ void MainWindow::buildCover() {
     // The title picture is drawn above the other two.
     titlePicture_ = new StoredImageLabel(coverTitleImage(), coverPanel_);
     titlePicture_->setObjectName(QStringLiteral("titlePicture"));
-    titlePicture_->setGeometry(0, 0, 640, 373);
+    place({{coverPanel_, {0, 39, 0, 378}}, {titlePicture_, {0, 0, 640, 373}}});
     titlePicture_->hide();
     fruitPicture_->hide();
     plantsPicture_->hide();

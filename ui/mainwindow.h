@@ -47,15 +47,17 @@ public:
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     int valueFromText(const QString& text) const override;
-    void fixup(QString& input) const override;
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs,
-               QWidget* parent = nullptr);
+    // Called after each part of the window is built, with the part's name ("menu", "inputs", ...), for a
+    // measure of the build (bench/startup/startup_parts); the program passes none.
+    using BuildProbe = std::function<void(const char* part)>;
+
+    MainWindow(ProjectTables& project, ProjectFiles& files, WindowDialogs& dialogs, QWidget* parent = nullptr,
+               const BuildProbe& buildProbe = {});
     ~MainWindow() override;
 
     // The factor chosen in the list and the level count (1..8).
@@ -85,11 +87,6 @@ public:
     }
     // The program is ending: closing the window no longer runs the exit command.
     void setEnding() { ending_ = true; }
-
-    // For the start-up measure (bench/startup/startup_parts): called after each part of a main window is
-    // built, with the part's name. The program sets none.
-    using BuildProbe = void (*)(const char* part);
-    static void setBuildProbe(BuildProbe probe);
 
     static constexpr int ClientWidth = 632;
     static constexpr int ClientHeight = 434;

@@ -1,7 +1,7 @@
 // Where the program's start-up time goes, measured inside one fresh process: the application object, the
 // look and the translations, the Program with the project's tables, the main window, and its first showing
 // until it is exposed (the other windows are made on first use, after start-up). The main window's build is
-// split into its parts ("mw.menu", "mw.inputs", ...; "mw.connect" is the Program wiring the window up), and
+// split into its parts ("mw.menu", "mw.inputs", ...; "mw.connect" is the help's F1 attached to it), and
 // "widgets" counts the widgets it made. Prints one line "phase=milliseconds/KiB ..." per run (time, growth
 // of the resident set), so a script can run it many times in fresh processes and take medians. Times are of
 // the first creation in the process, as at start-up (fonts, pictures and caches are loaded then): the first
@@ -57,9 +57,6 @@ long residentKiB() {
     std::fclose(status);
     return kib;
 }
-
-// The lap of the running measure, for the main window's build probe.
-std::function<void(const char*)> partBuilt;
 
 } // namespace
 
@@ -137,19 +134,21 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs;
     Program program(dialogs);
     lap("Program");
-    // The main window's parts, each as it is built; the window's whole build is their sum.
+    // The main window's parts, each as it is built; the window's whole build is their sum. The window is
+    // made here on the Program's tables and files, as the Program makes its own, with a probe that laps each
+    // part; "mw.connect" is the help's F1 attached to it (the Program's connections of the window's signals
+    // are left out). The Program's own main window is never made.
     std::string partName;
-    MainWindow::setBuildProbe([](const char* part) { partBuilt(part); });
-    partBuilt = [&](const char* part) {
+    const MainWindow::BuildProbe probe = [&](const char* part) {
         partName = std::string("mw.") + part;
         lap(partName.c_str());
     };
-    MainWindow& main = program.mainWindow();
-    MainWindow::setBuildProbe(nullptr);
+    MainWindow main(program.tables(), program.files(), dialogs, nullptr, probe);
+    program.help().attachF1(&main, QStringLiteral("Help.hlp"), MainWindow::HelpContext);
     lap("mw.connect");
     const auto widgets = main.findChildren<QWidget*>().size();
 
-    program.start();
+    main.show();
     QWindow* window = main.windowHandle();
     QElapsedTimer limit;
     limit.start();

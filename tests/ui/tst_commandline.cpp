@@ -129,6 +129,22 @@ void TestCommandLine::startArguments_data() {
     QTest::newRow("more names, one after --")
         << QStringList{"a.jrv", "--", "-b.jrv", "c.jrv"} << "a.jrv"
         << u8("Só um projeto é aberto por vez; não foram abertos: -b.jrv, c.jrv");
+    // Options are told as they were written: one dash or two, a value after "=".
+    QTest::newRow("a word after one dash is one option")
+        << QStringList{"-help"} << QString()
+        << u8("Opção desconhecida: -help\n"
+              "Para abrir um projeto cujo nome começa com um traço, escreva -- antes do nome: jaravel -- "
+              "-help");
+    QTest::newRow("an option with a value")
+        << QStringList{"--fator=3", "a.jrv"} << "a.jrv"
+        << u8("Opção desconhecida: --fator=3\n"
+              "Para abrir um projeto cujo nome começa com um traço, escreva -- antes do nome: jaravel -- "
+              "--fator=3");
+    QTest::newRow("an option without a name beside a lone dash")
+        << QStringList{"-v", "-", "-="} << "-"
+        << u8("Opções desconhecidas: -v, -=\n"
+              "Para abrir um projeto cujo nome começa com um traço, escreva -- antes do nome: jaravel -- -v");
+    QTest::newRow("an empty argument names nothing") << QStringList{"", "a.jrv"} << "a.jrv" << QString();
 }
 
 // The first name opens; an option the program does not know is told, with the way to name a project whose
@@ -154,6 +170,9 @@ void TestCommandLine::informationBeforeTheStart_data() {
     QTest::newRow("a name") << QStringList{"fazenda.jrv"} << InfoRequest::None;
     QTest::newRow("a project named --help, after --") << QStringList{"--", "--help"} << InfoRequest::None;
     QTest::newRow("nothing") << QStringList() << InfoRequest::None;
+    QTest::newRow("after an unknown option") << QStringList{"-x", "--version"} << InfoRequest::Version;
+    QTest::newRow("one dash before a long name") << QStringList{"-help"} << InfoRequest::None;
+    QTest::newRow("a value after the name") << QStringList{"--version=2"} << InfoRequest::None;
 }
 
 void TestCommandLine::informationBeforeTheStart() {

@@ -91,6 +91,9 @@ private slots:
     void factorChoicePlacesAndResetsLevelCount();
     void levelCountClampedOnLeaving_data();
     void levelCountClampedOnLeaving();
+    void levelCountStepsFromTypedCount_data();
+    void levelCountStepsFromTypedCount();
+    void buildProbeHearsEachPart();
 
     void variablesWithoutFactorRefused();
     void variablesWithoutProjectRefused();
@@ -156,6 +159,17 @@ private:
         return ctl<QRadioButton>(QStringLiteral("factorItem%1").arg(k).toLatin1().constData());
     }
     QSpinBox* levelCountBox() const { return ctl<QSpinBox>("levelCountBox"); }
+    // With a new project open and the first factor chosen, `typed` in place of the level count's text.
+    void typeLevelCount(const QString& typed) {
+        newProject();
+        QTest::mouseClick(factorItem(0), Qt::LeftButton);
+        QSpinBox* levels = levelCountBox();
+        levels->setFocus();
+        QTRY_VERIFY(levels->hasFocus());
+        levels->selectAll();
+        QTest::keyClick(levels, Qt::Key_Delete);
+        QTest::keyClicks(levels, typed);
+    }
     // The chosen factor's place in the list, -1 for none.
     int chosenFactor() const {
         const std::optional<Factor> k = main->choice().factor;
@@ -545,13 +559,7 @@ void TestMainWindow::levelCountClampedOnLeaving() {
     QFETCH(int, level);
     QSpinBox* levels = levelCountBox();
     // With a project open the factor list is uncovered: Tab from the box reaches the list.
-    newProject();
-    QTest::mouseClick(factorItem(0), Qt::LeftButton);
-    levels->setFocus();
-    QTRY_VERIFY(levels->hasFocus());
-    levels->selectAll();
-    QTest::keyClick(levels, Qt::Key_Delete);
-    QTest::keyClicks(levels, typed);
+    typeLevelCount(typed);
     // The other windows read the count while the box still has the typed text.
     QCOMPARE(main->choice().levels, level);
     QTest::keyClick(levels, Qt::Key_Tab);
@@ -559,6 +567,50 @@ void TestMainWindow::levelCountClampedOnLeaving() {
     QCOMPARE(levels->value(), level);
     QCOMPARE(levels->text(), QString::number(level));
     QCOMPARE(main->choice().levels, level);
+}
+
+void TestMainWindow::levelCountStepsFromTypedCount_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("level");
+    QTest::newRow("within range, up") << "5" << int(Qt::Key_Up) << 6;
+    QTest::newRow("above, down from the nearer bound") << "12" << int(Qt::Key_Down) << 7;
+    QTest::newRow("above, up stays at the bound") << "12" << int(Qt::Key_Up) << 8;
+    QTest::newRow("zero, up from the nearer bound") << "0" << int(Qt::Key_Up) << 2;
+    QTest::newRow("negative, up") << "-3" << int(Qt::Key_Up) << 2;
+    QTest::newRow("empty, up") << "" << int(Qt::Key_Up) << 2;
+    QTest::newRow("huge, down") << "99999999999999999999" << int(Qt::Key_Down) << 7;
+}
+
+// An arrow key in the box steps from the level count the typed text stands for, brought into 1..8 first.
+void TestMainWindow::levelCountStepsFromTypedCount() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, level);
+    QSpinBox* levels = levelCountBox();
+    typeLevelCount(typed);
+    QTest::keyClick(levels, static_cast<Qt::Key>(key));
+    QCOMPARE(levels->value(), level);
+    QCOMPARE(main->choice().levels, level);
+    QTest::keyClick(levels, Qt::Key_Tab);
+    QCOMPARE(levels->value(), level);
+    QCOMPARE(levels->text(), QString::number(level));
+}
+
+// A probe handed to a window hears each part of its build once, in order, the last when the window is whole;
+// a window made without one (as the program makes its own) tells the earlier probe nothing.
+void TestMainWindow::buildProbeHearsEachPart() {
+    QStringList parts;
+    const QStringList expected = {"frame", "menu", "toolbar", "factorChoice", "inputs", "cover", "keyboard"};
+    {
+        const MainWindow::BuildProbe probe = [&parts](const char* part) {
+            parts << QString::fromLatin1(part);
+        };
+        const MainWindow probed(program->tables(), program->files(), *dialogs, nullptr, probe);
+        QCOMPARE(parts, expected);
+    }
+    const MainWindow plain(program->tables(), program->files(), *dialogs);
+    QCOMPARE(parts, expected);
 }
 
 // ---- Checks before the other windows ----
