@@ -59,7 +59,7 @@ QJsonArray numbers(const std::vector<double>& values) {
 } // namespace
 
 QByteArray analysisCsv(const Analysis& analysis, QChar mark) {
-    return QByteArrayLiteral("\xEF\xBB\xBF") + tablesText(analysis, mark, csvLine).toUtf8();
+    return csvFile(tablesText(analysis, mark, csvLine));
 }
 
 QString analysisText(const Analysis& analysis, QChar mark) {

@@ -112,7 +112,7 @@ QByteArray resultsCsv(const EvaluationRecord& record, QChar mark) {
             row << termText(level.terms, term, mark);
         out += csvLine(row);
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + out.toUtf8();
+    return csvFile(out);
 }
 
 QJsonObject evaluationJsonObject(const EvaluationRecord& record) {
