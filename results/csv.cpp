@@ -17,4 +17,8 @@ QString csvLine(const QStringList& fields) {
     return quoted.join(QLatin1Char(';')) + QLatin1Char('\n');
 }
 
+QByteArray csvFile(const QString& lines) {
+    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.toUtf8();
+}
+
 } // namespace jaravel

@@ -1257,6 +1257,19 @@ TEST(AnalysisTexts, CompositionSensitivityAndPaysOff) {
     EXPECT_EQ(p.rows[3].mid(4, 3), (QStringList{"81,19", QString::fromUtf8("não"), "-19,03"}));
 }
 
+// The sensitivity's subtitle holds a ';': the CSV quotes that field, the batch command's text writes it bare.
+TEST(AnalysisTexts, CsvQuotesAFieldHoldingASemicolonAndTheTextDoesNot) {
+    const Analysis a = analyse(worked(), AnalysisSettings{green, 1, 20, 80});
+    const QString subtitle = analysisTables(a, comma)[2].subtitle;
+    ASSERT_TRUE(subtitle.contains(QLatin1Char(';')));
+    ASSERT_FALSE(subtitle.contains(QLatin1Char('"')));
+    const QString csv = QString::fromUtf8(analysisCsv(a, comma).mid(3));
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nO que mais pesa\n\"") + subtitle + QStringLiteral("\"\n")));
+    const QString text = analysisText(a, comma);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nO que mais pesa\n") + subtitle + QLatin1Char('\n')));
+    EXPECT_FALSE(text.contains(QLatin1Char('"') + subtitle));
+}
+
 TEST(AnalysisTexts, CsvTextAndJsonShowTheSameAnalysis) {
     const Analysis a = analyse(worked(Factor::MotorPower, {2, 4, 6, 8}), AnalysisSettings{diesel, 1, 20, 80});
     const QByteArray csv = analysisCsv(a, comma);

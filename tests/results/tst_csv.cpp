@@ -28,4 +28,10 @@ TEST(Csv, LineJoinsItsFieldsBySemicolons) {
               QStringLiteral("1,5;\"a;b\";\n"));
 }
 
+TEST(Csv, FileIsUtf8AfterAByteOrderMark) {
+    EXPECT_EQ(csvFile(QString()), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(csvFile(QString::fromUtf8("Nível;Área (ha)\n")),
+              QByteArray("\xEF\xBB\xBFN\xC3\xADvel;\xC3\x81rea (ha)\n"));
+}
+
 } // namespace
