@@ -2,6 +2,7 @@
 
 #include "project/columns.h"
 #include "project/factors.h"
+#include "results/csv.h"
 #include "results/numberformat.h"
 
 #include <QJsonArray>
@@ -24,13 +25,8 @@ QByteArray withoutByteOrderMark(QByteArray csv) {
 }
 
 // One CSV line of a single field, quoted as the other CSV fields are when it needs to be.
-QByteArray csvLine(QString text) {
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
-        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        text = QLatin1Char('"') + text + QLatin1Char('"');
-    }
-    return text.toUtf8() + '\n';
+QByteArray singleFieldLine(const QString& text) {
+    return csvLine({text}).toUtf8();
 }
 
 QJsonObject optionWithoutRecord(const OptionEvaluation& o) {
@@ -92,8 +88,8 @@ QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
     case BatchFormat::Csv: {
         QByteArray out = byteOrderMark;
         for (const OptionEvaluation& o : options) {
-            out += csvLine(optionHeading(o.option));
-            out += o.record ? withoutByteOrderMark(resultsCsv(*o.record, mark)) : csvLine(o.note);
+            out += singleFieldLine(optionHeading(o.option));
+            out += o.record ? withoutByteOrderMark(resultsCsv(*o.record, mark)) : singleFieldLine(o.note);
             out += '\n';
         }
         return out + withoutByteOrderMark(analysisCsv(analysis, mark));
