@@ -6,6 +6,7 @@
 #include "project/projectfiles.h"
 #include "project/projectlock.h"
 #include "project/projecttables.h"
+#include "tests/project/leveltable.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,9 @@
 #include <unistd.h>
 
 using namespace jaravel;
+using jaravel::testing::bytesOf;
+using jaravel::testing::native;
+using jaravel::testing::writeBytes;
 
 namespace {
 
@@ -35,20 +39,6 @@ QString sampleDir() {
     const QByteArray env = qgetenv("JARAVEL_TEST_DATA");
     return (env.isEmpty() ? QStringLiteral(JARAVEL_TEST_DATA_DEFAULT) : QString::fromLocal8Bit(env)) +
            QStringLiteral("/paradox-samples/");
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
 }
 
 // Writes the ten empty tables of the project of `mainFile`, as New does.

@@ -6,6 +6,7 @@
 #include "project/paradox.h"
 #include "project/projecttables.h"
 #include "project/table.h"
+#include "tests/project/leveltable.h"
 #include "tests/project/paradoxfixtures.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@
 using namespace jaravel;
 using jaravel::paradox::testing::fixtureTable;
 using jaravel::paradox::testing::mainTableFields;
+using jaravel::testing::levelColumns;
+using jaravel::testing::LevelTableTest;
 
 namespace {
 
@@ -125,34 +128,10 @@ void expectDurableReplace(const std::vector<FlushSpy::Event>& events, const QByt
     EXPECT_EQ(events[1].target, after) << "the folder was flushed before the rename";
 }
 
-std::vector<ColumnDef> levelColumns() {
-    return {ColumnDef{"FATOR", FieldClass::Float, paradox::Number, true},
-            ColumnDef{"VALOR", FieldClass::Float, paradox::Number, false},
-            ColumnDef{"MOTOR", FieldClass::Integer, paradox::LongInt, false}};
-}
-
-// A level table "t.db" with rows FATOR 1..3, open and browsing on the first row; its stores, and those of
-// the tests, go through `spy`.
-class StoreFlushTest : public ::testing::Test {
+// The level table "t.db"; its stores, and those of the tests, go through `spy`.
+class StoreFlushTest : public LevelTableTest<FlushSpy> {
 public:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        table.setFileName(path);
-        table.create();
-        table.open();
-        for (int i = 1; i <= 3; ++i) {
-            table.append();
-            table.setFloat("FATOR", i);
-            table.setFloat("VALOR", 10.0 * i);
-        }
-        table.post();
-        table.first();
-    }
-
-    QTemporaryDir dir;
-    QString path = dir.filePath("t.db");
-    FlushSpy spy;
-    Table table{"T", levelColumns(), spy};
+    FlushSpy& spy = sync;
 };
 
 // ---- Every store flushes the data, renames, then flushes the folder ----

@@ -10,6 +10,7 @@
 #include "project/paradox.h"
 #include "project/table.h"
 #include "tests/fixtures/withoutpermissionoverride.h"
+#include "tests/project/leveltable.h"
 #include "tests/project/paradoxfixtures.h"
 #include "tests/project/stoppedcalls.h"
 
@@ -33,26 +34,17 @@
 using namespace jaravel;
 using jaravel::paradox::testing::fixtureTable;
 using jaravel::paradox::testing::mainTableFields;
+using jaravel::testing::bytesOf;
 using jaravel::testing::filterCalls;
+using jaravel::testing::levelColumns;
+using jaravel::testing::LevelTableTest;
+using jaravel::testing::native;
 using jaravel::testing::renameCalls;
 using jaravel::testing::runStoppedAt;
 using jaravel::testing::WithoutPermissionOverride;
+using jaravel::testing::writeBytes;
 
 namespace {
-
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // What stands at a path: "missing", "fifo", "folder", "link to <target>" or "file <bytes>".
 QByteArray standing(const QString& path) {
@@ -87,12 +79,6 @@ std::string thrown(const std::function<void()>& f) {
     return {};
 }
 
-std::vector<ColumnDef> levelColumns() {
-    return {ColumnDef{"FATOR", FieldClass::Float, paradox::Number, true},
-            ColumnDef{"VALOR", FieldClass::Float, paradox::Number, false},
-            ColumnDef{"MOTOR", FieldClass::Integer, paradox::LongInt, false}};
-}
-
 // The system's flush calls; when `interfere` is set, it runs once as the store writes its data out.
 class InterferingSync final : public StoreSync {
 public:
@@ -116,24 +102,9 @@ const char* momentName(Moment m) {
     return m == Moment::DataWriteOut ? "AsTheDataIsWrittenOut" : "AtTheRename";
 }
 
-// A level table "t.db" with rows FATOR 1..3, open and browsing on the first row; its stores go through
-// `sync`.
-class StoreGuardTest : public ::testing::Test {
+// The level table "t.db", its stores through an InterferingSync.
+class StoreGuardTest : public LevelTableTest<InterferingSync> {
 public:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        table.setFileName(path);
-        table.create();
-        table.open();
-        for (int i = 1; i <= 3; ++i) {
-            table.append();
-            table.setFloat("FATOR", i);
-            table.setFloat("VALOR", 10.0 * i);
-        }
-        table.post();
-        table.first();
-    }
-
     // Runs `store` with `interfere` run by "another program" at `moment`: the store's error, empty when it
     // succeeded.
     std::string storeWith(Moment moment, const std::function<void()>& store,
@@ -162,11 +133,6 @@ public:
         EXPECT_EQ(table.asFloat("VALOR"), 77.0);
         EXPECT_EQ(table.rowValue(0, "VALOR"), 10.0);
     }
-
-    QTemporaryDir dir;
-    QString path = dir.filePath("t.db");
-    InterferingSync sync;
-    Table table{"T", levelColumns(), sync};
 };
 
 // ---- Another program acts while a table is stored ----
