@@ -170,6 +170,20 @@ private:
         QTest::keyClick(levels, Qt::Key_Delete);
         QTest::keyClicks(levels, typed);
     }
+    // `typed` in place of the box's text, then Tab: `message` said (none when empty), the focus kept in the
+    // box with a message, and the box still showing what was typed.
+    void typeAndLeave(BoundEdit* box, const QString& typed, const QString& message) {
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(dialogs->messages, message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->text(), typed);
+    }
     // The chosen factor's place in the list, -1 for none.
     int chosenFactor() const {
         const std::optional<Factor> k = main->choice().factor;
@@ -738,16 +752,7 @@ void TestMainWindow::rangeCheckedWhereTyped() {
         QTest::mouseClick(ctl<QPushButton>("labourButton"), Qt::LeftButton);
         box = ctl<BoundEdit>(qPrintable(edit));
     }
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, typed);
-    QTest::keyClick(box, Qt::Key_Tab);
-    QCOMPARE(dialogs->messages, message.isEmpty() ? QStringList() : QStringList{message});
-    if (!message.isEmpty())
-        QTRY_VERIFY(box->hasFocus());
-    QCOMPARE(box->text(), typed);
+    typeAndLeave(box, typed, message);
 }
 
 // The productivity range read the right way round where it is typed: leaving either box with a minimum
@@ -783,16 +788,9 @@ void TestMainWindow::productivityRangeWhereTyped() {
     mainTable().setFloat("PRODMA", 2500);
     coverLeftHalf();
     auto* box = ctl<BoundEdit>(qPrintable(edit));
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, typed);
-    QTest::keyClick(box, Qt::Key_Tab);
-    QCOMPARE(dialogs->messages, message.isEmpty() ? QStringList() : QStringList{message});
-    if (!message.isEmpty())
-        QTRY_VERIFY(box->hasFocus());
-    QCOMPARE(box->text(), typed);
+    typeAndLeave(box, typed, message);
+    if (QTest::currentTestFailed())
+        return;
 
     dialogs->forget();
     QWidget* electric = &program->electricMotorWindow();
