@@ -187,9 +187,7 @@ std::optional<ValueFault> checkStored(const ValueRule& rule, std::optional<doubl
         return ValueFault{rule.scope, rule.column, 0, missingValueMessage(valueName(rule.scope, rule.column)),
                           true};
     }
-    if (const std::optional<QString> problem = rangeProblem(rule, *value))
-        return ValueFault{rule.scope, rule.column, 0, sentence(valueName(rule.scope, rule.column), *problem)};
-    return std::nullopt;
+    return checkValue(rule, *value);
 }
 
 std::optional<ValueFault> firstInScope(const Table& table, RuleScope scope, const InputTable& inputs) {
@@ -237,13 +235,28 @@ std::optional<QString> rangeProblem(const ValueRule& rule, double value) {
                      .arg(number(rule.min), number(rule.max));
 }
 
+std::optional<ValueFault> checkValue(const ValueRule& rule, double value) {
+    if (const std::optional<QString> problem = rangeProblem(rule, value))
+        return ValueFault{rule.scope, rule.column, 0, sentence(valueName(rule.scope, rule.column), *problem)};
+    return std::nullopt;
+}
+
+std::optional<ValueFault> checkLevelValue(const ValueRule& rule, int level, double value) {
+    if (const std::optional<QString> problem = rangeProblem(rule, value))
+        return ValueFault{
+            rule.scope, rule.column, level,
+            sentence(QString::fromUtf8("O nível %1 de %2").arg(level).arg(valueName(rule.scope, rule.column)),
+                     *problem)};
+    return std::nullopt;
+}
+
 std::optional<ValueFault> checkTypedValue(RuleScope scope, std::string_view column,
                                           std::optional<double> value, std::optional<double> hoursPerDay) {
     const ValueRule* rule = findRule(scope, column);
     if (!rule || !value)
         return std::nullopt;
-    if (const std::optional<QString> problem = rangeProblem(*rule, *value))
-        return ValueFault{scope, column, 0, sentence(valueName(scope, column), *problem)};
+    if (std::optional<ValueFault> fault = checkValue(*rule, *value))
+        return fault;
     if (column == HDESC)
         if (const std::optional<double> limit = hoursProblemLimit(*value, hoursPerDay))
             return ValueFault{scope, column, 0, hoursMessage(*limit, 0)};
@@ -324,12 +337,8 @@ std::optional<ValueFault> firstImplausibleValue(const ProjectTables& project, Mo
             const std::optional<double> value = table.shownRowValue(row, column);
             if (!value)
                 continue; // the sweep names a blank level
-            if (const std::optional<QString> problem = rangeProblem(rule, *value))
-                return ValueFault{
-                    S::Factor, column, row + 1,
-                    sentence(
-                        QString::fromUtf8("O nível %1 de %2").arg(row + 1).arg(valueName(S::Factor, column)),
-                        *problem)};
+            if (std::optional<ValueFault> f = checkLevelValue(rule, row + 1, *value))
+                return f;
             if (k == Factor::HoursPerDay)
                 hoursPerDay.emplace_back(row + 1, *value);
         }

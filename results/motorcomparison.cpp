@@ -144,7 +144,7 @@ QString meetingSentence(const Meeting& m, MotorOption subjectOption, MotorOption
     return QString::fromUtf8("%1 é mais barato que %2 até %3%4.").arg(subject, other, from, tie);
 }
 
-MotorComparison compareMotors(const AnalysisInputs& in) {
+MotorComparison compareMotors(const AnalysisInputs& in, const InputTable& inputs) {
     MotorComparison c;
     c.factor = in.factor;
     c.levels = in.levels;
@@ -152,7 +152,7 @@ MotorComparison compareMotors(const AnalysisInputs& in) {
     for (MotorOption option : motorOptions) {
         OptionCosts costs;
         costs.option = option;
-        const OptionTerms terms = optionTerms(in, option);
+        const OptionTerms terms = optionTerms(in, option, inputs);
         if (terms.input && terms.input->missing) {
             costs.state = OptionCosts::State::Incomplete;
             costs.missingColumn = terms.input->column;
