@@ -3,11 +3,11 @@
 
 #include "costmodel/evaluation.h"
 #include "costmodel/inputs.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/errors.h"
 #include "results/analysiscommon.h"
-#include "results/numberformat.h"
 
 #include <cmath>
 

@@ -16,10 +16,10 @@
 // Totals at ETc 4 / 5 / 6: green 1239,03 / 1299,03 / 1359,03; conventional A 1257,64 / 1317,64 / 1377,64;
 // diesel 1074,85 / 1134,85 / 1194,85.
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "results/analysis.h"
-#include "results/numberformat.h"
 #include "tests/fixtures/projectfixture.h"
 
 #include <QFile>
