@@ -125,10 +125,8 @@ int LevelSpinBox::levelFromText(const QString& text) {
     return static_cast<int>(std::clamp<qlonglong>(v, 1, maxLevels));
 }
 
-// Every whole number typed is taken, and read as the nearer level count (valueFromText): the spin box's own
-// reading would refuse a count beyond 8 while it is typed and step from 1, not from the nearer bound, after
-// one outside the range. When the box is left, the spin box itself writes the level count in place of the
-// text.
+// A plain QSpinBox refuses each keystroke that leaves 1..8, so typing "12" leaves 1 and "-3" leaves 3; this
+// box takes any whole number and reads it as the nearer level count, 8 and 1 (valueFromText).
 QValidator::State LevelSpinBox::validate(QString& input, int&) const {
     return readTypedCount(input).wellFormed ? QValidator::Acceptable : QValidator::Invalid;
 }

@@ -1,6 +1,7 @@
 #include "ui/qtdialogs.h"
 
-#include "results/numberformat.h"
+#include "costmodel/numberformat.h"
+#include "ui/numberstyle.h"
 #include "ui/recentprojects.h"
 
 #include <QApplication>
@@ -147,9 +148,10 @@ std::optional<WindowDialogs::ReportHeading> QtDialogs::askReportHeading(const Re
     QLineEdit* consultant = field("consultantEdit", QStringLiteral("C&onsultor:"), proposed.consultant);
     QLineEdit* registration =
         field("registrationEdit", QStringLiteral("&Registro profissional:"), proposed.registration);
-    QLineEdit* expected = field(
-        "expectedIncreaseEdit", QStringLiteral("&Aumento de produção esperado (%):"),
-        proposed.expectedIncrease ? formatGeneral(*proposed.expectedIncrease, QLatin1Char(',')) : QString());
+    QLineEdit* expected =
+        field("expectedIncreaseEdit", QStringLiteral("&Aumento de produção esperado (%):"),
+              proposed.expectedIncrease ? formatGeneral(*proposed.expectedIncrease, brazilianNumbers.mark)
+                                        : QString());
     expected->setToolTip(QStringLiteral("Opcional: marca, na tabela do relatório, onde a irrigação paga."));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));

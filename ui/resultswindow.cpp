@@ -1,10 +1,10 @@
 #include "ui/resultswindow.h"
 
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
-#include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/boundcontrols.h"
 #include "ui/gridcopy.h"

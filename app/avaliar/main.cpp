@@ -5,6 +5,7 @@
 // evaluates every motor option in memory, stores nothing, and prints each option and their comparison.
 #include "app/avaliar/batchoutput.h"
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/openfailure.h"
 #include "project/outputdestination.h"
@@ -12,7 +13,6 @@
 #include "project/systemerror.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
-#include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
 

@@ -1,9 +1,9 @@
 // The results window: the record of an evaluation shown in its grids and the chart, kept across
 // activations, the open cases (no factor, no chart window yet), the division error, printing and closing.
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "results/evaluationrecord.h"
-#include "results/numberformat.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
