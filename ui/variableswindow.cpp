@@ -324,11 +324,9 @@ bool VariablesWindow::checkValues() {
             const std::optional<double> value = row < rows ? table.shownRowValue(row, column) : std::nullopt;
             if (!value) {
                 missing(QStringLiteral("Nível %1 de %2").arg(row + 1).arg(uiText(factorInfo(k).choiceText)));
-            } else if (const std::optional<QString> problem =
-                           rule ? rangeProblem(*rule, *value) : std::nullopt) {
-                dialogs_.showMessage(QString::fromUtf8("O nível %1 de %2 %3.")
-                                         .arg(row + 1)
-                                         .arg(valueName(RuleScope::Factor, column), *problem));
+            } else if (const std::optional<ValueFault> fault =
+                           rule ? checkLevelValue(*rule, row + 1, *value) : std::nullopt) {
+                dialogs_.showMessage(fault->message);
             } else {
                 continue;
             }
