@@ -117,25 +117,26 @@ void TestElectricMotorWindow::windowLayout() {
     QVERIFY(greenPanel()->isHidden());
     QVERIFY(conventionalPanel()->isHidden());
     // Tab order from "Calcular" through the tariff buttons and the panels to the five boxes and "Ajuda".
-    const QList<QWidget*> expected = {calculate(),
-                                      greenButton(),
-                                      conventionalButton(),
-                                      box("conventionalConsumptionEdit"),
-                                      box("conventionalDemandEdit"),
-                                      box("conventionalDiscountEdit"),
-                                      box("conventionalDiscountHoursEdit"),
-                                      conventionalOk(),
-                                      box("greenConsumptionEdit"),
-                                      box("discountEdit"),
-                                      box("greenDemandEdit"),
-                                      greenOk(),
-                                      box("discountHoursEdit"),
-                                      box("powerFactorEdit"),
+    // The left half from the top, its two buttons, the tariffs, then the boxes of each tariff's panel.
+    const QList<QWidget*> expected = {box("powerFactorEdit"),
                                       box("networkDistanceEdit"),
                                       box("networkCostEdit"),
                                       box("icmsEdit"),
                                       box("networkLifeEdit"),
-                                      find<QPushButton>("helpButton")};
+                                      find<QPushButton>("helpButton"),
+                                      calculate(),
+                                      greenButton(),
+                                      conventionalButton(),
+                                      box("greenConsumptionEdit"),
+                                      box("discountEdit"),
+                                      box("greenDemandEdit"),
+                                      box("discountHoursEdit"),
+                                      greenOk(),
+                                      box("conventionalConsumptionEdit"),
+                                      box("conventionalDemandEdit"),
+                                      box("conventionalDiscountEdit"),
+                                      box("conventionalDiscountHoursEdit"),
+                                      conventionalOk()};
     QVERIFY(!expected.contains(nullptr));
     for (int i = 1; i < expected.size(); ++i)
         QCOMPARE(nextTabStop(expected[i - 1]), expected[i]);
