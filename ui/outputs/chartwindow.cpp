@@ -1,6 +1,7 @@
 #include "ui/outputs/chartwindow.h"
 
 #include "project/outputdestination.h"
+#include "ui/look/savednotice.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
 #include "ui/outputs/printing.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSvgGenerator>
 
 #include <optional>
@@ -53,9 +55,7 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
         {printButton_, {276, 416, 75, 25}},
         {closeButton_, {400, 416, 75, 25}},
     });
-    setTabOrder(chartView_, printButton_);
-    setTabOrder(printButton_, closeButton_);
-    setTabOrder(closeButton_, copyButton_);
+    chainTabOrder({chartView_, printButton_, closeButton_, copyButton_});
 
     contextMenu_ = new QMenu(this);
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
@@ -79,6 +79,8 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
     connect(printAction, &QAction::triggered, this, &ChartWindow::printChart);
     connect(saveAction, &QAction::triggered, this, &ChartWindow::saveChartImage);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
+    // Esc does what "Fechar" does.
+    connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::hide);
 }
 
 ChartWindow::~ChartWindow() = default;
@@ -187,7 +189,9 @@ void ChartWindow::saveChartImage() {
         storeOutputFile(file.path, bytes, project_);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
+        return;
     }
+    showSaved(this, file.path, dialogs_);
 }
 
 void ChartWindow::showResults(const EvaluationRecord& record, NumberStyle numbers) {

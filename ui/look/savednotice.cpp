@@ -1,0 +1,133 @@
+#include "ui/look/savednotice.h"
+
+#include "ui/look/uistyle.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace jaravel {
+
+namespace {
+
+constexpr int noticeHeight = 24;
+const char* const noticeName = "savedNotice";
+
+} // namespace
+
+QString savedInText(const QString& path) {
+    return QStringLiteral("Salvo em %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString openFolderText() {
+    return QStringLiteral("Abrir pasta");
+}
+
+SavedNotice::SavedNotice(QWidget* window, FolderOpener opener)
+    : QFrame(window), openFolder_(std::move(opener)) {
+    setObjectName(QLatin1String(noticeName));
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setAutoFillBackground(true);
+    // The pale yellow of a tip: it reads as a passing word, not as one of the window's controls.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(255, 255, 225));
+    colours.setColor(QPalette::WindowText, QColor(64, 64, 64));
+    setPalette(colours);
+
+    line_ = new QLabel(this);
+    line_->setObjectName(QStringLiteral("savedNoticeLine"));
+    line_->setFont(sansFont());
+    line_->setTextFormat(Qt::RichText);
+    // The link is reached by Tab too, and Enter opens the folder.
+    line_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    line_->setFocusPolicy(Qt::TabFocus);
+    connect(line_, &QLabel::linkActivated, this, [this] { openFolder(); });
+
+    closeButton_ = new QToolButton(this);
+    closeButton_->setObjectName(QStringLiteral("savedNoticeCloseButton"));
+    closeButton_->setText(QStringLiteral("×"));
+    closeButton_->setAutoRaise(true);
+    closeButton_->setToolTip(QStringLiteral("Fechar o aviso"));
+    closeButton_->setAccessibleName(closeButton_->toolTip());
+    closeButton_->setFocusPolicy(Qt::TabFocus);
+    connect(closeButton_, &QToolButton::clicked, this, &SavedNotice::dismiss);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 0, 2, 0);
+    layout->setSpacing(4);
+    layout->addWidget(line_, 1);
+    layout->addWidget(closeButton_);
+    window->installEventFilter(this);
+}
+
+SavedNotice* SavedNotice::of(const QWidget* window) {
+    return window ? window->findChild<SavedNotice*>(QLatin1String(noticeName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+SavedNotice* SavedNotice::show(QWidget* window, const QString& path, FolderOpener openFolder) {
+    SavedNotice* notice = of(window);
+    if (!notice)
+        notice = new SavedNotice(window, std::move(openFolder));
+    else
+        notice->openFolder_ = std::move(openFolder);
+    notice->setPath(path);
+    notice->fitToWindow();
+    notice->QFrame::show();
+    notice->raise();
+    return notice;
+}
+
+QString SavedNotice::folder() const {
+    return QFileInfo(path_).absolutePath();
+}
+
+QString SavedNotice::text() const {
+    return savedInText(path_) + QStringLiteral(" — ") + openFolderText();
+}
+
+void SavedNotice::openFolder() {
+    if (openFolder_)
+        openFolder_(folder());
+}
+
+// The focus, when in the notice, goes on to the window's next control as the notice hides.
+void SavedNotice::dismiss() {
+    hide();
+}
+
+void SavedNotice::setPath(const QString& path) {
+    path_ = path;
+    setToolTip(savedInText(path));
+    line_->setAccessibleName(text());
+    fitToWindow();
+}
+
+// The path is shortened in its middle when the window is too narrow for all of it; the tip shows it whole.
+void SavedNotice::fitToWindow() {
+    const QWidget* window = parentWidget();
+    if (!window)
+        return;
+    setGeometry(0, window->height() - noticeHeight, window->width(), noticeHeight);
+    const QFontMetrics metrics(line_->font());
+    const QString link = QStringLiteral(" — <a href=\"pasta\">%1</a>").arg(openFolderText());
+    const int room =
+        window->width() - 60 - metrics.horizontalAdvance(QStringLiteral(" — ") + openFolderText());
+    const QString shown =
+        metrics.elidedText(savedInText(path_), Qt::ElideMiddle, std::max(room, 40)).toHtmlEscaped();
+    line_->setText(shown + link);
+}
+
+bool SavedNotice::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitToWindow();
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace jaravel
