@@ -208,9 +208,14 @@ void ElectricMotorWindow::chooseTariff(QToolButton* pressed, QToolButton* other,
         dialogs_.showError(QString::fromUtf8(e.what()));
         return;
     }
+    // Pressed from the keyboard, the button passes the focus to the first box of its panel.
+    const bool fromKeyboard = pressed->hasFocus();
     tariffPanel->show();
     greenTariffButton_->setEnabled(false);
     conventionalTariffButton_->setEnabled(false);
+    if (fromKeyboard)
+        (tariff == Tariff::Green ? greenConsumptionEdit_ : conventionalConsumptionEdit_)
+            ->setFocus(Qt::TabFocusReason);
 }
 
 void ElectricMotorWindow::acceptTariffPanel(Tariff tariff, QFrame* tariffPanel) {

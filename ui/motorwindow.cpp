@@ -55,9 +55,9 @@ void MotorWindow::storeMainRecord() {
     }
 }
 
+// The button keeps its look: a push button drawn as the default would look focused all the time.
 void MotorWindow::setDefaultButton(QPushButton* button) {
     defaultButton_ = button;
-    button->setDefault(true);
 }
 
 void MotorWindow::keyPressEvent(QKeyEvent* event) {
