@@ -15,7 +15,7 @@ namespace jaravel {
 
 namespace {
 
-constexpr int noticeHeight = 24;
+constexpr int noticeHeight = 20;
 const char* const noticeName = "savedNotice";
 
 } // namespace
@@ -71,17 +71,28 @@ SavedNotice* SavedNotice::of(const QWidget* window) {
                   : nullptr;
 }
 
-SavedNotice* SavedNotice::show(QWidget* window, const QString& path, FolderOpener openFolder) {
+SavedNotice* SavedNotice::show(QWidget* window, const QString& path, FolderOpener openFolder,
+                               const QWidget* over) {
     SavedNotice* notice = of(window);
     if (!notice)
         notice = new SavedNotice(window, std::move(openFolder));
     else
         notice->openFolder_ = std::move(openFolder);
+    if (over)
+        notice->over_ = over;
     notice->setPath(path);
     notice->fitToWindow();
     notice->QFrame::show();
     notice->raise();
     return notice;
+}
+
+void SavedNotice::placeOver(QWidget* window, const QWidget* over) {
+    SavedNotice* notice = of(window);
+    if (!notice)
+        notice = new SavedNotice(window, {});
+    notice->over_ = over;
+    notice->hide();
 }
 
 QString SavedNotice::folder() const {
@@ -114,7 +125,15 @@ void SavedNotice::fitToWindow() {
     const QWidget* window = parentWidget();
     if (!window)
         return;
-    setGeometry(0, window->height() - noticeHeight, window->width(), noticeHeight);
+    if (over_) {
+        const QRect area(over_->mapTo(window, QPoint(0, 0)), over_->size());
+        const int frame =
+            qobject_cast<const QFrame*>(over_) ? static_cast<const QFrame*>(over_)->frameWidth() : 0;
+        const QRect inside = area.adjusted(frame, frame, -frame, -frame);
+        setGeometry(inside.left(), inside.bottom() + 1 - noticeHeight, inside.width(), noticeHeight);
+    } else {
+        setGeometry(0, window->height() - noticeHeight, window->width(), noticeHeight);
+    }
     const QFontMetrics metrics(line_->font());
     const QString link = QStringLiteral(" — <a href=\"pasta\">%1</a>").arg(openFolderText());
     const int room =

@@ -18,9 +18,14 @@ public:
     // Opens a folder in the desktop's file manager (the windows hand over their dialogs' openFolder).
     using FolderOpener = std::function<void(const QString& folder)>;
 
-    // Shows the notice of `path` at the foot of `window`, over what lies there, in place of the one shown
-    // before. The notice follows the window's size and is left out of a printed picture of the window.
-    static SavedNotice* show(QWidget* window, const QString& path, FolderOpener openFolder);
+    // Shows the notice of `path` at the foot of `window` (or, given `over`, at the foot of that control of
+    // the window, inside its frame), over what lies there, in place of the one shown before. The notice
+    // follows the window's size and is left out of a printed picture of the window.
+    static SavedNotice* show(QWidget* window, const QString& path, FolderOpener openFolder,
+                             const QWidget* over = nullptr);
+    // Where the notices of `window` stand from now on: at the foot of `over`, a control of the window (a
+    // window whose foot holds buttons). Nothing is shown yet.
+    static void placeOver(QWidget* window, const QWidget* over);
     // The notice `window` shows now, or nullptr.
     static SavedNotice* of(const QWidget* window);
 
@@ -45,6 +50,7 @@ private:
     QToolButton* closeButton_;
     QString path_;
     FolderOpener openFolder_;
+    const QWidget* over_ = nullptr;
 };
 
 // The words of the line: "Salvo em %1" (%1 the path), and the link's.
@@ -53,8 +59,11 @@ QString openFolderText(); // "Abrir pasta"
 
 // The notice of `path` at the foot of `window`, whose folder the dialogs of the window open
 // (WindowDialogs::openFolder).
-template <typename Dialogs> SavedNotice* showSaved(QWidget* window, const QString& path, Dialogs& dialogs) {
-    return SavedNotice::show(window, path, [&dialogs](const QString& folder) { dialogs.openFolder(folder); });
+template <typename Dialogs>
+SavedNotice* showSaved(QWidget* window, const QString& path, Dialogs& dialogs,
+                       const QWidget* over = nullptr) {
+    return SavedNotice::show(
+        window, path, [&dialogs](const QString& folder) { dialogs.openFolder(folder); }, over);
 }
 
 } // namespace jaravel

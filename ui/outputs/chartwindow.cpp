@@ -20,6 +20,7 @@
 #include <QImageWriter>
 #include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -30,6 +31,57 @@
 
 namespace jaravel {
 
+namespace {
+
+// The chart's view: with the focus it draws a dotted frame inside its border, as the program's other
+// controls show theirs; the pictures taken of it (copied, saved, printed) leave the frame out.
+class ChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+
+    void setFocusFrameShown(bool shown) {
+        focusFrameShown_ = shown;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QChartView::paintEvent(event);
+        if (!focusFrameShown_ || !hasFocus())
+            return;
+        QPainter painter(viewport());
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(viewport()->rect().adjusted(2, 2, -3, -3));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QChartView::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QChartView::focusOutEvent(event);
+        viewport()->update();
+    }
+
+private:
+    bool focusFrameShown_ = true;
+};
+
+// The chart's pictures are taken without the focus frame.
+class WithoutFocusFrame {
+public:
+    explicit WithoutFocusFrame(QChartView* view) : view_(static_cast<ChartView*>(view)) {
+        view_->setFocusFrameShown(false);
+    }
+    ~WithoutFocusFrame() { view_->setFocusFrameShown(true); }
+    WithoutFocusFrame(const WithoutFocusFrame&) = delete;
+    WithoutFocusFrame& operator=(const WithoutFocusFrame&) = delete;
+
+private:
+    ChartView* view_;
+};
+
+} // namespace
+
 ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, Printers& printers,
                          QWidget* parent)
     : QWidget(parent), project_(project), dialogs_(dialogs), printers_(printers),
@@ -37,7 +89,7 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
     setUpFixedWindow(this, QStringLiteral("chartWindow"), QStringLiteral("Gráfico"), closableWindow, 632,
                      453);
 
-    chartView_ = new QChartView(evaluation_->chart(), this);
+    chartView_ = new ChartView(evaluation_->chart(), this);
     chartView_->setObjectName(QStringLiteral("chartView"));
     chartView_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     chartView_->setLineWidth(1);
@@ -79,6 +131,8 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
     connect(printAction, &QAction::triggered, this, &ChartWindow::printChart);
     connect(saveAction, &QAction::triggered, this, &ChartWindow::saveChartImage);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
+    // A file saved is said over the foot of the chart: the buttons fill the window's foot.
+    SavedNotice::placeOver(this, chartView_);
     // Esc does what "Fechar" does.
     connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::hide);
 }
@@ -106,6 +160,7 @@ void ChartWindow::showEvent(QShowEvent* event) {
 }
 
 QImage ChartWindow::chartImage() const {
+    const WithoutFocusFrame plain(chartView_);
     return chartView_->grab().toImage();
 }
 
@@ -114,6 +169,7 @@ void ChartWindow::copyChart() {
 }
 
 void ChartWindow::printChart() {
+    const WithoutFocusFrame plain(chartView_);
     printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, project_, dialogs_, printers_);
 }
 
