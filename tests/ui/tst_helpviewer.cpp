@@ -496,6 +496,14 @@ void TestHelpViewer::quotedNumbersAreThePrograms_data() {
     conventional.MOTOR = storedValue(Tariff::ConventionalA);
     QTest::newRow("conventional tariff A total") << decimal(evaluateCosts(conventional).CTOTAL);
     QTest::newRow("water per mm/day") << decimal(evaluateCosts(worked).CUSTOAGUA / worked.ETC);
+    // The worked example again with a real annual wage in place of its textbook one.
+    CostInputs realWage = worked;
+    realWage.SALARIO = 24000;
+    const std::vector<CostTerms> real =
+        evaluateLevels(Motor::Electric, Factor::Evapotranspiration, realWage, {4, 5, 6});
+    QTest::newRow("labour at a real wage") << decimal(real[0].MOBRA);
+    for (std::size_t j = 0; j < real.size(); ++j)
+        QTest::addRow("total at a real wage, level %d", int(j) + 1) << decimal(real[j].CTOTAL);
 }
 
 void TestHelpViewer::quotedNumbersAreThePrograms() {
