@@ -33,8 +33,9 @@ namespace jaravel {
 
 namespace {
 
-// The chart's view: with the focus it draws a dotted frame inside its border, as the program's other
-// controls show theirs; the pictures taken of it (copied, saved, printed) leave the frame out.
+// The chart's view: with the focus, reached by the keyboard, it draws a dotted frame inside its border, as
+// the program's other controls show theirs; the pictures taken of it (copied, saved, printed) leave the frame
+// out.
 class ChartView : public QChartView {
 public:
     using QChartView::QChartView;
@@ -47,7 +48,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QChartView::paintEvent(event);
-        if (!focusFrameShown_ || !hasFocus())
+        // As the style marks the buttons: once the keyboard has moved the focus in the window.
+        if (!focusFrameShown_ || !hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
             return;
         QPainter painter(viewport());
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
