@@ -1089,9 +1089,18 @@ void TestResultsWindow::savedFileSaysWhere() {
     QCOMPARE(notice->geometry().bottom(), results()->rect().bottom());
     QCOMPARE(notice->width(), results()->width());
     QVERIFY(notice->geometry().top() > find("exportButton")->geometry().bottom());
-    // The link opens the folder, through the window's dialogs.
+    // The link opens the folder, through the window's dialogs; the keyboard reaches it after the buttons.
     emit line->linkActivated(QStringLiteral("pasta"));
     QCOMPARE(dialogs().openedFolders, QStringList{dir.path()});
+    find("exportButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find("exportButton"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), line);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(dialogs().openedFolders, (QStringList{dir.path(), dir.path()}));
+    // Its two stops show the focus, and Tab goes on round the window.
+    find("exportButton")->setFocus(Qt::TabFocusReason);
+    const QString fault = walkTabOrder({"savedNoticeLine", "savedNoticeCloseButton", "levelCostGrid"});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QTest::mouseClick(child<QToolButton>(notice, "savedNoticeCloseButton"), Qt::LeftButton);
     QVERIFY(!notice->isVisible());
     QVERIFY(results()->isVisible());

@@ -6,7 +6,10 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -17,6 +20,34 @@ namespace {
 
 constexpr int noticeHeight = 20;
 const char* const noticeName = "savedNotice";
+
+// The line with its link: a click on the link, or Enter or Space while the line has the focus, opens the
+// folder; with the focus the line draws a dotted frame, as the program's other controls mark theirs.
+class NoticeLine : public QLabel {
+public:
+    explicit NoticeLine(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool press = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                            event->key() == Qt::Key_Space) &&
+                           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!press) {
+            QLabel::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        emit linkActivated(QStringLiteral("pasta"));
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 1, -1, -2));
+    }
+};
 
 } // namespace
 
@@ -40,12 +71,12 @@ SavedNotice::SavedNotice(QWidget* window, FolderOpener opener)
     colours.setColor(QPalette::WindowText, QColor(64, 64, 64));
     setPalette(colours);
 
-    line_ = new QLabel(this);
+    line_ = new NoticeLine(this);
     line_->setObjectName(QStringLiteral("savedNoticeLine"));
     line_->setFont(sansFont());
     line_->setTextFormat(Qt::RichText);
-    // The link is reached by Tab too, and Enter opens the folder.
-    line_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // The link is clicked; the line is reached by Tab, and Enter opens the folder.
+    line_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     line_->setFocusPolicy(Qt::TabFocus);
     connect(line_, &QLabel::linkActivated, this, [this] { openFolder(); });
 
