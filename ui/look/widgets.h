@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QRect>
 #include <QString>
-
 #include <QToolButton>
 
 #include <initializer_list>
