@@ -615,9 +615,10 @@ void BoundGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     if (!keep) {
         refusedEditor_ = nullptr;
         // Tab out of the last cell's editor (Shift+Tab out of the first's) leaves the grid, as it does
-        // when no cell is being edited.
-        const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && atTabEnd(true)) ||
-                             (hint == QAbstractItemDelegate::EditPreviousItem && atTabEnd(false));
+        // when no cell is being edited; a grid that Tab does not walk is left from any cell's editor.
+        const bool walks = tabKeyNavigation();
+        const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && (!walks || atTabEnd(true))) ||
+                             (hint == QAbstractItemDelegate::EditPreviousItem && (!walks || atTabEnd(false)));
         QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
         if (leaving)
             QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);

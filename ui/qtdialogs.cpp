@@ -5,6 +5,7 @@
 #include "ui/recentprojects.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace jaravel {
 
@@ -175,6 +177,10 @@ std::optional<WindowDialogs::ReportHeading> QtDialogs::askReportHeading(const Re
         return std::nullopt;
     return ReportHeading{client->text().trimmed(), consultant->text().trimmed(),
                          registration->text().trimmed(), increase};
+}
+
+void QtDialogs::openFolder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace jaravel

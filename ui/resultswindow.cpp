@@ -8,6 +8,7 @@
 #include "results/reportdetails.h"
 #include "ui/boundcontrols.h"
 #include "ui/gridcopy.h"
+#include "ui/look/savednotice.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
 #include "ui/resultoutputs.h"
@@ -111,13 +112,12 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
         {reportButton_, {400, 436, 86, 25}},
         {exportButton_, {491, 436, 86, 25}},
     });
-    setTabOrder(levelCostGrid_, increaseGrid_);
-    setTabOrder(increaseGrid_, closeButton_);
-    setTabOrder(closeButton_, analysisButton_);
-    setTabOrder(analysisButton_, chartButton_);
-    setTabOrder(chartButton_, printButton_);
-    setTabOrder(printButton_, reportButton_);
-    setTabOrder(reportButton_, exportButton_);
+    // Tab leaves the level/cost grid at once, as it leaves the other (the arrows move inside).
+    levelCostGrid_->setTabKeyNavigation(false);
+    chainTabOrder({levelCostGrid_, increaseGrid_, closeButton_, analysisButton_, chartButton_, printButton_,
+                   reportButton_, exportButton_});
+    // Esc closes the window, as "Fechar" does.
+    connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::close);
 
     connect(chartButton_, &QPushButton::clicked, this, &ResultsWindow::chartRequested);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -248,6 +248,7 @@ std::optional<QString> ResultsWindow::askOutputFile(const QString& title, const 
          (proposed.isEmpty() ? QStringLiteral("avaliacao") : proposed) + QLatin1Char('.') + suffix});
 }
 
+// A file stored is said in the window's foot, with its folder a click away.
 bool ResultsWindow::storeFile(const QString& file, const QByteArray& bytes) {
     try {
         storeOutputFile(file, bytes, project_);
@@ -255,6 +256,7 @@ bool ResultsWindow::storeFile(const QString& file, const QByteArray& bytes) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
         return false;
     }
+    showSaved(this, file, dialogs_);
     return true;
 }
 
