@@ -519,17 +519,226 @@ Investment investment(const ProjectTables& project, const FactorChoice& choice, 
 
 // ---- The texts
 
-InvestmentTexts investmentTexts(const Investment& investment, QChar /*mark*/) {
+namespace {
+
+const QChar comma = QLatin1Char(',');
+
+// "1 ano", "8 anos".
+QString yearsText(int years) {
+    return years == 1 ? QStringLiteral("1 ano") : QStringLiteral("%1 anos").arg(years);
+}
+
+// A payback or any other count of years with its fraction: to 0,01 year, as money is shown.
+QString fractionalYears(double years, QChar mark) {
+    return formatMoney(years, mark) + QStringLiteral(" anos");
+}
+
+QString moneyPerHectare(double value, QChar mark) {
+    return formatMoney(value, mark) + QStringLiteral(" R$/ha");
+}
+
+QString ratePerYear(double percent, QChar mark) {
+    return formatPercentage(percent, mark) + QStringLiteral(" % a.a.");
+}
+
+QString notWithin(int horizon) {
+    return QString::fromUtf8("não se paga em %1").arg(yearsText(horizon));
+}
+
+// "1, 2 e 3".
+QString yearList(const std::vector<int>& years) {
+    QStringList parts;
+    for (int y : years)
+        parts << QString::number(y);
+    if (parts.size() <= 1)
+        return parts.join(QString());
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+
+QString amortizationName(Amortization system) {
+    return system == Amortization::Sac ? QStringLiteral("SAC") : QStringLiteral("Price");
+}
+
+QString subtitleOf(const Investment& v) {
+    QString s = optionHeading(v.option) + QString::fromUtf8(", nível %1").arg(v.level);
+    if (!v.ok())
+        return s;
+    s += QStringLiteral(" (") + levelLabel(v.factor, v.levelValue, comma) + QStringLiteral(")");
+    s += QString::fromUtf8(": produtividade de sequeiro de %1, aumento de produção esperado de %2 %")
+             .arg(formatProductivityGrouped(v.productivity, comma) + QStringLiteral(" kg/ha"),
+                  formatPercentage(v.expectedIncrease, comma));
+    s += v.yearsToFull == 1 ? QString::fromUtf8(" desde o primeiro ano")
+                            : QString::fromUtf8(", pleno em %1").arg(yearsText(v.yearsToFull));
+    s += QString::fromUtf8(", horizonte de %1, TMA de %2")
+             .arg(yearsText(v.horizon), ratePerYear(v.discountRate, comma));
+    return s;
+}
+
+} // namespace
+
+InvestmentTexts investmentTexts(const Investment& v, QChar mark) {
     InvestmentTexts t;
     t.title = uiText(investmentTitle);
-    t.subtitle = optionHeading(investment.option);
-    if (!investment.ok())
-        t.notes << investment.error;
+    t.subtitle = subtitleOf(v);
+    t.indicatorTable.title = t.title;
+    t.indicatorTable.subtitle = t.subtitle;
+    if (!v.ok()) {
+        t.notes << v.error;
+        t.indicatorTable.notes << v.error;
+        return t;
+    }
+
+    // The indicators and the sentences of those that are not there.
+    QString irrReason = v.irrNotDefined;
+    const QString prefix = QString::fromUtf8("A TIR não é definida: ");
+    if (irrReason.startsWith(prefix))
+        irrReason = irrReason.mid(prefix.size()).chopped(1);
+    t.indicators = {
+        {QStringLiteral("VPL"), moneyPerHectare(v.npv, mark), {}},
+        {QStringLiteral("VPL anualizado"),
+         formatMoney(v.annualizedNpv, mark) + QStringLiteral(" R$/ha/ano"),
+         {}},
+        {QStringLiteral("TIR"), v.irr ? ratePerYear(*v.irr, mark) : QString::fromUtf8("não definida"),
+         v.irr ? QString() : irrReason},
+        {QStringLiteral("Payback simples"),
+         v.simplePayback ? fractionalYears(*v.simplePayback, mark) : notWithin(v.horizon),
+         {}},
+        {QStringLiteral("Payback descontado"),
+         v.discountedPayback ? fractionalYears(*v.discountedPayback, mark) : notWithin(v.horizon),
+         {}},
+        {QString::fromUtf8("Relação benefício/custo"),
+         v.benefitCost ? formatMoney(*v.benefitCost, mark) : QString::fromUtf8("não definida"),
+         v.benefitCost ? QString() : QString::fromUtf8("sem investimento nem custo operacional")},
+    };
+    t.indicatorTable.headings << QStringLiteral("Indicador") << QStringLiteral("Valor");
+    for (const InvestmentIndicator& i : t.indicators)
+        t.indicatorTable.rows.push_back({i.caption, i.value});
+    if (!v.irr)
+        t.notes << v.irrNotDefined;
+    if (!v.simplePayback)
+        t.notes << QString::fromUtf8("O investimento não se paga em %1 (payback simples).")
+                       .arg(yearsText(v.horizon));
+    else if (!v.discountedPayback)
+        t.notes << QString::fromUtf8(
+                       "Descontado à TMA, o investimento não se paga em %1 (payback descontado).")
+                       .arg(yearsText(v.horizon));
+    if (!v.benefitCost)
+        t.notes << QString::fromUtf8(
+            "A relação benefício/custo não é definida: não há investimento nem custo "
+            "operacional.");
+    t.indicatorTable.notes = t.notes;
+
+    // The cash flow.
+    AnalysisTable& f = t.flowTable;
+    f.title = QStringLiteral("Fluxo de caixa");
+    f.subtitle = t.subtitle;
+    f.headings << QStringLiteral("Ano") << QStringLiteral("Investimento (R$/ha)")
+               << QString::fromUtf8("Benefício (R$/ha)") << QStringLiteral("Custo operacional (R$/ha)")
+               << QStringLiteral("Valor residual (R$/ha)") << QStringLiteral("Fluxo (R$/ha)")
+               << QStringLiteral("Fluxo descontado (R$/ha)") << QStringLiteral("Acumulado (R$/ha)")
+               << QStringLiteral("Acumulado descontado (R$/ha)");
+    for (const CashFlowYear& y : v.flow)
+        f.rows.push_back({QString::number(y.year), formatMoney(y.investment, mark),
+                          formatMoney(y.benefit, mark), formatMoney(y.operatingCost, mark),
+                          formatMoney(y.residualValue, mark), formatMoney(y.flow, mark),
+                          formatMoney(y.discountedFlow, mark), formatMoney(y.cumulative, mark),
+                          formatMoney(y.cumulativeDiscounted, mark)});
+    f.notes << QString::fromUtf8("Investimento: sistema de %1 (vida útil de %2 anos)")
+                       .arg(moneyPerHectare(v.systemPrice, comma), formatGeneral(v.systemLife, comma)) +
+                   (v.networkPrice > 0 ? QString::fromUtf8(" e rede elétrica de %1 (vida útil de %2 anos)")
+                                             .arg(moneyPerHectare(v.networkPrice, comma),
+                                                  formatGeneral(v.networkLife, comma))
+                                       : QString()) +
+                   QString::fromUtf8(", comprados de novo ao fim de cada vida útil arredondada para cima; no "
+                                     "último ano volta o valor residual linear.");
+    f.notes << QString::fromUtf8("Custo operacional: o custo variável do nível, %1 R$/ha/ano.")
+                   .arg(formatMoney(v.variableCost, comma));
+
+    // The grid.
+    AnalysisTable& g = t.gridTable;
+    g.title = QString::fromUtf8("VPL por nível e produtividade (R$/ha)");
+    g.subtitle = optionHeading(v.option);
+    g.headings << uiText(factorInfo(v.factor).caption) +
+                      (uiText(factorInfo(v.factor).unit).isEmpty()
+                           ? QString()
+                           : QStringLiteral(" (") + uiText(factorInfo(v.factor).unit) + QLatin1Char(')'));
+    for (double p : v.productivities)
+        g.headings << QString::fromUtf8("VPL com %1 kg/ha").arg(formatProductivity(p, mark));
+    g.headings << QString::fromUtf8("VPL ≥ 0 a partir de (kg/ha)");
+    for (std::size_t j = 0; j < v.npvByLevel.size(); ++j) {
+        QStringList row{levelLabel(v.factor, v.levelValues[j], mark)};
+        for (double npv : v.npvByLevel[j])
+            row << formatMoney(npv, mark);
+        const std::optional<double>& b = v.breakEvenProductivity[j];
+        row << (!b ? QString() : *b <= 0 ? QStringLiteral("qualquer") : formatProductivity(*b, mark));
+        g.rows.push_back(row);
+    }
+    for (std::size_t j = 0; j < v.npvByLevel.size(); ++j) {
+        const QString at = levelLabel(v.factor, v.levelValues[j], comma);
+        const std::optional<double>& b = v.breakEvenProductivity[j];
+        if (!b)
+            g.notes << QString::fromUtf8("Com %1, o VPL não cresce com a produtividade.").arg(at);
+        else if (*b <= 0)
+            g.notes << QString::fromUtf8(
+                           "Com %1, o investimento se paga em qualquer produtividade de sequeiro.")
+                           .arg(at);
+        else
+            g.notes << QString::fromUtf8("Com %1, o investimento se paga (VPL ≥ 0) a partir de %2 kg/ha de "
+                                         "produtividade de sequeiro.")
+                           .arg(at, formatProductivityGrouped(*b, comma));
+    }
+
+    // The loan.
+    if (v.loan) {
+        const Loan& loan = *v.loan;
+        AnalysisTable l;
+        l.title = QStringLiteral("Financiamento");
+        l.subtitle =
+            QString::fromUtf8("%1 % do investimento inicial (%2), juros de %3, prazo de %4 com %5 de "
+                              "carência, %6")
+                .arg(formatPercentage(loan.terms.sharePercent, comma), moneyPerHectare(loan.principal, comma),
+                     ratePerYear(loan.terms.ratePercent, comma), yearsText(loan.terms.termYears),
+                     yearsText(loan.terms.graceYears), amortizationName(loan.terms.system));
+        l.headings << QStringLiteral("Ano") << QStringLiteral("Saldo devedor (R$/ha)")
+                   << QStringLiteral("Juros (R$/ha)") << QString::fromUtf8("Amortização (R$/ha)")
+                   << QString::fromUtf8("Prestação (R$/ha)") << QStringLiteral("Fluxo do projeto (R$/ha)")
+                   << QStringLiteral("Fluxo do produtor (R$/ha)");
+        for (std::size_t t2 = 0; t2 < loan.farmerFlow.size(); ++t2) {
+            QStringList row{QString::number(t2)};
+            if (t2 < loan.years.size()) {
+                const LoanYear& y = loan.years[t2];
+                row << formatMoney(y.balance, mark) << formatMoney(y.interest, mark)
+                    << formatMoney(y.amortization, mark) << formatMoney(y.instalment, mark);
+            } else {
+                row << QString() << QString() << QString() << QString();
+            }
+            row << formatMoney(v.flow[t2].flow, mark) << formatMoney(loan.farmerFlow[t2], mark);
+            l.rows.push_back(row);
+        }
+        l.notes << QString::fromUtf8("VPL do produtor, com o financiamento: %1.")
+                       .arg(moneyPerHectare(loan.farmerNpv, comma));
+        QString covered;
+        if (loan.uncoveredYears.empty())
+            covered =
+                QString::fromUtf8("O fluxo do projeto cobre a prestação em todos os anos do financiamento.");
+        else if (loan.uncoveredYears.size() == 1)
+            covered = QString::fromUtf8("O fluxo do projeto não cobre a prestação no ano %1.")
+                          .arg(loan.uncoveredYears.front());
+        else
+            covered = QString::fromUtf8("O fluxo do projeto não cobre a prestação nos anos %1.")
+                          .arg(yearList(loan.uncoveredYears));
+        l.notes << covered;
+        t.notes << covered;
+        t.loanTable = std::move(l);
+    }
     return t;
 }
 
 std::vector<AnalysisTable> investmentTables(const Investment& investment, QChar mark) {
     const InvestmentTexts t = investmentTexts(investment, mark);
+    if (!investment.ok())
+        return {t.indicatorTable};
     std::vector<AnalysisTable> out{t.indicatorTable, t.flowTable, t.gridTable};
     if (t.loanTable)
         out.push_back(*t.loanTable);
