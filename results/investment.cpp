@@ -20,6 +20,11 @@ namespace {
 
 // ---- The settings' rules
 
+// "1 ano", "8 anos".
+QString yearsText(int years) {
+    return years == 1 ? QStringLiteral("1 ano") : QStringLiteral("%1 anos").arg(years);
+}
+
 QString number(double v) {
     return formatGeneral(v, QLatin1Char(','));
 }
@@ -45,11 +50,10 @@ std::optional<InvestmentProblem> rateProblem(InvestmentField field, double value
 }
 
 InvestmentProblem termPastHorizon(int term, int horizon) {
-    return InvestmentProblem{InvestmentField::LoanTerm,
-                             QString::fromUtf8("O prazo do financiamento (%1 anos) deve ser no máximo o "
-                                               "horizonte (%2 anos).")
-                                 .arg(term)
-                                 .arg(horizon)};
+    return InvestmentProblem{
+        InvestmentField::LoanTerm,
+        QString::fromUtf8("O prazo do financiamento (%1) deve ser no máximo o horizonte (%2).")
+            .arg(yearsText(term), yearsText(horizon))};
 }
 
 // ---- The level's values
@@ -82,16 +86,21 @@ LevelValues levelValues(const AnalysisInputs& in, MotorOption option, const Opti
     return v;
 }
 
+// The life rounded up, kept within the horizons allowed (a life not yet checked against its range, even one
+// that is not a number, gives one of them).
 int defaultHorizon(double systemLife) {
-    return std::clamp(static_cast<int>(std::ceil(systemLife)), minimumHorizon, maximumHorizon);
+    if (!(systemLife < maximumHorizon))
+        return maximumHorizon;
+    return std::max(minimumHorizon, static_cast<int>(std::ceil(systemLife)));
 }
 
 // The purchases of one item (the system, the network) over years 0..H and what is left of it at H.
 void addPurchases(std::vector<CashFlowYear>& flow, double price, double life) {
-    if (price == 0 || life <= 0)
+    if (price == 0 || !(life > 0))
         return;
     const int horizon = static_cast<int>(flow.size()) - 1;
-    const int every = std::max(1, static_cast<int>(std::ceil(life)));
+    // A life past the horizon is bought once (and is never cast past what an int holds).
+    const int every = life >= horizon ? horizon + 1 : std::max(1, static_cast<int>(std::ceil(life)));
     int last = 0;
     for (int year = 0; year < horizon || year == 0; year += every) {
         flow[static_cast<std::size_t>(year)].investment += price;
@@ -299,11 +308,10 @@ std::optional<InvestmentProblem> investmentSettingsProblem(const InvestmentSetti
             InvestmentField::GraceYears,
             sentence(InvestmentField::GraceYears, QString::fromUtf8("deve ser 0 ou mais"))};
     if (f.termYears <= f.graceYears)
-        return InvestmentProblem{InvestmentField::LoanTerm,
-                                 QString::fromUtf8("O prazo do financiamento (%1 anos) deve ser maior que a "
-                                                   "carência (%2 anos).")
-                                     .arg(f.termYears)
-                                     .arg(f.graceYears)};
+        return InvestmentProblem{
+            InvestmentField::LoanTerm,
+            QString::fromUtf8("O prazo do financiamento (%1) deve ser maior que a carência (%2).")
+                .arg(yearsText(f.termYears), yearsText(f.graceYears))};
     if (s.horizon && f.termYears > *s.horizon)
         return termPastHorizon(f.termYears, *s.horizon);
     return std::nullopt;
@@ -418,7 +426,10 @@ Investment investment(const AnalysisInputs& in, MotorOption option, const Invest
     r.level = s.level;
     r.yearsToFull = s.yearsToFull;
     r.productivities = buildProductionIncrease(in.increase, {}, 0).productivities;
-    if (const std::optional<InvestmentProblem> p = investmentSettingsProblem(in, option, s)) {
+    // The settings on their own, then the option's values, then the settings against those values (a
+    // loan's term against the level's system life), so that a value out of its range is named as such.
+    if (const std::optional<InvestmentProblem> p =
+            investmentSettingsProblem(s, static_cast<int>(in.levels.size()))) {
         r.error = p->message;
         r.problem = p->field;
         return r;
@@ -426,6 +437,11 @@ Investment investment(const AnalysisInputs& in, MotorOption option, const Invest
     const OptionTerms terms = optionTerms(in, option);
     if (!terms.ok()) {
         r.error = terms.problem();
+        return r;
+    }
+    if (const std::optional<InvestmentProblem> p = investmentSettingsProblem(in, option, s)) {
+        r.error = p->message;
+        r.problem = p->field;
         return r;
     }
     try {
@@ -532,11 +548,6 @@ Investment investment(const ProjectTables& project, const FactorChoice& choice, 
 namespace {
 
 const QChar comma = QLatin1Char(',');
-
-// "1 ano", "8 anos".
-QString yearsText(int years) {
-    return years == 1 ? QStringLiteral("1 ano") : QStringLiteral("%1 anos").arg(years);
-}
 
 // A payback or any other count of years with its fraction: to 0,01 year, as money is shown.
 QString fractionalYears(double years, QChar mark) {

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -678,6 +679,12 @@ INSTANTIATE_TEST_SUITE_P(
                         s.financing->graceYears = 3;
                     },
                     F::LoanTerm, "O prazo do financiamento (3 anos) deve ser maior que a carência (3 anos)."},
+        RefusalCase{"a year of term and a year of grace",
+                    [](InvestmentSettings& s) {
+                        s.financing->termYears = 1;
+                        s.financing->graceYears = 1;
+                    },
+                    F::LoanTerm, "O prazo do financiamento (1 ano) deve ser maior que a carência (1 ano)."},
         RefusalCase{"term past the default horizon",
                     [](InvestmentSettings& s) { s.financing->termYears = 11; }, F::LoanTerm,
                     "O prazo do financiamento (11 anos) deve ser no máximo o horizonte (10 anos)."},
@@ -703,6 +710,21 @@ TEST(Investment, SettingsAtTheirEdgesAreTaken) {
     const Investment w = investment(worked(), diesel, st);
     EXPECT_TRUE(w.ok()) << s(w.error);
     EXPECT_TRUE(std::isfinite(w.npv));
+}
+
+// A system life far out of its range (not the chosen factor, so not checked by the settings) is named by
+// the range check, with a loan whose term is held to the horizon that life would give: nothing is cast
+// out of an int's range on the way.
+TEST(Investment, ALifeOutOfItsRangeIsNamedBeforeItIsUsed) {
+    for (double life : {1e308, std::numeric_limits<double>::quiet_NaN(), -5.0}) {
+        AnalysisInputs in = worked();
+        in.model.VUTIL = life;
+        InvestmentSettings st = settings(100);
+        st.financing = Financing{50, 10, 4, 1, Amortization::Sac};
+        const Investment v = investment(in, diesel, st);
+        EXPECT_FALSE(v.ok());
+        EXPECT_TRUE(v.error.startsWith(QString::fromUtf8("Vida Útil do sistema (anos) deve "))) << s(v.error);
+    }
 }
 
 TEST(Investment, AnIncompleteOptionIsNamed) {
