@@ -345,35 +345,45 @@ std::optional<double> internalRateOfReturn(const std::vector<double>& flow, QStr
                 first = last;
         }
     auto at = [&](double u) { return signOf(scaledPolynomial(flow, std::exp(u))); };
-    double lo = -1, hi = 1;
-    while (at(lo) != first && at(lo) != 0 && lo > -700)
-        lo *= 2;
-    while (at(hi) != last && at(hi) != 0 && hi < 700)
-        hi *= 2;
-    if (at(lo) == 0)
-        return std::expm1(-lo) * 100;
-    if (at(hi) == 0)
-        return std::expm1(-hi) * 100;
-    if (at(lo) != first || at(hi) != last) {
+    // u within ±700: every rate from just above −100 % to about 1e306 % a.a. is a finite double.
+    constexpr double reach = 700;
+    const auto outOfReach = [&] {
         if (whyNot)
             *whyNot = QString::fromUtf8("A TIR não é definida: a taxa que zera o VPL está fora de qualquer "
                                         "valor representável.");
         return std::nullopt;
-    }
+    };
+    const auto rateAt = [&](double u) -> std::optional<double> {
+        const double rate = std::expm1(-u) * 100;
+        if (!std::isfinite(rate) || rate <= -100)
+            return outOfReach();
+        return rate;
+    };
+    double lo = -1, hi = 1;
+    while (at(lo) != first && at(lo) != 0 && lo > -reach)
+        lo = std::max(lo * 2, -reach);
+    while (at(hi) != last && at(hi) != 0 && hi < reach)
+        hi = std::min(hi * 2, reach);
+    if (at(lo) == 0)
+        return rateAt(lo);
+    if (at(hi) == 0)
+        return rateAt(hi);
+    if (at(lo) != first || at(hi) != last)
+        return outOfReach();
     for (int i = 0; i < 400; ++i) {
         const double mid = lo + (hi - lo) / 2;
         if (mid <= lo || mid >= hi)
             break;
         const int s = at(mid);
         if (s == 0)
-            return std::expm1(-mid) * 100;
+            return rateAt(mid);
         (s == first ? lo : hi) = mid;
         // The rate r = e^(−u) − 1 to far better than 1e-10 (relative above 1).
         const double rLo = std::expm1(-lo), rHi = std::expm1(-hi);
         if (rLo - rHi <= 1e-14 * std::max(1.0, std::fabs(rHi)))
             break;
     }
-    return std::expm1(-(lo + (hi - lo) / 2)) * 100;
+    return rateAt(lo + (hi - lo) / 2);
 }
 
 std::optional<double> paybackYears(const std::vector<double>& cumulative) {

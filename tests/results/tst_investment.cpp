@@ -176,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Zeros do not count as a change of sign; a loan seen from the bank (+ then −) has a rate too:
         // 100 now, 121 in two years: 10 %.
         IrrCase{"zeros between", {0, -100, 0, 121}, 10.0, ""}, IrrCase{"borrowed", {100, 0, -121}, 10.0, ""},
+        // A system that costs next to nothing (a denormal) pays back more than any double can count.
+        IrrCase{"past any representable rate",
+                {-2.7310666073065611e-311, 396.1, 396.1},
+                std::nullopt,
+                "A TIR não é definida: a taxa que zera o VPL está fora de qualquer valor representável."},
+        // And a flow that gives back next to nothing: the rate is −100 % to the last bit.
+        IrrCase{"all but nothing back",
+                {-1e7, 1e-300},
+                std::nullopt,
+                "A TIR não é definida: a taxa que zera o VPL está fora de qualquer valor representável."},
         IrrCase{"only outflows",
                 {-100, -10, -10},
                 std::nullopt,
