@@ -344,14 +344,17 @@ QString sectionHeading(const QString& title, bool newPage) {
         .arg(newPage ? QStringLiteral(" style='page-break-before: always;'") : QString(), escaped(title));
 }
 
-// One analysis as the other views show it: its title, what it is for, the table and the sentences under it.
-// The first column, the names of the rows, takes `firstColumn` per cent of the width.
-QString analysisHtml(const AnalysisTable& table, bool newPage = false, int firstColumn = 0) {
+// One analysis as the other views show it: its title, what it is for, its chart (`chart`, a placeholder, as
+// the analysis window shows it above the table), the table and the sentences under it. The first column,
+// the names of the rows, takes `firstColumn` per cent of the width.
+QString analysisHtml(const AnalysisTable& table, bool newPage = false, int firstColumn = 0,
+                     const QString& chart = {}) {
     QString html;
     if (!table.title.isEmpty())
         html += sectionHeading(table.title, newPage);
     if (!table.subtitle.isEmpty())
         html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(table.subtitle));
+    html += chart;
     if (!table.headings.isEmpty()) {
         html += QStringLiteral("<table width='100%' %1><thead><tr>").arg(tableStyle);
         for (qsizetype c = 0; c < table.headings.size(); ++c)
@@ -456,12 +459,9 @@ QString comparisonHtml(const Analysis& analysis, bool newPage) {
     return analysisHtml(levelsAsColumns(comparisonTable(analysis.comparison, reportMark), 1), newPage, 30);
 }
 
-// "Composição do custo": the parts of at most four levels side by side, the bars under the table.
+// "Composição do custo": the bars, then the parts of at most four levels side by side.
 QString compositionHtml(const Analysis& analysis, ReportCharts& charts) {
-    QString html;
-    for (const AnalysisTable& part :
-         splitByLevels(compositionTable(analysis.composition, reportMark), 1, 2, 4))
-        html += analysisHtml(part, false, 16);
+    QString chartHtml;
     if (!analysis.composition.levels.empty()) {
         QChart* chart = ReportCharts::analysisChart();
         drawCompositionChart(chart, analysis.composition, reportMark);
@@ -471,23 +471,29 @@ QString compositionHtml(const Analysis& analysis, ReportCharts& charts) {
                 levels->setTruncateLabels(false);
                 levels->setLabelsFont(sansFont(6));
             }
-        html += charts.place(chart, analysisChartSize, charts.pageWidth * analysisChartShare);
+        chartHtml = charts.place(chart, analysisChartSize, charts.pageWidth * analysisChartShare);
+    }
+    QString html;
+    for (const AnalysisTable& part :
+         splitByLevels(compositionTable(analysis.composition, reportMark), 1, 2, 4)) {
+        html += analysisHtml(part, false, 16, chartHtml);
+        chartHtml.clear();
     }
     return html;
 }
 
-// "O que mais pesa": the table, the tornado under it.
+// "O que mais pesa": the tornado, then the table.
 QString sensitivityHtml(const Analysis& analysis, ReportCharts& charts) {
-    QString html = analysisHtml(sensitivityTable(analysis.sensitivity, reportMark), false, 34);
+    QString chartHtml;
     if (!analysis.sensitivity.effects.empty()) {
         QChart* chart = ReportCharts::analysisChart();
         drawSensitivityChart(chart, analysis.sensitivity, reportMark);
         // One bar pair per input charted: a taller chart for more of them.
         const std::size_t bars = std::min(analysis.sensitivity.effects.size(), chartedEffects);
-        const QSizeF drawnAt(analysisChartSize.width(), 150 + 26 * static_cast<qreal>(bars));
-        html += charts.place(chart, drawnAt, charts.pageWidth * analysisChartShare);
+        const QSizeF drawnAt(analysisChartSize.width(), 130 + 22 * static_cast<qreal>(bars));
+        chartHtml = charts.place(chart, drawnAt, charts.pageWidth * analysisChartShare);
     }
-    return html;
+    return analysisHtml(sensitivityTable(analysis.sensitivity, reportMark), false, 34, chartHtml);
 }
 
 // The analyses that follow the answer, from a new page: whether it pays (with an expected increase), which
@@ -654,9 +660,11 @@ qreal keptWithHeading(QTextDocument& document, const QTextBlock& heading) {
     return bottom;
 }
 
-// A heading left at the foot of a page, its table or its lines on the next, starts that page instead.
-void keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
+// A heading left at the foot of a page, its table or its lines on the next, starts that page instead. True
+// when a heading was moved.
+bool keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
+    bool moved = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block.blockFormat().headingLevel() == 0 || !block.next().isValid())
             continue;
@@ -667,8 +675,10 @@ void keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
             QTextBlockFormat format;
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).mergeBlockFormat(format);
+            moved = true;
         }
     }
+    return moved;
 }
 
 // How much of its last page the document fills, 0 to 1.
@@ -731,10 +741,15 @@ struct LaidOutReport {
         // Each chart stands where the document holds its object character; the answer's is the first.
         placeCharts(document);
         fitChartOnFirstPage(document, charts.objects, 0, bodyHeight);
-        keepHeadingsWithWhatFollows(document, bodyHeight);
-        // Laid out again whole, once: the layouts made piecemeal above can leave a paragraph after a table
-        // cut by a page where it stood before, and it would be drawn on no page.
-        document.markContentsDirty(0, document.characterCount());
+        // Laid out again whole after each pass: the layouts made piecemeal while headings move can leave a
+        // paragraph after a table cut by a page where it stood before (it would be drawn on no page), and
+        // the whole layout can leave another heading at a page's foot.
+        for (int pass = 0; pass < 4; ++pass) {
+            const bool moved = keepHeadingsWithWhatFollows(document, bodyHeight);
+            document.markContentsDirty(0, document.characterCount());
+            if (!moved)
+                break;
+        }
     }
 };
 
