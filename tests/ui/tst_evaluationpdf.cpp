@@ -562,6 +562,35 @@ private slots:
         QVERIFY2(lastLines.size() > 8, qPrintable(pages.back()));
     }
 
+    // A last page that would hold a few lines is pulled back onto the pages before it (the report is set
+    // in a smaller face when that takes a page less): these evaluations would end on a page filled less than
+    // a tenth.
+    void lastPageIsNotNearlyEmpty_data() {
+        QTest::addColumn<Motor>("motor");
+        QTest::addColumn<Factor>("factor");
+        QTest::addColumn<QList<double>>("levels");
+        QTest::newRow("diesel, five levels")
+            << Motor::Diesel << Factor::Evapotranspiration << QList<double>{2, 3, 4, 5, 6};
+        QTest::newRow("electric, seven system prices")
+            << Motor::Electric << Factor::SystemPrice
+            << QList<double>{2500, 3000, 3500, 4000, 4500, 5000, 5500};
+    }
+    void lastPageIsNotNearlyEmpty() {
+        QFETCH(Motor, motor);
+        QFETCH(Factor, factor);
+        QFETCH(QList<double>, levels);
+        const auto e =
+            evaluate(motor, std::nullopt, factor, std::vector<double>(levels.begin(), levels.end()));
+        QCOMPARE(e->record.levels.size(), std::size_t(levels.size()));
+        const QStringList pages = e->text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() > 2);
+        QStringList lastLines = pages.back().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lastLines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+        QVERIFY2(lastLines.size() > 12, qPrintable(pages.back()));
+        // Nothing is lost on the way: the inputs still end the report.
+        QVERIFY(simplified(pages.back()).contains(QStringLiteral("Nível %1").arg(levels.size())));
+    }
+
     // Productivities are written as a Brazilian reads them, thousands grouped by a point: in the table of
     // page 1 (to 0,1, the tenth only when it is not 0) and among the inputs (as typed).
     void productivitiesGroupThousands_data() {
