@@ -660,8 +660,21 @@ qreal keptWithHeading(QTextDocument& document, const QTextBlock& heading) {
     return bottom;
 }
 
-// A heading left at the foot of a page, its table or its lines on the next, starts that page instead. True
-// when a heading was moved.
+// The bottom of a heading's section: of the last block before the next heading.
+qreal sectionBottom(QTextDocument& document, const QTextBlock& heading) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    qreal bottom = layout->blockBoundingRect(heading).bottom();
+    for (QTextBlock block = heading.next(); block.isValid() && block.blockFormat().headingLevel() == 0;
+         block = block.next())
+        bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
+    return bottom;
+}
+
+// A section this much of a page high, or less, is not split: the sentences under a short table stay with it.
+constexpr qreal shortSection = 0.45;
+
+// A heading left at the foot of a page, its table or its lines on the next, starts that page instead; so
+// does a short section that a page would split. True when a heading was moved.
 bool keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     bool moved = false;
@@ -671,7 +684,10 @@ bool keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
         const qreal top = layout->blockBoundingRect(block).top();
         const int headingPage = static_cast<int>(top / pageHeight);
         const int keptPage = static_cast<int>((keptWithHeading(document, block) - 1) / pageHeight);
-        if (keptPage > headingPage && top - headingPage * pageHeight > 1) {
+        const qreal end = sectionBottom(document, block);
+        const bool shortSplit =
+            end - top <= shortSection * pageHeight && static_cast<int>((end - 1) / pageHeight) > headingPage;
+        if ((keptPage > headingPage || shortSplit) && top - headingPage * pageHeight > 1) {
             QTextBlockFormat format;
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).mergeBlockFormat(format);
