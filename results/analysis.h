@@ -343,6 +343,10 @@ AnalysisTable compositionTable(const CostComposition& composition, QChar mark);
 AnalysisTable sensitivityTable(const Sensitivity& sensitivity, QChar mark);
 // Productivity | for each level: needed %, pays, net result; the break-even of each level in the notes.
 AnalysisTable paysOffTable(const PaysOff& paysOff, QChar mark);
+// The net annual result of a marked level in words, from the lowest productivity to the highest: "Com 4
+// mm/dia, o resultado líquido da irrigação vai de -120,00 R$/ha/ano com 1.000 kg/ha de produtividade de
+// sequeiro a 340,00 R$/ha/ano com 2.000 kg/ha." Empty when the table is not marked.
+QString netResultSentence(const PaysOff& paysOff, const PaysOffLevel& level);
 // The four, in that order (none but a note when the analysis has an error).
 std::vector<AnalysisTable> analysisTables(const Analysis& analysis, QChar mark);
 

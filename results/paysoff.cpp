@@ -8,6 +8,7 @@
 #include "results/analysiscommon.h"
 #include "results/economics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace jaravel {
@@ -165,6 +166,18 @@ AnalysisTable paysOffTable(const PaysOff& p, QChar mark) {
                            .arg(at, formatProductivity(*level.breakEven, brazilianDecimalMark));
     }
     return t;
+}
+
+QString netResultSentence(const PaysOff& p, const PaysOffLevel& level) {
+    if (!p.marked() || level.net.empty())
+        return {};
+    const std::size_t last = std::min(level.net.size(), p.productivities.size()) - 1;
+    const QChar mark(QLatin1Char(','));
+    return QString::fromUtf8("Com %1, o resultado líquido da irrigação vai de %2 R$/ha/ano com %3 kg/ha de "
+                             "produtividade de sequeiro a %4 R$/ha/ano com %5 kg/ha.")
+        .arg(levelLabel(p.factor, level.value, mark), formatMoney(level.net.front(), mark),
+             formatProductivityGrouped(p.productivities.front(), mark), formatMoney(level.net[last], mark),
+             formatProductivityGrouped(p.productivities[last], mark));
 }
 
 } // namespace jaravel

@@ -6,6 +6,7 @@
 #include "project/columns.h"
 #include "project/factors.h"
 #include "results/csv.h"
+#include "results/recordheading.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -73,7 +74,8 @@ QString evaluationText(const EvaluationRecord& record, QChar mark) {
 }
 
 QByteArray resultsCsv(const EvaluationRecord& record, QChar mark) {
-    QString out;
+    // What the file is, before its tables: the project, the motor and tariff, the price, the inputs.
+    QString out = csvHeading(record, mark);
     const ProductionIncrease& t = record.increase;
 
     out += csvLine({QStringLiteral("Acréscimo de produção (%)")});

@@ -14,9 +14,10 @@ public:
     virtual ~Printers() = default;
     enum class Outcome { Printed, NoPrinter, Failed };
     // Puts `page` (a window's picture, without the buttons it leaves out), titled `title`, on the default
-    // printer without a dialog. NoPrinter when none is installed (the user is then offered to save the page
-    // as a PDF file, and nothing was printed); Failed when the printer refused the page.
-    virtual Outcome printPage(const QImage& page, const QString& title) = 0;
+    // printer without a dialog, under `heading` (the project and the date; none when empty) written as a
+    // line of text. NoPrinter when none is installed (the user is then offered to save the page as a PDF
+    // file, and nothing was printed); Failed when the printer refused the page.
+    virtual Outcome printPage(const QImage& page, const QString& title, const QString& heading) = 0;
 };
 
 } // namespace jaravel

@@ -42,10 +42,10 @@ public:
                                                     Printers& printers) = 0;
     // Draws an evaluation's record in a chart window made by newChartWindow, its axis labels in `numbers`.
     virtual void showResults(QWidget* chartWindow, const EvaluationRecord& record, NumberStyle numbers) = 0;
-    // One page with the window's image, without `hidden`, on `printers` (printing.h); `project` is the
-    // project open.
-    virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
-                             WindowDialogs& dialogs, Printers& printers) = 0;
+    // One page with the window's image, without `hidden` and the grids' selection, under the line
+    // `heading`, on `printers` (printing.h); `project` is the project open.
+    virtual bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const QString& heading,
+                             const ProjectTables& project, WindowDialogs& dialogs, Printers& printers) = 0;
     // The system's printers: its default printer, or none.
     virtual Printers& systemPrinters() = 0;
     // The evaluation report of `record` with its analyses and heading names as the bytes of a PDF file

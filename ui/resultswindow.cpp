@@ -5,6 +5,7 @@
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
+#include "results/recordheading.h"
 #include "results/reportdetails.h"
 #include "ui/boundcontrols.h"
 #include "ui/gridcopy.h"
@@ -225,7 +226,8 @@ void ResultsWindow::print() {
         outputs->printWindow(this,
                              {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_,
                               exportButton_, analysisButton_},
-                             project_, dialogs_, outputs_.printersOf(*outputs));
+                             record_ ? projectAndDateLine(*record_) : QString(), project_, dialogs_,
+                             outputs_.printersOf(*outputs));
 }
 
 std::optional<EvaluationRecord> ResultsWindow::evaluationRecord() {

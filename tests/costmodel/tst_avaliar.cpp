@@ -378,9 +378,19 @@ TEST_P(AvaliarFormats, PrintTheEvaluation) {
     EXPECT_FALSE(ProjectLock::isHeld(main));
 }
 
-// The CSV of the worked example with the decimal separator `mark`, as the command prints it.
+// The CSV of the worked example with the decimal separator `mark`, as the command prints it, its date
+// written "DATA".
 std::string workedExampleCsv(char mark) {
     return "\xEF\xBB\xBF" + workedElectricCsv(mark);
+}
+
+// The command's CSV with its evaluation's date written "DATA"; the date is a day and a time as a
+// Brazilian spreadsheet reads them.
+std::string undatedCsv(const QByteArray& out) {
+    static const QRegularExpression dated(
+        QStringLiteral("\nData da avaliação;\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\n"));
+    EXPECT_TRUE(QString::fromUtf8(out).contains(dated)) << out.toStdString();
+    return csvWithDate(out.toStdString(), "DATA");
 }
 
 void expectText(const QByteArray& out) {
@@ -388,11 +398,11 @@ void expectText(const QByteArray& out) {
 }
 
 void expectCommaCsv(const QByteArray& out) {
-    EXPECT_EQ(out.toStdString(), workedExampleCsv(','));
+    EXPECT_EQ(undatedCsv(out), workedExampleCsv(','));
 }
 
 void expectPointCsv(const QByteArray& out) {
-    EXPECT_EQ(out.toStdString(), workedExampleCsv('.'));
+    EXPECT_EQ(undatedCsv(out), workedExampleCsv('.'));
 }
 
 void expectJson(const QByteArray& out) {
@@ -2182,7 +2192,7 @@ TEST_F(Avaliar, AnalysesFollowTheCsvAndJoinTheJson) {
     const CommandRun csv = avaliar(evaluation + QStringList{"--formato", "csv", "--separador", ",",
                                                             "--aumento-esperado", "15", "--nivel", "3"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    const QByteArray& csvBytes = csv.outBytes;
+    const QByteArray csvBytes = QByteArray::fromStdString(undatedCsv(csv.outBytes));
     const QByteArray start = QByteArray::fromStdString(workedExampleCsv(',')) + '\n';
     ASSERT_TRUE(csvBytes.startsWith(start)) << csv.out.toStdString();
     EXPECT_EQ(csvBytes.count(QByteArrayLiteral("\xEF\xBB\xBF")), 1);

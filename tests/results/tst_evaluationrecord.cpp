@@ -9,7 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <QRegularExpression>
 
@@ -74,9 +76,17 @@ std::vector<std::string> inputColumns(const RecordInputGroup& g) {
     return out;
 }
 
-// The CSV without its byte-order mark, as lines (the last newline ends the last line).
-QStringList csvLines(const QByteArray& csv) {
-    QString text = QString::fromUtf8(csv.mid(3));
+// The tables of a results CSV: its text after the byte-order mark and the heading block, from the first
+// table's title on.
+QString csvTables(const QByteArray& csv) {
+    const QString text = QString::fromUtf8(csv.mid(3));
+    const qsizetype at = text.indexOf(QString::fromUtf8("\nAcréscimo de produção (%)\n"));
+    return at < 0 ? text : text.mid(at + 1);
+}
+
+// The tables of a results CSV as lines (the last newline ends the last line).
+QStringList csvTableLines(const QByteArray& csv) {
+    QString text = csvTables(csv);
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.split(QLatin1Char('\n'));
@@ -159,7 +169,7 @@ TEST_P(EvaluationRecords, HoldTheInputsTheMotorUsesAndEveryTermOfEveryLevel) {
     EXPECT_FALSE(r.increase.failed) << r.increase.error.toStdString();
     EXPECT_EQ(r.increase.columnsDone, n);
 
-    const QStringList lines = csvLines(resultsCsv(r, comma));
+    const QStringList lines = csvTableLines(resultsCsv(r, comma));
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[lines.size() - n + 1].endsWith(QLatin1Char(';') + QString::fromUtf8(c.secondTotal)))
         << lines[lines.size() - n + 1].toStdString();
@@ -460,7 +470,7 @@ TEST(EvaluationRecord, FewerRowsThanLevels) {
     ASSERT_EQ(r.increase.columns.size(), 3u);
     EXPECT_EQ(r.columnLevel(3), &r.levels[1]);
     EXPECT_EQ(seriesTitle(r, 3, comma), QStringLiteral(" 5 mm"));
-    const QStringList lines = csvLines(resultsCsv(r, comma));
+    const QStringList lines = csvTableLines(resultsCsv(r, comma));
     EXPECT_EQ(lines[1], QString::fromUtf8("Produção (kg/ha);4 mm/dia;5 mm/dia;5 mm/dia"));
     EXPECT_EQ(lines[2], QStringLiteral("1000,0;123,90;129,90;129,90"));
     EXPECT_EQ(lines.size(), 2 + 6 + 1 + 1 + 2);
@@ -559,7 +569,8 @@ struct CsvCase {
     const char* name;
     Motor motor;
     QChar mark;
-    std::string text; // after the byte-order mark
+    std::string text;    // the tables, after the heading block
+    std::string heading; // the heading block, its date "DATA"; empty: not compared
 };
 
 void PrintTo(const CsvCase& c, std::ostream* os) {
@@ -573,13 +584,29 @@ TEST_P(ResultsCsv, WorkedExample) {
     const QByteArray csv = resultsCsv(workedExample(c.motor), c.mark);
     ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     EXPECT_FALSE(csv.contains('\r'));
-    EXPECT_EQ(csv.mid(3).toStdString(), c.text);
+    EXPECT_EQ(csvTables(csv).toStdString(), c.text);
+    if (!c.heading.empty()) {
+        EXPECT_EQ(csvWithDate(csv.mid(3).toStdString(), "DATA").substr(0, c.heading.size()), c.heading);
+    }
+}
+
+// The heading block says when the evaluation ran, in local time, as a Brazilian spreadsheet reads a date,
+// and the tables follow it after an empty line.
+TEST(ResultsCsvHeading, DatedAndBeforeTheTables) {
+    EvaluationRecord r = workedExample(Motor::Electric);
+    r.madeAt = QDateTime(QDate(2026, 12, 17), QTime(12, 30), QTimeZone::utc());
+    const std::string date =
+        QLocale::c().toString(r.madeAt.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm")).toStdString();
+    EXPECT_EQ(resultsCsv(r, comma).mid(3).toStdString(),
+              workedElectricCsvHeading(',', date, "campo.jrv") + workedElectricCsvTables(','));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Record, ResultsCsv,
-    ::testing::Values(CsvCase{"ElectricComma", Motor::Electric, comma, workedElectricCsv(',')},
-                      CsvCase{"ElectricPoint", Motor::Electric, point, workedElectricCsv('.')},
+    ::testing::Values(CsvCase{"ElectricComma", Motor::Electric, comma, workedElectricCsvTables(','),
+                              workedElectricCsvHeading(',', "DATA", "campo.jrv")},
+                      CsvCase{"ElectricPoint", Motor::Electric, point, workedElectricCsvTables('.'),
+                              workedElectricCsvHeading('.', "DATA", "campo.jrv")},
                       CsvCase{
                           "DieselComma", Motor::Diesel, comma,
                           "Acréscimo de produção (%)\n"
@@ -597,14 +624,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "Custo Total Anual (R$/ha/ano)\n"
                           "1;4;39,90;240,00;24,00;240,00;543,90;0,17698;530,95;1074,85\n"
                           "2;5;39,90;240,00;24,00;300,00;603,90;0,17698;530,95;1134,85\n"
-                          "3;6;39,90;240,00;24,00;360,00;663,90;0,17698;530,95;1194,85\n"}),
+                          "3;6;39,90;240,00;24,00;360,00;663,90;0,17698;530,95;1194,85\n",
+                          ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers that are not money are written as factors; a level value with decimals takes the mark.
 TEST(ResultsCsvNumbers, FactorsAndFractionalLevels) {
     const EvaluationRecord r =
         evaluate(withLevels(Factor::InterestRate, {10.5, 12}), Motor::Electric, Factor::InterestRate, 2);
-    const QStringList lines = csvLines(resultsCsv(r, comma));
+    const QStringList lines = csvTableLines(resultsCsv(r, comma));
     EXPECT_EQ(lines[1], QString::fromUtf8("Produção (kg/ha);10,5 % a.a.;12 % a.a."));
     const QStringList heading = lines[9].split(QLatin1Char(';'));
     ASSERT_EQ(heading.size(), 14);
@@ -625,7 +653,7 @@ TEST(ResultsCsvNumbers, FactorsAndFractionalLevels) {
 TEST(EvaluationFiles, NumbersWithoutExponents) {
     const EvaluationRecord r =
         evaluate(withLevels(Factor::WaterPrice, {0.00001, 0.05}), Motor::Electric, Factor::WaterPrice, 2);
-    const QStringList lines = csvLines(resultsCsv(r, comma));
+    const QStringList lines = csvTableLines(resultsCsv(r, comma));
     EXPECT_EQ(lines[1], QString::fromUtf8("Produção (kg/ha);0,00001 R$/m3;0,05 R$/m3"));
     const QByteArray json = evaluationJson(r);
     EXPECT_TRUE(json.contains("\"valor\": 0.00001\n")) << json.toStdString();
@@ -653,7 +681,7 @@ TEST_P(CsvQuoting, OnlyWhenNeeded) {
     EvaluationRecord r = workedExample(Motor::Electric);
     r.increase.failed = true;
     r.increase.error = QString::fromUtf8(GetParam().text);
-    const QString text = QString::fromUtf8(resultsCsv(r, comma).mid(3));
+    const QString text = csvTables(resultsCsv(r, comma));
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("Acréscimo de produção (%)\nErro;") +
                                 QString::fromUtf8(GetParam().field) + QLatin1Char('\n')))
         << text.toStdString();
@@ -816,7 +844,7 @@ TEST(EvaluationRecord, FailedProductionIncreaseTable) {
     EXPECT_TRUE(r.chartTitle.isEmpty());
     ASSERT_EQ(r.levels.size(), 2u);
 
-    const QStringList lines = csvLines(resultsCsv(r, comma));
+    const QStringList lines = csvTableLines(resultsCsv(r, comma));
     ASSERT_EQ(lines.size(), 2 + 1 + 1 + 2);
     EXPECT_EQ(lines[0], QString::fromUtf8("Acréscimo de produção (%)"));
     EXPECT_EQ(lines[1], QStringLiteral("Erro;") + r.increase.error);

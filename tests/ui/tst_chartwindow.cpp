@@ -1,6 +1,7 @@
 // The chart window: series activation and the legend, sorted points and axis labels, copy, print, saving
 // the picture, close.
 #include "project/columns.h"
+#include "results/recordheading.h"
 #include "tests/fixtures/keyboardwalk.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "tests/fixtures/scriptedprinters.h"
@@ -33,6 +34,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QValueAxis>
 
 using namespace jaravel;
@@ -411,10 +413,17 @@ void TestChartWindow::copyPutsChartImageOnClipboard() {
 void TestChartWindow::printHidesButtonsAndFrame() {
     QTemporaryDir dir;
     printers->printerPdf = dir.filePath(QStringLiteral("grafico.pdf"));
+    // The page is headed by the project and the date of the evaluation drawn.
+    EvaluationRecord record = drawnResults(3);
+    record.projectFile = QStringLiteral("fazenda.jrv");
+    record.madeAt = QDateTime(QDate(2026, 12, 17), QTime(12, 30), QTimeZone::utc());
+    chart->showResults(record, QLatin1Char(','));
     const QList<QWidget*> hidden = buttonsAndFrame();
     QVERIFY(!hidden.contains(nullptr));
     QTest::mouseClick(find<QPushButton>("printButton"), Qt::LeftButton);
     QCOMPARE(printers->pagesTaken, 1);
+    QCOMPARE(printers->lastHeading, projectAndDateLine(record));
+    QVERIFY(printers->lastHeading.startsWith(QStringLiteral("Projeto: fazenda.jrv — avaliação de ")));
     QCOMPARE(printers->lastPage.size(), QSize(632, 453));
     // The page image has nothing where the buttons were: the row is the window's plain background.
     const QColor background = printers->lastPage.pixelColor(160, 428);

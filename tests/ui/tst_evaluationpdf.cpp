@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ using namespace jaravel;
 using namespace jaravel::testing;
 
 Q_DECLARE_METATYPE(jaravel::Motor)
+Q_DECLARE_METATYPE(jaravel::Factor)
 
 namespace {
 
@@ -270,6 +273,8 @@ private slots:
         QVERIFY2(!first.isEmpty(), "pdftotext read nothing on page 1");
         QVERIFY(first.contains(QStringLiteral("Projeto: fazenda.jrv")));
         QVERIFY2(first.contains(motorText), qPrintable(first));
+        // The palm-heart price beside the motor and tariff, as typed.
+        QVERIFY2(first.contains(QStringLiteral("Preço do palmito de primeira: 2 R$/kg")), qPrintable(first));
         // The level/cost grid: each level, its value and its total.
         const QStringList lines = rows(e->firstPage);
         for (const RecordLevel& level : e->record.levels) {
@@ -419,6 +424,171 @@ private slots:
         QCOMPARE(first.contains(QStringLiteral("Aumento de produção esperado com a irrigação: %1 %")
                                     .arg(formatGeneral(expected, QLatin1Char(',')))),
                  expected > 0);
+    }
+
+    // With an expected increase, "Vale a pena?" follows the answer in words: for each level the dryland
+    // productivity from which irrigation pays and its net result, as the analysis says them, and the net
+    // result of each productivity; without one the report has no such section.
+    void paysOffSaidInWords_data() {
+        QTest::addColumn<double>("expected"); // 0: none given
+        QTest::newRow("none") << 0.0;
+        QTest::newRow("some pay") << 80.0;
+        QTest::newRow("all pay") << 1000.0;
+    }
+    void paysOffSaidInWords() {
+        QFETCH(double, expected);
+        const auto e = evaluate(Motor::Electric, std::nullopt, Factor::Evapotranspiration, {4, 5, 6},
+                                {{}, {}, {}, expected > 0 ? std::optional<double>(expected) : std::nullopt});
+        const QString later = simplified(e->later);
+        const PaysOff& p = e->details.analysis.paysOff;
+        QCOMPARE(later.contains(uiText(paysOffTitle)), expected > 0);
+        QCOMPARE(later.contains(QStringLiteral("a irrigação se paga")), expected > 0);
+        if (expected == 0)
+            return;
+        QCOMPARE(p.levels.size(), std::size_t(3));
+        for (const PaysOffLevel& level : p.levels) {
+            QVERIFY(level.breakEven.has_value());
+            const QString breakEven = *level.breakEven > 0
+                                          ? QStringLiteral("a irrigação se paga a partir de %1 kg/ha")
+                                                .arg(formatProductivity(*level.breakEven, QLatin1Char(',')))
+                                          : QStringLiteral("a irrigação se paga em qualquer produtividade");
+            QVERIFY2(later.contains(breakEven), qPrintable(breakEven));
+            const QString net = netResultSentence(p, level);
+            QVERIFY(net.contains(formatMoney(level.net.front(), QLatin1Char(','))));
+            // A line of prose may break after a slash ("R$/" "ha/ano"): compared without the blanks.
+            QVERIFY2(QString(later).remove(QLatin1Char(' ')).contains(QString(net).remove(QLatin1Char(' '))),
+                     qPrintable(net));
+        }
+        // The net result of each productivity at each level, in the productivity's row.
+        const QStringList lines = rows(e->later);
+        for (std::size_t i = 0; i < p.productivities.size(); ++i) {
+            QStringList cells;
+            for (const PaysOffLevel& level : p.levels)
+                cells << formatMoney(level.net.at(i), QLatin1Char(','));
+            const QString row =
+                rowStartingWith(lines, formatProductivityGrouped(p.productivities[i], QLatin1Char(',')));
+            QVERIFY2(holdsInOrder(row, cells), qPrintable(row + QStringLiteral(" | ") + cells.join(u'|')));
+        }
+        // It stands before the other analyses.
+        QVERIFY(later.indexOf(uiText(paysOffTitle)) < later.indexOf(uiText(comparisonTitle)));
+    }
+
+    // After the first page no heading of a table is broken inside a word, whatever the factor's and the
+    // options' names: every word of a heading that pdftotext reads is whole, none is cut into pieces of
+    // letters that are no word of the report; the tornado and the cost bars stand with their tables; the
+    // last page is not left with a few lines.
+    void headingWordsStayWhole_data() {
+        QTest::addColumn<Motor>("motor");
+        QTest::addColumn<Factor>("factor");
+        QTest::addColumn<QList<double>>("levels");
+        QTest::newRow("evapotranspiration, eight levels")
+            << Motor::Electric << Factor::Evapotranspiration << QList<double>{2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("system price, diesel")
+            << Motor::Diesel << Factor::SystemPrice << QList<double>{2500, 3000, 3500, 4000, 4500};
+        QTest::newRow("hours a day, electric")
+            << Motor::Electric << Factor::HoursPerDay << QList<double>{8, 10, 12, 14, 16, 18, 20, 22};
+        QTest::newRow("system life, electric")
+            << Motor::Electric << Factor::SystemLife << QList<double>{8, 10};
+    }
+    void headingWordsStayWhole() {
+        QFETCH(Motor, motor);
+        QFETCH(Factor, factor);
+        QFETCH(QList<double>, levels);
+        const auto e = evaluate(motor, std::nullopt, factor,
+                                std::vector<double>(levels.begin(), levels.end()), {{}, {}, {}, 80.0});
+        QVERIFY2(e->details.analysis.error.isEmpty(), qPrintable(e->details.analysis.error));
+        QCOMPARE(e->record.levels.size(), std::size_t(levels.size()));
+        QVERIFY2(!e->later.isEmpty(), "pdftotext read nothing after page 1");
+        const auto letters = [](const QString& token) {
+            static const QRegularExpression edges(QStringLiteral("^[^\\p{L}]+|[^\\p{L}]+$"));
+            return QString(token).remove(edges);
+        };
+        const auto words = [&letters](const QString& text) {
+            QSet<QString> out;
+            for (const QString& token :
+                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                if (const QString w = letters(token); !w.isEmpty())
+                    out.insert(w);
+            return out;
+        };
+        // The words of every table heading, and every word the report is written with.
+        QSet<QString> headingWords;
+        QSet<QString> known = words(e->firstPage);
+        for (const AnalysisTable& table : analysisTables(e->details.analysis, QLatin1Char(','))) {
+            // "Vale a pena?" is said in words and by a table of its own; the other three are shown whole.
+            // The comparison's level numbers are left out when its levels become columns.
+            if (table.title != uiText(paysOffTitle))
+                for (qsizetype c = table.title == uiText(comparisonTitle) ? 1 : 0; c < table.headings.size();
+                     ++c)
+                    headingWords.unite(words(table.headings[c]));
+            for (const QString& text :
+                 QStringList{table.title, table.subtitle} + table.headings + table.notes)
+                known.unite(words(text));
+            for (const QStringList& row : table.rows)
+                known.unite(words(row.join(QLatin1Char(' '))));
+        }
+        for (const ShownTerm& term : shownTerms(motor))
+            known.unite(words(uiText(termCaption(term.name, motor).text)));
+        for (const RecordInputGroup& group : e->record.inputGroups) {
+            known.unite(words(group.heading));
+            for (const RecordInput& input : group.inputs)
+                known.unite(words(input.caption + QLatin1Char(' ') + input.unit));
+        }
+        QVERIFY(headingWords.contains(QStringLiteral("Convencional")));
+        const QSet<QString> read = words(e->later);
+        for (const QString& word : headingWords) {
+            if (word.size() < 4)
+                continue;
+            QVERIFY2(read.contains(word), qPrintable(word));
+            // A piece cut off inside a run of letters, as "Evapotrans" of "Evapotranspiração".
+            const auto cutInside = [&word](const QString& piece) {
+                return piece.size() < word.size() && word.startsWith(piece) &&
+                       word.at(piece.size()).isLetter() &&
+                       std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); });
+            };
+            for (const QString& piece : read)
+                QVERIFY2(!cutInside(piece) || known.contains(piece),
+                         qPrintable(word + QStringLiteral(" read as ") + piece));
+        }
+        // The charts drawn under their tables: the tornado's bars and the cost's parts by their legends.
+        const QString later = simplified(e->later);
+        QVERIFY(later.contains(QStringLiteral("Valor aumentado em 20 %")));
+        QVERIFY(later.count(uiText(compositionTitle)) >= 2);
+        // The last page holds more than a few lines.
+        const QStringList pages = e->text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() > 2);
+        QStringList lastLines = pages.back().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lastLines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+        QVERIFY2(lastLines.size() > 8, qPrintable(pages.back()));
+    }
+
+    // A last page that would hold a few lines is pulled back onto the pages before it (the report is set
+    // in a smaller face when that takes a page less): these evaluations would end on a page filled less than
+    // a tenth.
+    void lastPageIsNotNearlyEmpty_data() {
+        QTest::addColumn<Motor>("motor");
+        QTest::addColumn<Factor>("factor");
+        QTest::addColumn<QList<double>>("levels");
+        QTest::newRow("diesel, five levels")
+            << Motor::Diesel << Factor::Evapotranspiration << QList<double>{2, 3, 4, 5, 6};
+        QTest::newRow("electric, seven system prices")
+            << Motor::Electric << Factor::SystemPrice
+            << QList<double>{2500, 3000, 3500, 4000, 4500, 5000, 5500};
+    }
+    void lastPageIsNotNearlyEmpty() {
+        QFETCH(Motor, motor);
+        QFETCH(Factor, factor);
+        QFETCH(QList<double>, levels);
+        const auto e =
+            evaluate(motor, std::nullopt, factor, std::vector<double>(levels.begin(), levels.end()));
+        QCOMPARE(e->record.levels.size(), std::size_t(levels.size()));
+        const QStringList pages = e->text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() > 2);
+        QStringList lastLines = pages.back().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lastLines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+        QVERIFY2(lastLines.size() > 12, qPrintable(pages.back()));
+        // Nothing is lost on the way: the inputs still end the report.
+        QVERIFY(simplified(pages.back()).contains(QStringLiteral("Nível %1").arg(levels.size())));
     }
 
     // Productivities are written as a Brazilian reads them, thousands grouped by a point: in the table of

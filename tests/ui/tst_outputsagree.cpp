@@ -108,8 +108,12 @@ Shown fromBatchText(const QString& text, int columns) {
     return s;
 }
 
+// The lines of the CSV's tables, after the heading block that says what the file is.
 QStringList csvLines(const QByteArray& csv) {
     QString text = QString::fromUtf8(csv.mid(3));
+    const qsizetype tables = text.indexOf(QStringLiteral("\nAcréscimo de produção (%)\n"));
+    if (tables >= 0)
+        text = text.mid(tables + 1);
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.split(QLatin1Char('\n'));

@@ -4,6 +4,7 @@
 #include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "results/evaluationrecord.h"
+#include "results/recordheading.h"
 #include "tests/fixtures/keyboardwalk.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
@@ -69,6 +70,8 @@ private slots:
     void noChartWindowYet();
     void columnsResizeByDragging();
     void printShowsGridsWithoutButtons();
+    void printedFormHasHeadingWithoutSelection_data();
+    void printedFormHasHeadingWithoutSelection();
     void noPrinterOffersPdf_data();
     void noPrinterOffersPdf();
     void closingShowsMainWindow_data();
@@ -535,6 +538,64 @@ void TestResultsWindow::printShowsGridsWithoutButtons() {
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(dialogs().errors.isEmpty());
+}
+
+void TestResultsWindow::printedFormHasHeadingWithoutSelection_data() {
+    QTest::addColumn<bool>("printer"); // false: none installed, the page saved as a PDF file
+    QTest::newRow("printer") << true;
+    QTest::newRow("saved as PDF") << false;
+}
+
+// "Imprimir Formulário" heads the page with the project's name and the evaluation's date, as a line of
+// text, and draws the grids' selected cells as the others; the selection itself stays.
+void TestResultsWindow::printedFormHasHeadingWithoutSelection() {
+    QFETCH(bool, printer);
+    evaluateWorkedExample();
+    activate(results());
+    increaseGrid()->setFocus();
+    increaseGrid()->selectAll();
+    levelCostGrid()->selectAll();
+    const int selected = static_cast<int>(increaseGrid()->selectedItems().size());
+    QVERIFY(selected > 0);
+    // The selection's colour, as the window shows it now: present on the screen's picture.
+    const QColor highlight = increaseGrid()->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto holdsHighlight = [&highlight](const QImage& picture, const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                if (picture.pixelColor(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    const QRect gridPart(increaseGrid()->mapTo(results(), QPoint(0, 0)), increaseGrid()->size());
+    QVERIFY(holdsHighlight(results()->grab().toImage(), gridPart));
+
+    QTemporaryDir dir;
+    const QString pdfFile = dir.filePath(QStringLiteral("formulario.pdf"));
+    if (printer) {
+        printers().printerPdf = pdfFile;
+    } else {
+        dialogs().confirmAnswer = true;
+        dialogs().pdfFileAnswer = pdfFile;
+    }
+    QTest::mouseClick(printButton(), Qt::LeftButton);
+    QVERIFY(dialogs().errors.isEmpty());
+    QCOMPARE(printers().pagesTaken, printer ? 1 : 0);
+    const QString heading = projectAndDateLine(*results()->record());
+    QVERIFY(heading.startsWith(QStringLiteral("Projeto: fazenda.jrv — avaliação de ")));
+    if (printer) {
+        QCOMPARE(printers().lastHeading, heading);
+        QVERIFY(!holdsHighlight(printers().lastPage, gridPart));
+    }
+    // The heading is text on the page: pdftotext reads it.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdfFile, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    QCOMPARE(pdftotext.exitCode(), 0);
+    QVERIFY2(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified().contains(heading),
+             qPrintable(heading));
+    // The user's selection and the grid's look are as they were.
+    QCOMPARE(static_cast<int>(increaseGrid()->selectedItems().size()), selected);
+    QCOMPARE(increaseGrid()->palette().color(QPalette::Active, QPalette::Highlight), highlight);
 }
 
 void TestResultsWindow::noPrinterOffersPdf_data() {

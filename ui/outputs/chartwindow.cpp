@@ -1,6 +1,7 @@
 #include "ui/outputs/chartwindow.h"
 
 #include "project/outputdestination.h"
+#include "results/recordheading.h"
 #include "ui/look/savednotice.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
@@ -172,7 +173,8 @@ void ChartWindow::copyChart() {
 
 void ChartWindow::printChart() {
     const WithoutFocusFrame plain(chartView_);
-    printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, project_, dialogs_, printers_);
+    printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, printHeading_, project_,
+                dialogs_, printers_);
 }
 
 QByteArray ChartWindow::chartSvg() const {
@@ -254,6 +256,7 @@ void ChartWindow::saveChartImage() {
 
 void ChartWindow::showResults(const EvaluationRecord& record, NumberStyle numbers) {
     evaluation_->draw(record, numbers);
+    printHeading_ = projectAndDateLine(record);
     chartView_->viewport()->repaint();
 }
 

@@ -106,6 +106,8 @@ private:
     QPushButton* printButton_;
     QPushButton* closeButton_;
     QMenu* contextMenu_;
+    // The line a printed page is headed by: the project and the evaluation's date.
+    QString printHeading_;
     bool placed_ = false;
 };
 

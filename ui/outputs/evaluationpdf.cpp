@@ -7,10 +7,13 @@
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/reportdetails.h"
+#include "ui/look/uistyle.h"
 #include "ui/numberstyle.h"
+#include "ui/outputs/analysischarts.h"
 #include "ui/outputs/evaluationchart.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBarCategoryAxis>
 #include <QBuffer>
 #include <QChart>
 #include <QGraphicsLayout>
@@ -21,12 +24,18 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
+#include <QTextTable>
+
+#include <QLegend>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 
 #ifndef JARAVEL_VERSION
@@ -44,30 +53,60 @@ constexpr int layoutDpi = 96;
 constexpr int pdfDpi = 1200;
 constexpr qreal mmPerInch = 25.4;
 constexpr int chartObjectType = QTextFormat::UserObject + 1;
+constexpr int chartIndexProperty = QTextFormat::UserProperty + 1;
 // The chart is drawn at the size it has in its window and scaled to the width of the page.
 constexpr QSizeF chartSize(624, 393);
+// The analyses' charts are drawn at this size and shown a little smaller, under their tables.
+constexpr QSizeF analysisChartSize(640, 330);
+constexpr qreal analysisChartShare = 0.92;
 
-// Draws the chart where the document places its object: the painter is the PDF's, so the chart stays
-// vector.
-class ChartObject final : public QObject, public QTextObjectInterface {
+// Draws each chart where the document places its object: the painter is the PDF's, so the charts stay
+// vector. An object's format names its chart by its index.
+class ChartObjects final : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
-    ChartObject(QChart* chart, QSizeF size) : chart_(chart), size_(size) {}
-    QSizeF size() const { return size_; }
-    void setSize(QSizeF size) { size_ = size; }
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
-    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat&) override {
-        chart_->scene()->render(painter, rect, chart_->sceneBoundingRect(), Qt::KeepAspectRatio);
+    // Adds `chart` (in a scene of its own), shown at `size`; its index.
+    int add(QChart* chart, QSizeF size) {
+        charts_.push_back({chart, size});
+        return static_cast<int>(charts_.size()) - 1;
+    }
+    QSizeF size(int index) const { return charts_.at(static_cast<std::size_t>(index)).size; }
+    void setSize(int index, QSizeF size) { charts_.at(static_cast<std::size_t>(index)).size = size; }
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override { return at(format).size; }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+                    const QTextFormat& format) override {
+        QChart* chart = at(format).chart;
+        chart->scene()->render(painter, rect, chart->sceneBoundingRect(), Qt::KeepAspectRatio);
     }
 
 private:
-    QChart* chart_;
-    QSizeF size_;
+    struct Shown {
+        QChart* chart;
+        QSizeF size;
+    };
+    const Shown& at(const QTextFormat& format) const {
+        return charts_.at(static_cast<std::size_t>(format.property(chartIndexProperty).toInt()));
+    }
+    std::vector<Shown> charts_;
 };
+
+// Where a chart stands in the document: its own centred paragraph holding an object character, given the
+// chart's object once the document is laid out from its text (placeCharts).
+QString chartPlaceholder() {
+    return QStringLiteral("<p align='center'>") + QChar(QChar::ObjectReplacementCharacter) +
+           QStringLiteral("</p>");
+}
 
 QString escaped(const QString& text) {
     return text.toHtmlEscaped();
+}
+
+// A column's heading, broken only at its spaces: a word joiner after each slash keeps "(R$/ha/ano)" whole.
+QString headingCell(const QString& text) {
+    QString joined = escaped(text);
+    joined.replace(QLatin1Char('/'), QStringLiteral("/") + QChar(0x2060));
+    return joined;
 }
 
 // Numbers as the user typed them (general notation, comma decimals); money, percentages, productivities
@@ -268,21 +307,62 @@ std::vector<AnalysisTable> splitByLevels(const AnalysisTable& table, int keyColu
     return parts;
 }
 
-// One analysis as the other views show it: its title, what it is for, the table and the sentences under it.
-QString analysisHtml(const AnalysisTable& table, bool newPage = false) {
+// The charts of the report, each in the one scene they are drawn from, in the order the document shows
+// them.
+struct ReportCharts {
+    QGraphicsScene scene;
+    ChartObjects objects;
+    qreal pageWidth = 0;
+    qreal nextTop = 0;
+
+    // `chart` (made by a chart maker, sized to `drawnAt`) put into the scene and the document, `shownWidth`
+    // wide; the placeholder to put where it stands.
+    QString place(QChart* chart, QSizeF drawnAt, qreal shownWidth) {
+        // Each chart stands apart in the scene, below the one before: a chart is drawn from its own part.
+        scene.addItem(chart);
+        chart->setGeometry(QRectF(QPointF(0, nextTop), drawnAt));
+        nextTop += drawnAt.height() + 100;
+        chart->layout()->activate();
+        objects.add(chart, QSizeF(shownWidth, shownWidth * drawnAt.height() / drawnAt.width()));
+        return chartPlaceholder();
+    }
+    // A chart of an analysis in the report's look, to be drawn by a chart maker.
+    static QChart* analysisChart() {
+        auto* chart = new QChart();
+        chart->legend()->setAlignment(Qt::AlignBottom);
+        chart->setLocalizeNumbers(true);
+        chart->setBackgroundRoundness(0);
+        chart->setMargins(QMargins(4, 4, 4, 4));
+        chart->setTitleFont(sansFont(8, true));
+        return chart;
+    }
+};
+
+// A heading that starts the pages after the first.
+QString sectionHeading(const QString& title, bool newPage) {
+    return QStringLiteral("<h2%1>%2</h2>")
+        .arg(newPage ? QStringLiteral(" style='page-break-before: always;'") : QString(), escaped(title));
+}
+
+// One analysis as the other views show it: its title, what it is for, its chart (`chart`, a placeholder, as
+// the analysis window shows it above the table), the table and the sentences under it. The first column,
+// the names of the rows, takes `firstColumn` per cent of the width.
+QString analysisHtml(const AnalysisTable& table, bool newPage = false, int firstColumn = 0,
+                     const QString& chart = {}) {
     QString html;
     if (!table.title.isEmpty())
-        html += QStringLiteral("<h2%1>%2</h2>")
-                    .arg(newPage ? QStringLiteral(" style='page-break-before: always;'") : QString(),
-                         escaped(table.title));
+        html += sectionHeading(table.title, newPage);
     if (!table.subtitle.isEmpty())
         html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(table.subtitle));
+    html += chart;
     if (!table.headings.isEmpty()) {
         html += QStringLiteral("<table width='100%' %1><thead><tr>").arg(tableStyle);
         for (qsizetype c = 0; c < table.headings.size(); ++c)
-            html += QStringLiteral("<th align='%1' bgcolor='#e8e8d8'>%2</th>")
+            html += QStringLiteral("<th align='%1' bgcolor='#e8e8d8'%2>%3</th>")
                         .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"),
-                             escaped(table.headings[c]));
+                             c == 0 && firstColumn > 0 ? QStringLiteral(" width='%1%'").arg(firstColumn)
+                                                       : QString(),
+                             headingCell(table.headings[c]));
         html += QStringLiteral("</tr></thead>");
         for (const QStringList& row : table.rows) {
             html += QStringLiteral("<tr>");
@@ -298,18 +378,135 @@ QString analysisHtml(const AnalysisTable& table, bool newPage = false) {
     return html;
 }
 
-// The analyses that follow the answer, from a new page: which motor pays, where the money goes, what weighs
-// most. (Whether it pays is the production-increase table of the first page, marked.)
-QString analysesHtml(const ReportDetails& details) {
+// A table with a row per level turned so that each level is a column: the column `valueColumn` (the
+// level's value) heads the columns, under its own heading in the corner, and each other column after it
+// becomes a row named by its heading. Columns before it (the level's number) are left out. A page holds
+// eight levels' numbers side by side where it could not hold the options' long names as headings.
+AnalysisTable levelsAsColumns(const AnalysisTable& table, int valueColumn) {
+    AnalysisTable turned;
+    turned.title = table.title;
+    turned.subtitle = table.subtitle;
+    turned.notes = table.notes;
+    if (table.headings.size() <= valueColumn)
+        return table;
+    turned.headings << table.headings[valueColumn];
+    for (const QStringList& row : table.rows)
+        turned.headings << (row.size() > valueColumn ? row[valueColumn] : QString());
+    for (qsizetype c = valueColumn + 1; c < table.headings.size(); ++c) {
+        QStringList line{table.headings[c]};
+        for (const QStringList& row : table.rows)
+            line << (c < row.size() ? row[c] : QString());
+        turned.rows.push_back(line);
+    }
+    return turned;
+}
+
+// "Vale a pena?", when an expected increase is given: from which dryland productivity irrigation pays at
+// each level and its net result, in words, then the net result of each productivity.
+QString paysOffHtml(const ReportDetails& details, bool newPage) {
+    const PaysOff& p = details.analysis.paysOff;
+    if (!p.marked() && p.error.isEmpty())
+        return {};
+    const AnalysisTable table = paysOffTable(p, reportMark);
+    QString html = sectionHeading(table.title, newPage);
+    html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(table.subtitle));
+    if (!p.error.isEmpty() || p.levels.empty()) {
+        for (const QString& note : table.notes)
+            html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+        return html;
+    }
+    // The table's sentences of where it pays, one per level, each followed by its net result.
+    const QStringList notes = table.notes;
+    const qsizetype firstLevelNote = notes.size() - static_cast<qsizetype>(p.levels.size());
+    for (qsizetype n = 0; n < firstLevelNote; ++n)
+        html += QStringLiteral("<p>%1</p>").arg(escaped(notes[n]));
+    html += QStringLiteral("<ul>");
+    for (std::size_t l = 0; l < p.levels.size(); ++l) {
+        const qsizetype at = firstLevelNote + static_cast<qsizetype>(l);
+        html += QStringLiteral("<li><b>%1</b> %2</li>")
+                    .arg(at >= 0 && at < notes.size() ? escaped(notes[at]) : QString(),
+                         escaped(netResultSentence(p, p.levels[l])));
+    }
+    html += QStringLiteral("</ul>");
+    html += QStringLiteral("<p><b>Resultado líquido anual da irrigação (R$/ha/ano)</b></p>");
+    html += QStringLiteral("<table width='100%' %1><thead><tr><th align='left' bgcolor='#e8e8d8' "
+                           "width='22%'>Produção (kg/ha)</th>")
+                .arg(tableStyle);
+    for (const PaysOffLevel& level : p.levels)
+        html += QStringLiteral("<th align='right' bgcolor='#e8e8d8'>%1</th>")
+                    .arg(escaped(withUnit(number(level.value), uiText(factorInfo(p.factor).unit))));
+    html += QStringLiteral("</tr></thead>");
+    for (std::size_t i = 0; i < p.productivities.size(); ++i) {
+        html +=
+            QStringLiteral("<tr><td>%1</td>").arg(formatProductivityGrouped(p.productivities[i], reportMark));
+        for (const PaysOffLevel& level : p.levels) {
+            if (i >= level.net.size() || i >= level.pays.size()) {
+                html += QStringLiteral("<td></td>");
+                continue;
+            }
+            html += QStringLiteral("<td align='right' bgcolor='%1'>%2</td>")
+                        .arg(level.pays[i] ? QStringLiteral("#d4ecd0") : QStringLiteral("#f4d8d0"),
+                             formatMoney(level.net[i], reportMark));
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+// "Qual motor compensa": the options as rows, the levels as columns.
+QString comparisonHtml(const Analysis& analysis, bool newPage) {
+    return analysisHtml(levelsAsColumns(comparisonTable(analysis.comparison, reportMark), 1), newPage, 30);
+}
+
+// "Composição do custo": the bars, then the parts of at most four levels side by side.
+QString compositionHtml(const Analysis& analysis, ReportCharts& charts) {
+    QString chartHtml;
+    if (!analysis.composition.levels.empty()) {
+        QChart* chart = ReportCharts::analysisChart();
+        drawCompositionChart(chart, analysis.composition, reportMark);
+        // Eight levels' names under their bars, whole, in a smaller face.
+        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal))
+            if (auto* levels = qobject_cast<QBarCategoryAxis*>(axis)) {
+                levels->setTruncateLabels(false);
+                levels->setLabelsFont(sansFont(6));
+            }
+        chartHtml = charts.place(chart, analysisChartSize, charts.pageWidth * analysisChartShare);
+    }
+    QString html;
+    for (const AnalysisTable& part :
+         splitByLevels(compositionTable(analysis.composition, reportMark), 1, 2, 4)) {
+        html += analysisHtml(part, false, 16, chartHtml);
+        chartHtml.clear();
+    }
+    return html;
+}
+
+// "O que mais pesa": the tornado, then the table.
+QString sensitivityHtml(const Analysis& analysis, ReportCharts& charts) {
+    QString chartHtml;
+    if (!analysis.sensitivity.effects.empty()) {
+        QChart* chart = ReportCharts::analysisChart();
+        drawSensitivityChart(chart, analysis.sensitivity, reportMark);
+        // One bar pair per input charted: a taller chart for more of them.
+        const std::size_t bars = std::min(analysis.sensitivity.effects.size(), chartedEffects);
+        const QSizeF drawnAt(analysisChartSize.width(), 130 + 22 * static_cast<qreal>(bars));
+        chartHtml = charts.place(chart, drawnAt, charts.pageWidth * analysisChartShare);
+    }
+    return analysisHtml(sensitivityTable(analysis.sensitivity, reportMark), false, 34, chartHtml);
+}
+
+// The analyses that follow the answer, from a new page: whether it pays (with an expected increase), which
+// motor pays, where the money goes, what weighs most.
+QString analysesHtml(const ReportDetails& details, ReportCharts& charts) {
     const Analysis& analysis = details.analysis;
     if (!analysis.error.isEmpty())
-        return QStringLiteral("<h2 style='page-break-before: always;'>%1</h2><p>%2</p>")
-            .arg(escaped(uiText(comparisonTitle)), escaped(analysis.error));
-    QString html = analysisHtml(comparisonTable(analysis.comparison, reportMark), true);
-    for (const AnalysisTable& part :
-         splitByLevels(compositionTable(analysis.composition, reportMark), 1, 2, 4))
-        html += analysisHtml(part);
-    html += analysisHtml(sensitivityTable(analysis.sensitivity, reportMark));
+        return sectionHeading(uiText(comparisonTitle), true) +
+               QStringLiteral("<p>%1</p>").arg(escaped(analysis.error));
+    QString html = paysOffHtml(details, true);
+    html += comparisonHtml(analysis, html.isEmpty());
+    html += compositionHtml(analysis, charts);
+    html += sensitivityHtml(analysis, charts);
     return html;
 }
 
@@ -337,6 +534,11 @@ QString headingHtml(const EvaluationRecord& record, const ReportDetails& details
                  .arg(escaped(
                      brazil.toString(record.madeAt.toLocalTime(), QStringLiteral("dd/MM/yyyy 'às' HH:mm"))));
     lines << QStringLiteral("<b>%1</b>").arg(escaped(motor));
+    for (const RecordInputGroup& group : record.inputGroups)
+        for (const RecordInput& input : group.inputs)
+            if (input.column == column::PPAL)
+                lines
+                    << QStringLiteral("%1: <b>%2</b>").arg(escaped(input.caption), escaped(inputText(input)));
     const int levels = static_cast<int>(record.levels.size());
     lines << QStringLiteral("Fator variável: <b>%1</b>, %2 níve%3")
                  .arg(escaped(uiText(factorInfo(k).choiceText)), QString::number(levels),
@@ -347,7 +549,25 @@ QString headingHtml(const EvaluationRecord& record, const ReportDetails& details
     return QStringLiteral("<p>") + lines.join(QStringLiteral("<br/>")) + QStringLiteral("</p>");
 }
 
-QString documentHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k) {
+// Lines break only between words; a number too long for any column (costs of hundreds of digits, which
+// the value rules let through) may still break, after every twelfth digit of it.
+QString longNumbersBreakable(QString html) {
+    static const QRegularExpression longRun(QStringLiteral("\\d{24,}"));
+    QRegularExpressionMatch match;
+    qsizetype from = 0;
+    while ((match = longRun.match(html, from)).hasMatch()) {
+        QString run = match.captured();
+        for (qsizetype at = run.size() - 12; at > 0; at -= 12)
+            run.insert(at, QChar(0x200B));
+        html.replace(match.capturedStart(), match.capturedLength(), run);
+        from = match.capturedStart() + run.size();
+    }
+    return html;
+}
+
+// The report's sections in their order; each is a function of its own.
+QString documentHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k,
+                     ReportCharts& charts, QChart* answerChart) {
     const FactorInfo& info = factorInfo(k);
     QString html = QStringLiteral("<html><body>");
     // The answer first: the heading, the costs of the levels, the production increase that pays them and
@@ -356,10 +576,9 @@ QString documentHtml(const EvaluationRecord& record, const ReportDetails& detail
     html += headingHtml(record, details, k);
     html += levelCostHtml(record, k);
     html += increaseHtml(record, details, k);
-    html += QStringLiteral("<p align='center'>") + QChar(QChar::ObjectReplacementCharacter) +
-            QStringLiteral("</p>");
+    html += charts.place(answerChart, chartSize, charts.pageWidth);
     // Then the analyses, every cost of every level and, last, what the evaluation was made from.
-    html += analysesHtml(details);
+    html += analysesHtml(details, charts);
     html += termsHtml(record);
     html += QStringLiteral("<h2>Dados da avaliação</h2>");
     html += inputsHtml(record);
@@ -373,42 +592,116 @@ QString documentHtml(const EvaluationRecord& record, const ReportDetails& detail
                     .arg(escaped(withUnit(number(level.value), unit)));
     html += QStringLiteral("</table>");
     html += QStringLiteral("</body></html>");
-    return html;
+    return longNumbersBreakable(html);
+}
+
+// Each object character of the document, in order, becomes the object of the chart of that index.
+void placeCharts(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    for (int index = 0;; ++index) {
+        cursor = document.find(QString(QChar(QChar::ObjectReplacementCharacter)), cursor);
+        if (cursor.isNull())
+            return;
+        QTextCharFormat format;
+        format.setObjectType(chartObjectType);
+        format.setProperty(chartIndexProperty, index);
+        cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
+    }
+}
+
+// The block of the chart of `index`, or an invalid block.
+QTextBlock chartBlock(QTextDocument& document, int index) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.objectType() == chartObjectType &&
+                format.property(chartIndexProperty).toInt() == index)
+                return block;
+        }
+    return {};
 }
 
 // The chart belongs to the answer on the first page: it is made smaller, down to half its width, to fit in
 // what the tables above leave of that page (a first page too full for that leaves it whole on the next).
-void fitChartOnFirstPage(QTextDocument& document, const QTextBlock& block, ChartObject& chart,
-                         qreal pageHeight) {
+void fitChartOnFirstPage(QTextDocument& document, ChartObjects& charts, int index, qreal pageHeight) {
+    const QTextBlock block = chartBlock(document, index);
+    if (!block.isValid())
+        return;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const QRectF at = layout->blockBoundingRect(block);
-    const qreal blockMargins = at.height() - chart.size().height();
+    const QSizeF whole = charts.size(index);
+    const qreal blockMargins = at.height() - whole.height();
     const qreal room = pageHeight - at.top() - blockMargins - 2;
-    const QSizeF whole = chart.size();
     if (room >= whole.height())
         return;
     const qreal smallest = whole.height() / 2;
     if (room < smallest)
         return;
-    chart.setSize(whole * (room / whole.height()));
+    charts.setSize(index, whole * (room / whole.height()));
     document.markContentsDirty(0, document.characterCount());
 }
 
-// A heading left alone at the foot of a page, its table on the next, starts that page instead.
-void keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
+// The bottom of what must stand on a heading's page: the heading, the lines of text under it and, of a
+// table that follows, its heading row and its first row; of a chart, the chart.
+qreal keptWithHeading(QTextDocument& document, const QTextBlock& heading) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
+    qreal bottom = layout->blockBoundingRect(heading).bottom();
+    int paragraphs = 0;
+    for (QTextBlock block = heading.next(); block.isValid(); block = block.next()) {
+        QTextCursor at(block);
+        if (const QTextTable* table = at.currentTable()) {
+            if (table->cellAt(block.position()).row() > 1)
+                break;
+        } else if (++paragraphs > 3) {
+            break;
+        }
+        bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
+    }
+    return bottom;
+}
+
+// The bottom of a heading's section: of the last block before the next heading.
+qreal sectionBottom(QTextDocument& document, const QTextBlock& heading) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    qreal bottom = layout->blockBoundingRect(heading).bottom();
+    for (QTextBlock block = heading.next(); block.isValid() && block.blockFormat().headingLevel() == 0;
+         block = block.next())
+        bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
+    return bottom;
+}
+
+// A section this much of a page high, or less, is not split: the sentences under a short table stay with it.
+constexpr qreal shortSection = 0.45;
+
+// A heading left at the foot of a page, its table or its lines on the next, starts that page instead; so
+// does a short section that a page would split. True when a heading was moved.
+bool keepHeadingsWithWhatFollows(QTextDocument& document, qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    bool moved = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextBlock next = block.next();
-        if (block.blockFormat().headingLevel() == 0 || !next.isValid())
+        if (block.blockFormat().headingLevel() == 0 || !block.next().isValid())
             continue;
-        const int headingPage = static_cast<int>(layout->blockBoundingRect(block).top() / pageHeight);
-        const int nextPage = static_cast<int>(layout->blockBoundingRect(next).bottom() / pageHeight);
-        if (nextPage > headingPage) {
+        const qreal top = layout->blockBoundingRect(block).top();
+        const int headingPage = static_cast<int>(top / pageHeight);
+        const int keptPage = static_cast<int>((keptWithHeading(document, block) - 1) / pageHeight);
+        const qreal end = sectionBottom(document, block);
+        const bool shortSplit =
+            end - top <= shortSection * pageHeight && static_cast<int>((end - 1) / pageHeight) > headingPage;
+        if ((keptPage > headingPage || shortSplit) && top - headingPage * pageHeight > 1) {
             QTextBlockFormat format;
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).mergeBlockFormat(format);
+            moved = true;
         }
     }
+    return moved;
+}
+
+// How much of its last page the document fills, 0 to 1.
+qreal lastPageFill(QTextDocument& document, qreal pageHeight) {
+    const qreal bottom = document.documentLayout()->blockBoundingRect(document.lastBlock()).bottom();
+    const int pages = document.pageCount();
+    return std::clamp((bottom - (pages - 1) * pageHeight) / pageHeight, 0.0, 1.0);
 }
 
 } // namespace
@@ -421,19 +714,67 @@ QString howToReadText() {
         "não se paga.");
 }
 
+namespace {
+
+// A last page filled less than this is pulled back onto the pages before it, when a smaller face does it.
+constexpr qreal leastLastPageFill = 0.3;
+// The faces tried, the first one the report's own.
+constexpr std::array<qreal, 3> bodyPoints = {9, 8.5, 8};
+
+// The report laid out on pages of `width` × `bodyHeight` with a body face of `points`.
+struct LaidOutReport {
+    EvaluationChart answer{EvaluationChart::Look::Report};
+    ReportCharts charts;
+    QImage layoutDevice{1, 1, QImage::Format_RGB32};
+    QTextDocument document;
+    QFont font;
+
+    LaidOutReport(const EvaluationRecord& record, const ReportDetails& details, qreal width, qreal bodyHeight,
+                  qreal points) {
+        // The chart as the chart window draws it, in the report's look (its axis numbers Brazilian too).
+        answer.draw(record, brazilianNumbers);
+        charts.pageWidth = width;
+        // A fixed resolution for the layout, whatever the screen: the same report on every machine.
+        layoutDevice.setDotsPerMeterX(qRound(layoutDpi / mmPerInch * 1000));
+        layoutDevice.setDotsPerMeterY(qRound(layoutDpi / mmPerInch * 1000));
+        document.documentLayout()->setPaintDevice(&layoutDevice);
+        font = QFont(QStringLiteral("Liberation Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(points);
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        // Lines are broken between words only: a column is at least as wide as its longest word.
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(wrapping);
+        document.setDefaultStyleSheet(QStringLiteral("h1 { font-size: 15pt; } h2 { font-size: 11.5pt; } "
+                                                     "h3 { font-size: 9.5pt; } th { font-weight: bold; } "
+                                                     "th, td { font-size: %1pt; }")
+                                          .arg(points - 0.5));
+        document.documentLayout()->registerHandler(chartObjectType, &charts.objects);
+        document.setPageSize(QSizeF(width, bodyHeight));
+        document.setHtml(documentHtml(record, details, *record.factor, charts, answer.chart()));
+        // Each chart stands where the document holds its object character; the answer's is the first.
+        placeCharts(document);
+        fitChartOnFirstPage(document, charts.objects, 0, bodyHeight);
+        // Laid out again whole after each pass: the layouts made piecemeal while headings move can leave a
+        // paragraph after a table cut by a page where it stood before (it would be drawn on no page), and
+        // the whole layout can leave another heading at a page's foot.
+        for (int pass = 0; pass < 4; ++pass) {
+            const bool moved = keepHeadingsWithWhatFollows(document, bodyHeight);
+            document.markContentsDirty(0, document.characterCount());
+            if (!moved)
+                break;
+        }
+    }
+};
+
+} // namespace
+
 QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) {
     // A record without a factor chosen has nothing to report.
     if (!record.factor)
         return {};
-    // The chart as the chart window draws it, in the report's look (its axis numbers Brazilian too), in a
-    // scene of its own to be drawn from.
-    EvaluationChart evaluationChart(EvaluationChart::Look::Report);
-    evaluationChart.draw(record, brazilianNumbers);
-    QChart* chart = evaluationChart.chart();
-    QGraphicsScene scene;
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
-    chart->layout()->activate();
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -451,41 +792,22 @@ QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetai
     const qreal footer = 10 / mmPerInch * layoutDpi;
     const qreal bodyHeight = paper.height() * layoutDpi - footer;
 
-    QTextDocument document;
-    // A fixed resolution for the layout, whatever the screen: the same report on every machine.
-    QImage layoutDevice(1, 1, QImage::Format_RGB32);
-    layoutDevice.setDotsPerMeterX(qRound(layoutDpi / mmPerInch * 1000));
-    layoutDevice.setDotsPerMeterY(qRound(layoutDpi / mmPerInch * 1000));
-    document.documentLayout()->setPaintDevice(&layoutDevice);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9);
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    document.setDefaultStyleSheet(QStringLiteral("h1 { font-size: 15pt; } h2 { font-size: 11.5pt; } "
-                                                 "h3 { font-size: 9.5pt; } th { font-weight: bold; }"));
-    const qreal chartWidth = width;
-    ChartObject chartObject(chart, QSizeF(chartWidth, chartWidth * chartSize.height() / chartSize.width()));
-    document.documentLayout()->registerHandler(chartObjectType, &chartObject);
-    document.setPageSize(QSizeF(width, bodyHeight));
-    document.setHtml(documentHtml(record, details, *record.factor));
-    // The chart stands where the document holds its object character.
-    QTextCursor cursor = document.find(QString(QChar(QChar::ObjectReplacementCharacter)));
-    if (!cursor.isNull()) {
-        QTextCharFormat format;
-        format.setObjectType(chartObjectType);
-        cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
-        fitChartOnFirstPage(document, cursor.block(), chartObject, bodyHeight);
-    }
-    keepHeadingsWithWhatFollows(document, bodyHeight);
-    // Laid out again whole, once: the layouts made piecemeal above can leave a paragraph after a table cut by
-    // a page where it stood before, and it would be drawn on no page.
-    document.markContentsDirty(0, document.characterCount());
+    // A last page holding a few lines is pulled back by a smaller face when one takes a page less.
+    auto report = std::make_unique<LaidOutReport>(record, details, width, bodyHeight, bodyPoints[0]);
+    if (lastPageFill(report->document, bodyHeight) < leastLastPageFill && report->document.pageCount() > 1)
+        for (std::size_t f = 1; f < bodyPoints.size(); ++f) {
+            auto smaller = std::make_unique<LaidOutReport>(record, details, width, bodyHeight, bodyPoints[f]);
+            if (smaller->document.pageCount() < report->document.pageCount()) {
+                report = std::move(smaller);
+                break;
+            }
+        }
+    QTextDocument& document = report->document;
 
     QPainter painter(&writer);
     const int pages = document.pageCount();
     // The footer is drawn in the writer's own units: its font's size is meant for the page as printed.
-    QFont footerFont = font;
+    QFont footerFont = report->font;
     footerFont.setPointSizeF(7.5);
     const QRectF footerLine(0, bodyHeight * scale + footer * scale * 0.35, width * scale,
                             footer * scale * 0.65);
@@ -496,7 +818,7 @@ QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetai
         painter.scale(scale, scale);
         const QRectF body(0, page * bodyHeight, width, bodyHeight);
         painter.translate(0, -body.top());
-        // Only this page's part: the chart, drawn whole by its object, would reach onto the page before.
+        // Only this page's part: a chart, drawn whole by its object, would reach onto the page before.
         painter.setClipRect(body);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = body;

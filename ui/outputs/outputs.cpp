@@ -23,9 +23,9 @@ void Outputs::showResults(QWidget* chartWindow, const EvaluationRecord& record, 
         chart->showResults(record, numbers);
 }
 
-bool Outputs::printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
-                          WindowDialogs& dialogs, Printers& printers) {
-    return jaravel::printWindow(window, hidden, project, dialogs, printers);
+bool Outputs::printWindow(QWidget* window, const QList<QWidget*>& hidden, const QString& heading,
+                          const ProjectTables& project, WindowDialogs& dialogs, Printers& printers) {
+    return jaravel::printWindow(window, hidden, heading, project, dialogs, printers);
 }
 
 Printers& Outputs::systemPrinters() {

@@ -12,8 +12,8 @@ public:
     std::unique_ptr<QWidget> newChartWindow(const ProjectTables& project, WindowDialogs& dialogs,
                                             Printers& printers) override;
     void showResults(QWidget* chartWindow, const EvaluationRecord& record, NumberStyle numbers) override;
-    bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
-                     WindowDialogs& dialogs, Printers& printers) override;
+    bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const QString& heading,
+                     const ProjectTables& project, WindowDialogs& dialogs, Printers& printers) override;
     Printers& systemPrinters() override;
     QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) override;
     std::unique_ptr<QWidget>

@@ -5,16 +5,20 @@
 #include "ui/printers.h"
 #include "ui/windowdialogs.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jaravel {
@@ -43,6 +47,33 @@ private:
     std::vector<QWidget*> hidden_;
 };
 
+// The grids' selected cells drawn as the others while the picture is taken (the selection itself stays):
+// a printed form shows the values, not where the mouse was.
+class SelectionUnmarked {
+public:
+    explicit SelectionUnmarked(QWidget* window) {
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            QPalette unmarked = view->palette();
+            views_.push_back({view, unmarked});
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                unmarked.setBrush(group, QPalette::Highlight, unmarked.brush(group, QPalette::Base));
+                unmarked.setBrush(group, QPalette::HighlightedText, unmarked.brush(group, QPalette::Text));
+            }
+            view->setPalette(unmarked);
+        }
+    }
+    ~SelectionUnmarked() {
+        for (const auto& [view, palette] : views_)
+            if (view)
+                view->setPalette(palette);
+    }
+    SelectionUnmarked(const SelectionUnmarked&) = delete;
+    SelectionUnmarked& operator=(const SelectionUnmarked&) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QAbstractItemView>, QPalette>> views_;
+};
+
 // The client area as it looks now, one image pixel per screen pixel at 96 dpi.
 QImage clientImage(QWidget* window) {
     QPixmap pixmap = window->grab();
@@ -65,20 +96,20 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
 // a file: there is none then, and the user is asked for the file.
 class SystemPrinters final : public Printers {
 public:
-    Outcome printPage(const QImage& page, const QString& title) override {
+    Outcome printPage(const QImage& page, const QString& title, const QString& heading) override {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
             return Outcome::NoPrinter;
         QPrinter printer(info, QPrinter::HighResolution);
         printer.setDocName(title);
-        return printImage(printer, page) ? Outcome::Printed : Outcome::Failed;
+        return printImage(printer, page, heading) ? Outcome::Printed : Outcome::Failed;
     }
 };
 
 // The page saved as the user's PDF file: printed into a scratch file first, then stored as the tables are,
 // so that a crash or a full disk leaves the old file or the new one, never half of it. A file the page may
 // not replace is refused before anything is printed.
-bool savePageAsPdf(const QImage& image, const QString& title, const QString& file,
+bool savePageAsPdf(const QImage& image, const QString& title, const QString& heading, const QString& file,
                    const ProjectTables& project, WindowDialogs& dialogs) {
     if (const std::optional<QString> refused = outputDestinationRefusal(file, project)) {
         dialogs.showMessage(*refused);
@@ -93,7 +124,7 @@ bool savePageAsPdf(const QImage& image, const QString& title, const QString& fil
     {
         std::unique_ptr<QPrinter> printer = pdfPrinter(page);
         printer->setDocName(title);
-        if (!printImage(*printer, image)) {
+        if (!printImage(*printer, image, heading)) {
             dialogs.showError(printFailedMessage());
             return false;
         }
@@ -122,14 +153,26 @@ QString printFailedMessage() {
     return QStringLiteral("Não foi possível imprimir a página.");
 }
 
-bool printImage(QPrinter& printer, const QImage& image) {
+bool printImage(QPrinter& printer, const QImage& image, const QString& heading) {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    // Same physical size as on a 96-dpi screen; the painter's origin is the printable area's corner.
+    // The heading's line at the printable area's corner, the picture under it.
+    int top = 0;
+    if (!heading.isEmpty()) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(10);
+        font.setBold(true);
+        painter.setFont(font);
+        const QFontMetrics metrics(font, &printer);
+        painter.drawText(QPoint(0, metrics.ascent()), heading);
+        top = qRound(metrics.height() * 1.6);
+    }
+    // Same physical size as on a 96-dpi screen.
     const int width = qRound(image.width() * printer.logicalDpiX() / 96.0);
     const int height = qRound(image.height() * printer.logicalDpiY() / 96.0);
-    painter.drawImage(QRect(0, 0, width, height), image);
+    painter.drawImage(QRect(0, top, width, height), image);
     return painter.end();
 }
 
@@ -138,18 +181,19 @@ Printers& systemPrinters() {
     return printers;
 }
 
-bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTables& project,
-                 WindowDialogs& dialogs, Printers& printers) {
+bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const QString& heading,
+                 const ProjectTables& project, WindowDialogs& dialogs, Printers& printers) {
     QImage image;
     {
         // The line saying where a file went is no part of the page.
         QList<QWidget*> left = hidden;
         left << SavedNotice::of(window);
         HiddenControls controls(left);
+        SelectionUnmarked selection(window);
         image = clientImage(window);
     }
 
-    switch (printers.printPage(image, window->windowTitle())) {
+    switch (printers.printPage(image, window->windowTitle(), heading)) {
     case Printers::Outcome::Printed:
         return true;
     case Printers::Outcome::Failed:
@@ -165,7 +209,7 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTa
         return false;
     if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
         *pdfFile += QStringLiteral(".pdf");
-    if (!savePageAsPdf(image, window->windowTitle(), *pdfFile, project, dialogs))
+    if (!savePageAsPdf(image, window->windowTitle(), heading, *pdfFile, project, dialogs))
         return false;
     showSaved(window, *pdfFile, dialogs);
     return true;

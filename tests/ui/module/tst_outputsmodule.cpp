@@ -69,9 +69,11 @@ private slots:
         ResultOutputs* outputs = outputsPlugin();
         QVERIFY(outputs);
         ProjectTables tables;
-        QVERIFY(outputs->printWindow(&window, {}, tables, dialogs, printers));
+        QVERIFY(outputs->printWindow(&window, {}, QStringLiteral("Projeto: fazenda.jrv"), tables, dialogs,
+                                     printers));
         QCOMPARE(printers.pagesTaken, 1);
         QCOMPARE(printers.lastPage.size(), QSize(200, 100));
+        QCOMPARE(printers.lastHeading, QStringLiteral("Projeto: fazenda.jrv"));
         QFile pdf(printers.printerPdf);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
