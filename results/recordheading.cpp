@@ -1,9 +1,9 @@
 #include "results/recordheading.h"
 
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "project/factors.h"
 #include "results/csv.h"
-#include "costmodel/numberformat.h"
 
 #include <QLocale>
 #include <QStringList>

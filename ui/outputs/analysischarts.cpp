@@ -1,7 +1,7 @@
 #include "ui/outputs/analysischarts.h"
 
-#include "project/factors.h"
 #include "costmodel/numberformat.h"
+#include "project/factors.h"
 #include "ui/look/uistyle.h"
 
 #include <QBarCategoryAxis>
