@@ -3,6 +3,7 @@
 #include "costmodel/evaluation.h"
 #include "project/columns.h"
 #include "results/evaluationrecord.h"
+#include "results/memo.h"
 #include "results/numberformat.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
@@ -76,6 +77,9 @@ private slots:
     void reportAndExportWriteTheirFiles();
     void reportAsksItsHeading_data();
     void reportAsksItsHeading();
+    void memoWritesItsFile_data();
+    void memoWritesItsFile();
+    void memoRefusesOtherEndings();
     void reportAndExportCancelledOrRefused_data();
     void reportAndExportCancelledOrRefused();
     void reportAndExportRefuseProtectedFiles_data();
@@ -253,6 +257,16 @@ void TestResultsWindow::windowLayout() {
     QCOMPARE(nextTabStop(chartButton), static_cast<QWidget*>(printButton()));
     QCOMPARE(nextTabStop(printButton()), static_cast<QWidget*>(reportButton));
     QCOMPARE(nextTabStop(reportButton), static_cast<QWidget*>(exportButton));
+    // "Memória de cálculo…" in the room between "Imprimir Formulário" and "Ver o Gráfico", reached after
+    // "Exportar…".
+    auto* memoButton = find<QPushButton>("memoButton");
+    QVERIFY(memoButton);
+    QCOMPARE(memoButton->text(), QStringLiteral("Memória de cálculo…"));
+    QVERIFY(panel.contains(memoButton->geometry()));
+    QVERIFY(memoButton->geometry().top() > printButton()->geometry().bottom());
+    QVERIFY(memoButton->geometry().bottom() < chartButton->geometry().top());
+    QVERIFY(memoButton->fontMetrics().horizontalAdvance(memoButton->text()) < memoButton->width() - 8);
+    QCOMPARE(nextTabStop(exportButton), static_cast<QWidget*>(memoButton));
 }
 
 // "Calcular" hands the record over: the grids and the chart show it.
@@ -497,7 +511,8 @@ void TestResultsWindow::printShowsGridsWithoutButtons() {
     QTemporaryDir dir;
     printers().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
     const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"),  find("closeButton"),
-                                     printButton(),       find("reportButton"), find("exportButton")};
+                                     printButton(),       find("reportButton"), find("exportButton"),
+                                     find("memoButton")};
     const QList<QWidget*> contents = {find("levelCostLabel"), find("increaseLabel"), increaseGrid(),
                                       levelCostGrid()};
     QVERIFY(!buttons.contains(nullptr) && !contents.contains(nullptr));
@@ -738,6 +753,66 @@ void TestResultsWindow::reportAsksItsHeading() {
     QCOMPARE(firstPage.contains(QChar(0x2713)) || firstPage.contains(QChar(0x2717)), expected > 0);
 }
 
+// "Memória de cálculo…" saves the memo of the record shown under the name the save dialog gives: an
+// OpenDocument text or a PDF by the name's ending, the OpenDocument text offered first.
+void TestResultsWindow::memoWritesItsFile_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("odt") << "fazenda-memoria.odt";
+    QTest::newRow("pdf") << "memoria.PDF";
+}
+
+void TestResultsWindow::memoWritesItsFile() {
+    QFETCH(QString, chosen);
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(chosen);
+    dialogs().forget();
+    dialogs().saveAnswers = {file};
+    QTest::mouseClick(find<QPushButton>("memoButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().saveRequests.size(), 1);
+    QCOMPARE(dialogs().saveRequests.front().title, QStringLiteral("Salvar a memória de cálculo"));
+    QCOMPARE(
+        dialogs().saveRequests.front().filters,
+        (QStringList{QStringLiteral("Texto OpenDocument (*.odt)"), QStringLiteral("Arquivos PDF (*.pdf)")}));
+    QCOMPARE(dialogs().saveRequests.front().proposedName, QStringLiteral("fazenda-memoria.odt"));
+    QVERIFY2(dialogs().messages.isEmpty() && dialogs().errors.isEmpty(),
+             qPrintable(dialogs().messages.join(QLatin1Char('|'))));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QString text;
+    if (chosen.endsWith(QLatin1String(".odt"))) {
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
+        QVERIFY(unzip.waitForFinished(30000) && unzip.exitCode() == 0);
+        text = QString::fromUtf8(unzip.readAllStandardOutput());
+    } else {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
+        text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+    // The record shown, every level.
+    for (const char* total : {"1239,03", "1299,03", "1359,03"})
+        QVERIFY2(text.contains(QString::fromUtf8(total)), total);
+    QVERIFY(text.contains(QStringLiteral("Memória de cálculo")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{chosen});
+}
+
+// A name that ends neither in .odt nor in .pdf is refused with the reason, and nothing is written.
+void TestResultsWindow::memoRefusesOtherEndings() {
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("memoria.txt"));
+    dialogs().forget();
+    dialogs().saveAnswers = {file};
+    QTest::mouseClick(find<QPushButton>("memoButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().messages, QStringList{memoFileKindRefusal(file)});
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
 // A cancelled dialog writes nothing; a folder that does not exist is said; with no factor chosen there is
 // nothing to save and no dialog is asked.
 void TestResultsWindow::reportAndExportCancelledOrRefused_data() {
@@ -745,10 +820,12 @@ void TestResultsWindow::reportAndExportCancelledOrRefused_data() {
     QTest::addColumn<QString>("answer"); // empty: cancelled
     QTest::addColumn<bool>("factorChosen");
     QTest::addColumn<QString>("message"); // the start of the one message shown; empty: none
-    for (const char* button : {"reportButton", "exportButton"}) {
+    for (const char* button : {"reportButton", "exportButton", "memoButton"}) {
         QTest::addRow("%s cancelled", button) << button << "" << true << "";
+        // The memo's name ends as its kind of file does: the missing folder is what it meets.
         QTest::addRow("%s missing folder", button)
-            << button << "falta/tabela.out" << true << "Não foi possível";
+            << button << (qstrcmp(button, "memoButton") == 0 ? "falta/tabela.odt" : "falta/tabela.out")
+            << true << "Não foi possível";
         QTest::addRow("%s no factor", button) << button << "" << false << "Não há avaliação";
     }
 }
@@ -774,7 +851,7 @@ void TestResultsWindow::reportAndExportCancelledOrRefused() {
         QCOMPARE(dialogs().messages.size(), 1);
         QVERIFY2(dialogs().messages.front().startsWith(message), qPrintable(dialogs().messages.front()));
         if (!answer.isEmpty())
-            QVERIFY(dialogs().messages.front().contains(QStringLiteral("tabela.out")));
+            QVERIFY(dialogs().messages.front().contains(dir.filePath(answer)));
     }
     QVERIFY(QDir(dir.path()).isEmpty());
 }
@@ -787,7 +864,7 @@ void TestResultsWindow::reportAndExportRefuseProtectedFiles_data() {
     QTest::addColumn<QString>("chosen"); // in the project's folder
     QTest::addColumn<QString>("made");   // what makeProtected makes there first; empty: nothing
     QTest::addColumn<QString>("reason");
-    for (const char* button : {"reportButton", "exportButton"}) {
+    for (const char* button : {"reportButton", "exportButton", "memoButton"}) {
         QTest::addRow("%s over the project's main file", button) << button << "fazenda.jrv"
                                                                  << ""
                                                                  << "é um arquivo do projeto aberto";
@@ -951,13 +1028,14 @@ void TestResultsWindow::reportAndExportPastAFileSizeLimit() {
 }
 
 // A program given no outputs loads the plugin; this test's folder has none, as an installation that lost it:
-// "Ver o Gráfico", "Imprimir" and "Relatório…" each say why in Portuguese, write nothing, and the window
-// stays as it was.
+// "Ver o Gráfico", "Imprimir", "Relatório…" and "Memória de cálculo…" each say why in Portuguese, write
+// nothing, and the window stays as it was.
 void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy_data() {
     QTest::addColumn<QString>("button");
     QTest::newRow("Ver o Gráfico") << "chartButton";
     QTest::newRow("Imprimir") << "printButton";
     QTest::newRow("Relatório…") << "reportButton";
+    QTest::newRow("Memória de cálculo…") << "memoButton";
 }
 
 void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
