@@ -26,7 +26,7 @@ const QChar minusSign(0x2212);
 // ---- Numbers as a line writes them
 
 // How a number is written: as typed (general notation), or rounded as its kind is shown everywhere.
-enum class Kind { Typed, Money, Factor, Percentage, Productivity };
+enum class Kind { Typed, Money, Factor, Percentage, Productivity, Rate };
 
 // `extra` decimals past the kind's own: the computed operands of a line that need them (see MemoLine).
 QString written(double value, Kind kind, int extra = 0) {
@@ -43,6 +43,10 @@ QString written(double value, Kind kind, int extra = 0) {
         return formatPicture(value, "0.00000" + std::string(static_cast<std::size_t>(extra), '0'), mark);
     case Kind::Percentage:
         return formatPercentage(value, mark);
+    case Kind::Rate:
+        if (extra == 0)
+            return formatPercentage(value, mark);
+        return formatPicture(value, "0.00" + std::string(static_cast<std::size_t>(extra), '0'), mark);
     case Kind::Productivity:
         return formatProductivity(value, mark);
     }
@@ -333,7 +337,7 @@ QString levelHeading(const EvaluationRecord& record, const RecordLevel& level) {
 }
 
 MemoSection levelSection(const EvaluationRecord& record, const RecordLevel& level) {
-    MemoSection out{levelHeading(record, level), {}, {}};
+    MemoSection out{levelHeading(record, level), {}, {}, {}};
     Operands operands = typedOperands(record, &level);
     for (const TermFormula& f : termFormulas(record)) {
         const Caption& caption = termCaption(f.name, record.motor);
@@ -410,6 +414,245 @@ MemoSection increaseSection(const EvaluationRecord& record, const MemoOptions& o
     return out;
 }
 
+// ---- The investment over the system's life
+
+// "F0 / (1 + TMA / 100)^0 + F1 / (1 + TMA / 100)^1 + …" over `symbols` (one per year from 0, "0" for a year
+// without a value, left out), at `rate`.
+QString discountedSum(const QStringList& symbols, const QString& rate) {
+    QStringList terms;
+    for (qsizetype t = 0; t < symbols.size(); ++t)
+        if (symbols[t] != QLatin1String("0"))
+            terms << QStringLiteral("%1 / (1 + %2 / 100)^%3").arg(symbols[t], rate).arg(t);
+    return terms.isEmpty() ? QStringLiteral("0") : terms.join(QStringLiteral(" + "));
+}
+
+// The years an item of `life` years is bought in over the horizon: 0, then every life rounded up, before H.
+bool boughtIn(int year, double price, double life, int horizon) {
+    if (price == 0 || life <= 0)
+        return false;
+    const int every = std::max(1, static_cast<int>(std::ceil(life)));
+    return year == 0 || (year % every == 0 && year < horizon);
+}
+
+// The last year before H (or 0) an item of `life` years is bought in.
+int lastPurchase(double life, int horizon) {
+    const int every = std::max(1, static_cast<int>(std::ceil(life)));
+    int last = 0;
+    for (int year = 0; year < horizon; year += every)
+        last = year;
+    return last;
+}
+
+// The payback's interpolation within the year its cumulative flow turns non-negative, or a note.
+void paybackLine(MemoSection& out, const QString& caption, const QString& symbol,
+                 const std::optional<double>& payback, const std::vector<double>& cumulative, int horizon) {
+    if (!payback) {
+        out.notes << QStringLiteral("%1: não se paga em %2 anos.").arg(caption).arg(horizon);
+        return;
+    }
+    std::size_t t = 0;
+    while (t < cumulative.size() && cumulative[t] < 0)
+        ++t;
+    if (t == 0 || t >= cumulative.size()) {
+        out.notes << QStringLiteral("%1: 0 anos (o fluxo do ano 0 já não é negativo).").arg(caption);
+        return;
+    }
+    Operands o;
+    o[QStringLiteral("ANO")] = Operand{static_cast<double>(t - 1), Kind::Typed};
+    o[QStringLiteral("ACUMULADO")] = Operand{cumulative[t - 1], Kind::Money};
+    o[QStringLiteral("FLUXO")] = Operand{cumulative[t] - cumulative[t - 1], Kind::Money};
+    out.lines.push_back(line(caption + QStringLiteral(" (o acumulado fica positivo no ano %1)").arg(t),
+                             symbol, QStringLiteral("ANO − ACUMULADO / FLUXO"), *payback, Kind::Money,
+                             QStringLiteral("anos"), o));
+}
+
+MemoSection investmentSection(const EvaluationRecord& record, const Investment& v) {
+    const InvestmentTexts texts = investmentTexts(v, mark);
+    MemoSection out;
+    out.heading = texts.title;
+    out.notes << texts.subtitle;
+    out.notes << QStringLiteral(
+        "Ano 0: o sistema e, com o motor elétrico, a rede elétrica por hectare; cada um é comprado de novo a "
+        "cada vida útil arredondada para cima antes do horizonte H, e no ano H volta o valor que resta dele "
+        "(preço × anos que restam / vida útil). Anos 1 a H: o benefício do aumento de produção, menos o "
+        "custo "
+        "variável do nível.");
+    const RecordLevel* level = v.level >= 1 && static_cast<std::size_t>(v.level) <= record.levels.size()
+                                   ? &record.levels[static_cast<std::size_t>(v.level - 1)]
+                                   : nullptr;
+    Operands o = typedOperands(record, level);
+    o[QStringLiteral("PSISTEMA")] = Operand{v.systemPrice, Kind::Typed};
+    o[QStringLiteral("VUTIL")] = Operand{v.systemLife, Kind::Typed};
+    o[QStringLiteral("P")] = Operand{v.productivity, Kind::Typed};
+    o[QStringLiteral("E")] = Operand{v.expectedIncrease, Kind::Typed};
+    o[QStringLiteral("K")] = Operand{static_cast<double>(v.yearsToFull), Kind::Typed};
+    o[QStringLiteral("H")] = Operand{static_cast<double>(v.horizon), Kind::Typed};
+    o[QStringLiteral("TMA")] = Operand{v.discountRate, Kind::Typed};
+    const QString perHectare = QStringLiteral("R$/ha");
+    const bool network = v.networkPrice != 0;
+    const int horizon = v.horizon;
+
+    if (network) {
+        o[QStringLiteral("VURED")] = Operand{v.networkLife, Kind::Typed};
+        out.lines.push_back(line(QStringLiteral("Investimento na rede elétrica por hectare"),
+                                 QStringLiteral("REDE"), QStringLiteral("PREDEELET × DISRELETRICA / AREA"),
+                                 v.networkPrice, Kind::Money, perHectare, o));
+        o[QStringLiteral("REDE")] = Operand{v.networkPrice, Kind::Money};
+    }
+    // The purchases, year by year.
+    for (const CashFlowYear& y : v.flow) {
+        if (y.investment == 0)
+            continue;
+        QStringList items;
+        if (boughtIn(y.year, v.systemPrice, v.systemLife, horizon))
+            items << QStringLiteral("PSISTEMA");
+        if (network && boughtIn(y.year, v.networkPrice, v.networkLife, horizon))
+            items << QStringLiteral("REDE");
+        const QString symbol = QStringLiteral("I%1").arg(y.year);
+        out.lines.push_back(line(QStringLiteral("Investimento do ano %1").arg(y.year), symbol,
+                                 items.join(QStringLiteral(" + ")), y.investment, Kind::Money, perHectare,
+                                 o));
+        o[symbol] = Operand{y.investment, Kind::Money};
+    }
+    // What is left at H of the last purchase of each.
+    QStringList residual;
+    const auto remaining = [&](const QString& caption, const QString& bought, const QString& symbol,
+                               const QString& life, double lifeYears, const QString& price) {
+        const int last = lastPurchase(lifeYears, horizon);
+        const double left = lifeYears - (horizon - last);
+        o[QStringLiteral("U")] = Operand{static_cast<double>(last), Kind::Typed};
+        if (left <= 0) {
+            out.notes << QStringLiteral("%1: %2 no ano %3, não resta nada no ano %4.")
+                             .arg(caption, bought)
+                             .arg(last)
+                             .arg(horizon);
+            return;
+        }
+        out.lines.push_back(
+            line(QStringLiteral("Vida que resta no ano H: %1, %2 no ano %3").arg(caption, bought).arg(last),
+                 symbol, life + QStringLiteral(" − (H − U)"), left, Kind::Typed, QStringLiteral("anos"), o));
+        o[symbol] = Operand{left, Kind::Typed};
+        residual << price + QStringLiteral(" × ") + symbol + QStringLiteral(" / ") + life;
+    };
+    remaining(QStringLiteral("o sistema"), QStringLiteral("comprado"), QStringLiteral("RS"),
+              QStringLiteral("VUTIL"), v.systemLife, QStringLiteral("PSISTEMA"));
+    if (network)
+        remaining(QStringLiteral("a rede elétrica"), QStringLiteral("comprada"), QStringLiteral("RR"),
+                  QStringLiteral("VURED"), v.networkLife, QStringLiteral("REDE"));
+    const double residualValue = v.flow.empty() ? 0 : v.flow.back().residualValue;
+    if (!residual.isEmpty()) {
+        out.lines.push_back(line(QStringLiteral("Valor residual no ano %1").arg(horizon),
+                                 QStringLiteral("VR"), residual.join(QStringLiteral(" + ")), residualValue,
+                                 Kind::Money, perHectare, o));
+        o[QStringLiteral("VR")] = Operand{residualValue, Kind::Money};
+    }
+    // The benefit: full from year K on, growing to it before.
+    IncreaseInputs in;
+    in.price = o[QStringLiteral("PPAL")].value;
+    in.profitability = o[QStringLiteral("LUC")].value;
+    const double full = increaseProfit(in, v.productivity, v.expectedIncrease);
+    out.lines.push_back(line(QStringLiteral("Benefício do aumento de produção pleno"), QStringLiteral("B"),
+                             QStringLiteral("P × E / 100 × PPAL × LUC / 100"), full, Kind::Money,
+                             QStringLiteral("R$/ha/ano"), o));
+    o[QStringLiteral("B")] = Operand{full, Kind::Money};
+    for (const CashFlowYear& y : v.flow)
+        if (y.year > 0 && y.year < v.yearsToFull) {
+            const QString symbol = QStringLiteral("B%1").arg(y.year);
+            o[QStringLiteral("T")] = Operand{static_cast<double>(y.year), Kind::Typed};
+            out.lines.push_back(line(QStringLiteral("Benefício do ano %1").arg(y.year), symbol,
+                                     QStringLiteral("P × E × T / K / 100 × PPAL × LUC / 100"), y.benefit,
+                                     Kind::Money, perHectare, o));
+            o[symbol] = Operand{y.benefit, Kind::Money};
+        }
+    o[QStringLiteral("C")] = Operand{v.variableCost, Kind::Money};
+    out.notes << QStringLiteral("C é o custo variável do nível, CVARIAVEL = %1 R$/ha/ano.")
+                     .arg(written(v.variableCost, Kind::Money));
+    // The flow of each year.
+    QStringList flows, benefits, costs;
+    for (const CashFlowYear& y : v.flow) {
+        QStringList plus, minus;
+        if (y.year > 0)
+            plus << (y.year < v.yearsToFull ? QStringLiteral("B%1").arg(y.year) : QStringLiteral("B"));
+        if (y.year == horizon && !residual.isEmpty())
+            plus << QStringLiteral("VR");
+        if (y.investment != 0)
+            minus << QStringLiteral("I%1").arg(y.year);
+        if (y.year > 0)
+            minus << QStringLiteral("C");
+        QString formula = plus.join(QStringLiteral(" + "));
+        for (const QString& m : minus)
+            formula += (formula.isEmpty() ? QStringLiteral("−") : QStringLiteral(" − ")) + m;
+        if (formula.isEmpty())
+            formula = QStringLiteral("0");
+        const QString symbol = QStringLiteral("F%1").arg(y.year);
+        out.lines.push_back(line(QStringLiteral("Fluxo do ano %1").arg(y.year), symbol, formula, y.flow,
+                                 Kind::Money, perHectare, o));
+        o[symbol] = Operand{y.flow, Kind::Money};
+        flows << symbol;
+        benefits << (plus.isEmpty() ? QStringLiteral("0")
+                     : plus.size() == 1
+                         ? plus.front()
+                         : QLatin1Char('(') + plus.join(QStringLiteral(" + ")) + QLatin1Char(')'));
+        costs << (minus.isEmpty() ? QStringLiteral("0")
+                  : minus.size() == 1
+                      ? minus.front()
+                      : QLatin1Char('(') + minus.join(QStringLiteral(" + ")) + QLatin1Char(')'));
+    }
+    // The indicators.
+    out.lines.push_back(line(QStringLiteral("Valor presente líquido (VPL)"), QStringLiteral("VPL"),
+                             discountedSum(flows, QStringLiteral("TMA")), v.npv, Kind::Money, perHectare, o));
+    o[QStringLiteral("VPL")] = Operand{v.npv, Kind::Money};
+    out.lines.push_back(line(
+        QStringLiteral("VPL anualizado"), QStringLiteral("VPLA"),
+        v.discountRate == 0 ? QStringLiteral("VPL / H")
+                            : QStringLiteral("VPL × TMA / 100 × (1 + TMA / 100)^H / ((1 + TMA / 100)^H − 1)"),
+        v.annualizedNpv, Kind::Money, QStringLiteral("R$/ha/ano"), o));
+    if (v.irr) {
+        o[QStringLiteral("TIR")] = Operand{*v.irr, Kind::Rate};
+        out.notes << QStringLiteral(
+                         "TIR = %1 % a.a.: a taxa que zera o VPL; a linha do VPL à TIR mostra a conta.")
+                         .arg(written(*v.irr, Kind::Percentage));
+        out.lines.push_back(line(QStringLiteral("VPL à taxa interna de retorno (TIR)"),
+                                 QStringLiteral("VPLTIR"), discountedSum(flows, QStringLiteral("TIR")), 0,
+                                 Kind::Money, perHectare, o));
+    } else {
+        out.notes << v.irrNotDefined;
+    }
+    std::vector<double> cumulative, cumulativeDiscounted;
+    for (const CashFlowYear& y : v.flow) {
+        cumulative.push_back(y.cumulative);
+        cumulativeDiscounted.push_back(y.cumulativeDiscounted);
+    }
+    paybackLine(out, QStringLiteral("Payback simples"), QStringLiteral("PBS"), v.simplePayback, cumulative,
+                horizon);
+    paybackLine(out, QStringLiteral("Payback descontado"), QStringLiteral("PBD"), v.discountedPayback,
+                cumulativeDiscounted, horizon);
+    if (v.benefitCost) {
+        double presentBenefits = 0, presentCosts = 0;
+        const double base = 1 + v.discountRate * 0.01;
+        for (const CashFlowYear& y : v.flow) {
+            const double discount = std::pow(base, y.year);
+            presentBenefits += (y.benefit + y.residualValue) / discount;
+            presentCosts += (y.investment + y.operatingCost) / discount;
+        }
+        out.lines.push_back(line(QStringLiteral("Valor presente dos benefícios e valores residuais"),
+                                 QStringLiteral("VPB"), discountedSum(benefits, QStringLiteral("TMA")),
+                                 presentBenefits, Kind::Money, perHectare, o));
+        out.lines.push_back(line(QStringLiteral("Valor presente dos investimentos e custos operacionais"),
+                                 QStringLiteral("VPC"), discountedSum(costs, QStringLiteral("TMA")),
+                                 presentCosts, Kind::Money, perHectare, o));
+        o[QStringLiteral("VPB")] = Operand{presentBenefits, Kind::Money};
+        o[QStringLiteral("VPC")] = Operand{presentCosts, Kind::Money};
+        out.lines.push_back(line(QStringLiteral("Relação benefício/custo"), QStringLiteral("BC"),
+                                 QStringLiteral("VPB / VPC"), *v.benefitCost, Kind::Money, QString(), o));
+    }
+    out.tables.push_back(texts.indicatorTable);
+    out.tables.push_back(texts.flowTable);
+    if (texts.loanTable)
+        out.tables.push_back(*texts.loanTable);
+    return out;
+}
+
 QString motorText(const EvaluationRecord& record) {
     return record.motor == Motor::Diesel ? QStringLiteral("Motor Diesel") : QStringLiteral("Motor elétrico");
 }
@@ -472,6 +715,8 @@ CalculationMemo calculationMemo(const EvaluationRecord& record, const MemoOption
             memo.sections.push_back(levelSection(record, level));
     if (record.factor && !record.levels.empty())
         memo.sections.push_back(increaseSection(record, options));
+    if (options.investment && options.investment->ok())
+        memo.sections.push_back(investmentSection(record, *options.investment));
     return memo;
 }
 
@@ -492,6 +737,13 @@ QString memoText(const CalculationMemo& memo) {
         lines << s.notes;
         for (const MemoLine& l : s.lines)
             lines << l.text();
+        for (const AnalysisTable& t : s.tables) {
+            lines << t.title;
+            lines << t.headings.join(QLatin1Char('\t'));
+            for (const QStringList& row : t.rows)
+                lines << row.join(QLatin1Char('\t'));
+            lines << t.notes;
+        }
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -2,7 +2,8 @@
 // hand. It lists the inputs with their units and the window each was typed in, then every term of the cost
 // model in the order the model computes it, one line each: the caption and the symbol, the formula in
 // symbols, the same formula with the evaluation's numbers, and the result with its unit; then the
-// production-increase table worked out for one productivity.
+// production-increase table worked out for one productivity; when asked, the investment over the system's
+// life (investment.h), its cash flow and indicators with their formulas.
 //
 // Everything here is made from the evaluation's record (evaluationrecord.h): the results are the record's
 // values, written with the formatters of numberformat.h. Each line is arithmetically true as written: the
@@ -11,7 +12,9 @@
 // operands with more decimals, one at a time, until it does not (see MemoLine).
 #pragma once
 
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,11 +54,12 @@ struct MemoLine {
     QString text() const;
 };
 
-// A part of the memo: a heading, lines of explanation, and worked formulas.
+// A part of the memo: a heading, lines of explanation, worked formulas, and tables of what they add up.
 struct MemoSection {
     QString heading;
     QStringList notes;
     std::vector<MemoLine> lines;
+    std::vector<AnalysisTable> tables; // after the lines
 };
 
 struct CalculationMemo {
@@ -72,10 +76,14 @@ struct MemoOptions {
     // The row of the production-increase table worked out (0-based, 0..5): the first productivity unless
     // another is asked for.
     int productivityRow = 0;
+    // The investment of the record's motor and tariff (investment.h), worked out by the caller with its
+    // settings: its section follows the production increase. None, or one with an error: no such section.
+    std::optional<Investment> investment;
 };
 
 // The memo of `record`. A record without levels (no factor) lists its inputs only; a level outside the
-// record's levels shows none.
+// record's levels shows none. The investment's section, when given, is worked out from the investment's own
+// values (its level's prices and lives, its cash flow), the typed inputs of its level from the record.
 CalculationMemo calculationMemo(const EvaluationRecord& record, const MemoOptions& options = {});
 
 // The whole memo as plain text, one line per heading, note, input and worked formula (what a test or a

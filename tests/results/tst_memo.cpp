@@ -3,6 +3,7 @@
 // decimal; every term's result must be the record's; the formula in symbols, worked out on the record's
 // unrounded values, must give the model's value.
 #include "costmodel/costmodel.h"
+#include "results/investment.h"
 #include "results/memo.h"
 #include "results/numberformat.h"
 #include "tests/fixtures/projectfixture.h"
@@ -83,7 +84,7 @@ private:
     }
     std::optional<double> atom() {
         const QChar c = peek();
-        if (c == QLatin1Char('-')) {
+        if (c == QLatin1Char('-') || c == QChar(0x2212)) {
             ++at_;
             const std::optional<double> v = atom();
             return v ? std::optional<double>(-*v) : std::nullopt;
@@ -516,5 +517,110 @@ TEST(CalculationMemo, FileKindByTheNamesEnding) {
               QStringLiteral("Não foi possível gravar o arquivo m.txt: a memória de cálculo é gravada como "
                              "texto OpenDocument (nome terminado em .odt) ou como PDF (.pdf)."));
 }
+
+// ---- The investment over the system's life
+
+struct InvestmentCase {
+    const char* name;
+    Motor motor;
+    Tariff tariff;
+    InvestmentSettings settings;
+    bool irr;     // the flow changes sign once
+    bool payback; // the simple payback falls within H
+    int tables;   // indicators, cash flow, and the loan's when financed
+};
+
+void PrintTo(const InvestmentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MemoInvestment : public ::testing::TestWithParam<InvestmentCase> {};
+
+// The section of the investment: every purchase, remaining life, benefit and yearly flow, and each indicator
+// worked out with the numbers as written; each result the investment's own.
+TEST_P(MemoInvestment, EveryLineIsTheInvestmentsAndArithmeticallyTrue) {
+    const InvestmentCase& c = GetParam();
+    OpenProject p(withLevels(Factor::Evapotranspiration, {4, 5, 6}, storedValue(c.tariff)));
+    const FactorChoice choice{Factor::Evapotranspiration, 3};
+    const EvaluationRecord r = evaluateRecord(p.container, c.motor, c.tariff, choice);
+    const Investment v = investment(p.container, choice, optionOf(r), c.settings);
+    ASSERT_TRUE(v.ok()) << v.error.toStdString();
+    EXPECT_EQ(v.irr.has_value(), c.irr);
+    EXPECT_EQ(v.simplePayback.has_value(), c.payback);
+    MemoOptions options;
+    options.investment = v;
+    const CalculationMemo memo = calculationMemo(r, options);
+    ASSERT_EQ(memo.sections.size(), 5u); // three levels, the production increase, the investment
+    const MemoSection& section = memo.sections.back();
+    EXPECT_EQ(section.heading, QStringLiteral("Vale o investimento?"));
+    EXPECT_EQ(int(section.tables.size()), c.tables);
+    std::map<QString, QString> results;
+    for (const MemoLine& line : section.lines) {
+        expectArithmeticallyTrue(line.text());
+        results[line.symbol] = line.result;
+    }
+    for (const CashFlowYear& y : v.flow) {
+        EXPECT_EQ(results[QStringLiteral("F%1").arg(y.year)], formatMoney(y.flow, comma)) << y.year;
+        if (y.investment != 0) {
+            EXPECT_EQ(results[QStringLiteral("I%1").arg(y.year)], formatMoney(y.investment, comma)) << y.year;
+        }
+    }
+    EXPECT_EQ(results[QStringLiteral("VPL")], formatMoney(v.npv, comma));
+    EXPECT_EQ(results[QStringLiteral("VPLA")], formatMoney(v.annualizedNpv, comma));
+    EXPECT_EQ(results.count(QStringLiteral("VPLTIR")), c.irr ? 1u : 0u);
+    if (c.irr) {
+        EXPECT_EQ(results[QStringLiteral("VPLTIR")], QStringLiteral("0,00"));
+    }
+    EXPECT_EQ(results.count(QStringLiteral("PBS")), c.payback ? 1u : 0u);
+    if (v.simplePayback) {
+        EXPECT_EQ(results[QStringLiteral("PBS")], formatMoney(*v.simplePayback, comma));
+    }
+    if (v.discountedPayback) {
+        EXPECT_EQ(results[QStringLiteral("PBD")], formatMoney(*v.discountedPayback, comma));
+    }
+    ASSERT_TRUE(v.benefitCost.has_value());
+    EXPECT_EQ(results[QStringLiteral("BC")], formatMoney(*v.benefitCost, comma));
+    if (v.flow.back().residualValue != 0) {
+        EXPECT_EQ(results[QStringLiteral("VR")], formatMoney(v.flow.back().residualValue, comma));
+    } else {
+        EXPECT_EQ(results.count(QStringLiteral("VR")), 0u);
+    }
+    // Without the investment, no such section.
+    EXPECT_EQ(calculationMemo(r).sections.size(), 4u);
+}
+
+InvestmentSettings settings(double expected, int yearsToFull = 1, std::optional<int> horizon = std::nullopt,
+                            std::optional<double> rate = std::nullopt,
+                            std::optional<Financing> financing = std::nullopt) {
+    InvestmentSettings s;
+    s.level = 2;
+    s.expectedIncrease = expected;
+    s.yearsToFull = yearsToFull;
+    s.horizon = horizon;
+    s.discountRate = rate;
+    s.financing = financing;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CalculationMemo, MemoInvestment,
+    ::testing::Values(
+        // The system's one life, the network half used: its remaining value comes back at H.
+        InvestmentCase{"GreenDefaults", Motor::Electric, Tariff::Green, settings(150), true, true, 2},
+        // The system bought again at years 10 and 20, the network at 20, both partly left at 25; the increase
+        // full from year 3. The flow changes sign five times: no rate of return.
+        InvestmentCase{"RepurchasesAndRampUp", Motor::Electric, Tariff::Green, settings(120, 3, 25, 8.5),
+                       false, true, 2},
+        // Seven of the system's ten years: 3/10 of its price comes back; not paid back within them.
+        InvestmentCase{"DieselNoDiscount", Motor::Diesel, Tariff::NotChosen, settings(95, 2, 7, 0.0), true,
+                       false, 2},
+        // An increase that never pays the operating cost: only the remaining value of year H is positive, a
+        // negative rate of return, no payback.
+        InvestmentCase{"NeverPays", Motor::Electric, Tariff::ConventionalA, settings(10), true, false, 2},
+        InvestmentCase{
+            "Financed", Motor::Electric, Tariff::Green,
+            settings(150, 1, std::nullopt, std::nullopt, Financing{60, 7.5, 6, 1, Amortization::Price}), true,
+            true, 3}),
+    [](const ::testing::TestParamInfo<InvestmentCase>& info) { return std::string(info.param.name); });
 
 } // namespace

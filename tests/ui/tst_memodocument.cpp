@@ -1,7 +1,9 @@
 // The calculation memo's files read back as their readers read them: the OpenDocument text unzipped (its
 // content.xml), the PDF through poppler's pdftotext.
 #include "costmodel/evaluation.h"
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "results/memo.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/outputs/memodocument.h"
@@ -31,8 +33,8 @@ QByteArray outputOf(const QString& program, const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
-// The text of an OpenDocument file's content: its content.xml with the markup taken out, each paragraph on a
-// line of its own, the entities read.
+// The text of an OpenDocument file's content: its content.xml with the markup taken out, each paragraph (and
+// table cell) on a line of its own, trimmed, the entities read.
 QString openDocumentText(const QString& file) {
     QString xml = QString::fromUtf8(
         outputOf(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")}));
@@ -44,7 +46,11 @@ QString openDocumentText(const QString& file) {
         .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
         .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
         .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return xml;
+    QStringList lines;
+    for (const QString& line : xml.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -56,6 +62,7 @@ private slots:
     void fileHoldsEveryLine_data();
     void fileHoldsEveryLine();
     void openDocumentIsAZipOfItsKind();
+    void investmentWithItsCashFlow();
 
 private:
     // The help's worked example, evaluated with `motor` under `tariff` (MOTOR of the main record).
@@ -154,6 +161,35 @@ void TestMemoDocument::openDocumentIsAZipOfItsKind() {
     QVERIFY(bytes.startsWith("PK\x03\x04"));
     QCOMPARE(bytes.mid(30, 8), QByteArray("mimetype"));
     QVERIFY(bytes.contains("application/vnd.oasis.opendocument.text"));
+}
+
+// Asked with the investment, the memo ends with its section: the indicators worked out and the cash flow as a
+// table, one row a year.
+void TestMemoDocument::investmentWithItsCashFlow() {
+    const std::unique_ptr<Evaluated> e = evaluate(Motor::Electric, 0);
+    InvestmentSettings settings;
+    settings.level = 2;
+    settings.expectedIncrease = 150;
+    MemoOptions options;
+    options.investment =
+        investment(e->tables, FactorChoice{Factor::Evapotranspiration, 3}, optionOf(e->record), settings);
+    QVERIFY(options.investment->ok());
+    const CalculationMemo memo = calculationMemo(e->record, options);
+    const QString file = e->project.dir.filePath(QStringLiteral("m.odt"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(memoFile(memo, MemoFileKind::OpenDocument));
+    }
+    const QString text = openDocumentText(file);
+    const MemoSection& section = memo.sections.back();
+    QCOMPARE(section.heading, QStringLiteral("Vale o investimento?"));
+    for (const MemoLine& line : section.lines)
+        QVERIFY2(text.contains(line.text()), qPrintable(line.text()));
+    QVERIFY(text.contains(QStringLiteral("Fluxo de caixa\n")));
+    // Year 10's row: the benefit, the operating cost, the network's remaining value, the flow.
+    QVERIFY2(text.contains(QStringLiteral("10\n0,00\n1500,00\n500,32\n1000,00\n1999,68\n")),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestMemoDocument)

@@ -43,6 +43,28 @@ QString inputsHtml(const CalculationMemo& memo) {
     return html;
 }
 
+// A table of what the lines add up (the cash flow, the loan), numbers to the right.
+QString tableHtml(const AnalysisTable& table) {
+    QString html = QStringLiteral("<h3>%1</h3>").arg(escaped(table.title));
+    html += QStringLiteral("<table width='100%' %1><thead><tr>").arg(tableStyle);
+    for (qsizetype c = 0; c < table.headings.size(); ++c)
+        html +=
+            QStringLiteral("<th align='%1' bgcolor='#e8e8d8'>%2</th>")
+                .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(table.headings[c]));
+    html += QStringLiteral("</tr></thead>");
+    for (const QStringList& row : table.rows) {
+        html += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < row.size(); ++c)
+            html += QStringLiteral("<td align='%1'>%2</td>")
+                        .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(row[c]));
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    for (const QString& note : table.notes)
+        html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+    return html;
+}
+
 // One worked formula: the caption in bold, then the line's text, the result in bold.
 QString lineHtml(const MemoLine& line) {
     const QString text = line.text();
@@ -70,6 +92,8 @@ QString documentHtml(const CalculationMemo& memo) {
             html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(note));
         for (const MemoLine& line : s.lines)
             html += lineHtml(line);
+        for (const AnalysisTable& table : s.tables)
+            html += tableHtml(table);
     }
     html += QStringLiteral("</body></html>");
     return html;
