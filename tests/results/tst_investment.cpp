@@ -579,6 +579,12 @@ TEST(Investment, FinancedShareMakesTheFarmersFlow) {
     EXPECT_TRUE(
         t.notes.contains(QString::fromUtf8("O fluxo do projeto não cobre a prestação nos anos 2, 3 e 4.")));
     EXPECT_EQ(s(t.loanTable->rows[2][4]), "650,00");
+    EXPECT_EQ(s(t.loanTable->subtitle),
+              "50,00 % do investimento inicial (1500,00 R$/ha), juros de 10,00 % a.a., "
+              "prazo de 4 anos com 1 ano de carência, SAC");
+    st.financing->graceYears = 0;
+    EXPECT_TRUE(investmentTexts(investment(worked(), diesel, st), comma)
+                    .loanTable->subtitle.endsWith(QString::fromUtf8("prazo de 4 anos sem carência, SAC")));
 }
 
 // ---- Refusals
@@ -605,6 +611,14 @@ TEST_P(InvestmentRefusals, NameTheValue) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->field, c.field);
     EXPECT_EQ(s(p->message), c.message);
+    // Without the project's values every refusal but the one of the level's own horizon is the same.
+    const std::optional<InvestmentProblem> unread = investmentSettingsProblem(st, 3);
+    if (std::string_view(c.name) == "term past the default horizon") {
+        EXPECT_FALSE(unread);
+    } else {
+        ASSERT_TRUE(unread);
+        EXPECT_EQ(s(unread->message), c.message);
+    }
     const Investment v = investment(worked(), diesel, st);
     EXPECT_EQ(s(v.error), c.message);
     EXPECT_EQ(v.problem, c.field);
