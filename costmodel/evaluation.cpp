@@ -24,17 +24,6 @@ void storeTariff(Table& main, Tariff tariff) {
     main.storeAndEdit();
 }
 
-std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project) {
-    for (Factor k : allFactors) {
-        const Table& table = project.factorTable(k);
-        const std::string_view column = factorInfo(k).valueColumn;
-        if (!table.isOpen() || table.isBlank(column) ||
-            (table.asFloat(column) == 0 && !findRule(RuleScope::Factor, column)->zeroAllowed))
-            return k;
-    }
-    return std::nullopt;
-}
-
 bool levelsDroppedBy(const ProjectTables& project, Factor k, int levels) {
     const Table& table = project.factorTable(k);
     if (!table.isOpen())

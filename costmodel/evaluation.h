@@ -15,11 +15,6 @@
 
 namespace jaravel {
 
-// The eleven base inputs that the analyses of the results need given (not 0, not blank).
-inline constexpr std::array<std::string_view, 11> baseInputColumns = {
-    column::INSS, column::FERIAS,  column::SAL13,   column::INSS13, column::PRODMI, column::PRODMA,
-    column::PPAL, column::DIASMES, column::SALARIO, column::NFUN,   column::MANUT};
-
 // The first value of the main window that is blank or out of its range (valuerules.h), or nullopt when
 // all are plausible. With no project open every value is missing.
 std::optional<std::string_view> firstMissingBaseInput(const ProjectTables& project,
@@ -32,11 +27,6 @@ bool tariffValuesComplete(const Table& main, Tariff tariff);
 
 // Stores the tariff chosen into MOTOR at once; the main record is left in edit.
 void storeTariff(Table& main, Tariff tariff);
-
-// The first factor whose table's current record has no value, or nullopt when every factor has one. A zero
-// counts where it means something (the water price, the hours per day); blank never does ("Todos os campos
-// devem estar preenchidos").
-std::optional<Factor> firstFactorWithoutValue(const ProjectTables& project);
 
 // Whether fitting factor k's rows to `levels` (fitLevelRows) would drop a value the user typed: a row past
 // the level count holds a value in the factor's column (a typed 0 is a value).

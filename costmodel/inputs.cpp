@@ -63,11 +63,12 @@ std::optional<Factor> factorOf(std::string_view name) {
 }
 
 // The input of one value rule: who reads it follows from the window it is typed in; the diesel model does
-// not read the area.
+// not read the area, and the options of the analyses need every input but the profitability.
 EvaluationInput inputOf(const ValueRule& rule) {
     EvaluationInput in{rule, fieldOf(rule.column)};
     switch (rule.scope) {
     case S::Base:
+        in.optionNeedsIt = rule.column != LUC;
         break;
     case S::ElectricMotor:
         in.diesel = false;

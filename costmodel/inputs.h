@@ -30,6 +30,9 @@ struct EvaluationInput {
     bool diesel = true;   // the diesel motor reads it
     // Only this tariff of the electric motor reads it; NotChosen: whichever tariff.
     Tariff tariff = Tariff::NotChosen;
+    // An option of the analyses of the results is incomplete without it. False for the profitability: only
+    // the production-increase table reads it, and that table says so itself when it is 0.
+    bool optionNeedsIt = true;
 
     std::string_view column() const { return rule.column; }
     RuleScope scope() const { return rule.scope; }

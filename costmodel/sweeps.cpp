@@ -260,10 +260,12 @@ SweepResult runElectricSweep(ProjectTables& project, std::optional<Factor> k, in
     if (!tariffChosen)
         return {SweepStatus::Refused, QString::fromUtf8(msgEscolhaTarifa)};
     return guarded([&]() -> SweepResult {
-        // The installation values the model cannot do without; a zero ICMS is a value (an exempt farm).
+        // The installation values the model cannot do without; a zero is a value where their rule lets it
+        // be one (an ICMS of 0: an exempt farm).
         const Table& m = project.mainTable();
         for (std::string_view name : {column::FPOTENCIA, column::PREDEELET, column::ICMS})
-            if (m.isBlank(name) || (name != column::ICMS && m.asFloat(name) == 0))
+            if (m.isBlank(name) ||
+                (m.asFloat(name) == 0 && !findRule(RuleScope::ElectricMotor, name)->zeroAllowed))
                 return {SweepStatus::Refused, missingValueMessage(valueName(RuleScope::ElectricMotor, name))};
         const CostInputs in = readCostInputs(project);
         return walkChecked(project, Motor::Electric, k, levelCount, in);

@@ -1,13 +1,12 @@
 #include "costmodel/valuerules.h"
 
 #include "costmodel/inputs.h"
+#include "costmodel/numberformat.h"
 
 #include "project/captions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string>
 #include <utility>
 
 namespace jaravel {
@@ -97,35 +96,12 @@ const ValueRule* findRule(RuleScope scope, std::string_view column) {
 
 namespace {
 
-// A number in a message, the Brazilian way: fixed notation whatever its size (never an exponent), at most 15
-// significant digits, the decimal comma and the thousands grouped by points ("0,01", "1.000.000").
+// A number in a message, the Brazilian way (formatGeneralGrouped: never an exponent, at most 15 significant
+// digits, "0,01", "1.000.000"); a value that is not finite in words.
 QString number(double v) {
     if (!std::isfinite(v))
         return QString::fromUtf8(std::isnan(v) ? "indefinido" : (v < 0 ? "-infinito" : "infinito"));
-    if (v == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    const std::string text(buf, r.ptr);
-    const std::size_t e = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    // The number of digits before the decimal comma (0 or less: the number is below 1).
-    const int point = std::stoi(text.substr(e + 1)) + 1;
-    std::string whole = point <= 0 ? "0" : digits.substr(0, std::min<std::size_t>(digits.size(), point));
-    if (point > 0 && static_cast<int>(whole.size()) < point)
-        whole.append(static_cast<std::size_t>(point) - whole.size(), '0');
-    std::string fraction = point <= 0 ? std::string(static_cast<std::size_t>(-point), '0') + digits
-                           : static_cast<int>(digits.size()) > point
-                               ? digits.substr(static_cast<std::size_t>(point))
-                               : std::string();
-    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3)
-        whole.insert(static_cast<std::size_t>(at), 1, '.');
-    QString out = QString::fromLatin1(v < 0 ? "-" : "") + QString::fromLatin1(whole);
-    if (!fraction.empty())
-        out += QLatin1Char(',') + QString::fromLatin1(fraction);
-    return out;
+    return formatGeneralGrouped(v, brazilianDecimalMark);
 }
 
 std::optional<InputGroup> captionGroup(RuleScope scope, std::string_view column) {
@@ -187,9 +163,7 @@ std::optional<ValueFault> checkStored(const ValueRule& rule, std::optional<doubl
         return ValueFault{rule.scope, rule.column, 0, missingValueMessage(valueName(rule.scope, rule.column)),
                           true};
     }
-    if (const std::optional<QString> problem = rangeProblem(rule, *value))
-        return ValueFault{rule.scope, rule.column, 0, sentence(valueName(rule.scope, rule.column), *problem)};
-    return std::nullopt;
+    return checkValue(rule, *value);
 }
 
 std::optional<ValueFault> firstInScope(const Table& table, RuleScope scope, const InputTable& inputs) {
@@ -237,13 +211,28 @@ std::optional<QString> rangeProblem(const ValueRule& rule, double value) {
                      .arg(number(rule.min), number(rule.max));
 }
 
+std::optional<ValueFault> checkValue(const ValueRule& rule, double value) {
+    if (const std::optional<QString> problem = rangeProblem(rule, value))
+        return ValueFault{rule.scope, rule.column, 0, sentence(valueName(rule.scope, rule.column), *problem)};
+    return std::nullopt;
+}
+
+std::optional<ValueFault> checkLevelValue(const ValueRule& rule, int level, double value) {
+    if (const std::optional<QString> problem = rangeProblem(rule, value))
+        return ValueFault{
+            rule.scope, rule.column, level,
+            sentence(QString::fromUtf8("O nível %1 de %2").arg(level).arg(valueName(rule.scope, rule.column)),
+                     *problem)};
+    return std::nullopt;
+}
+
 std::optional<ValueFault> checkTypedValue(RuleScope scope, std::string_view column,
                                           std::optional<double> value, std::optional<double> hoursPerDay) {
     const ValueRule* rule = findRule(scope, column);
     if (!rule || !value)
         return std::nullopt;
-    if (const std::optional<QString> problem = rangeProblem(*rule, *value))
-        return ValueFault{scope, column, 0, sentence(valueName(scope, column), *problem)};
+    if (std::optional<ValueFault> fault = checkValue(*rule, *value))
+        return fault;
     if (column == HDESC)
         if (const std::optional<double> limit = hoursProblemLimit(*value, hoursPerDay))
             return ValueFault{scope, column, 0, hoursMessage(*limit, 0)};
@@ -324,12 +313,8 @@ std::optional<ValueFault> firstImplausibleValue(const ProjectTables& project, Mo
             const std::optional<double> value = table.shownRowValue(row, column);
             if (!value)
                 continue; // the sweep names a blank level
-            if (const std::optional<QString> problem = rangeProblem(rule, *value))
-                return ValueFault{
-                    S::Factor, column, row + 1,
-                    sentence(
-                        QString::fromUtf8("O nível %1 de %2").arg(row + 1).arg(valueName(S::Factor, column)),
-                        *problem)};
+            if (std::optional<ValueFault> f = checkLevelValue(rule, row + 1, *value))
+                return f;
             if (k == Factor::HoursPerDay)
                 hoursPerDay.emplace_back(row + 1, *value);
         }

@@ -74,6 +74,14 @@ std::optional<ValueFault> checkTypedValue(RuleScope scope, std::string_view colu
                                           std::optional<double> value,
                                           std::optional<double> hoursPerDay = std::nullopt);
 
+// A given value out of the range of `rule`, named ("ICMS (%) deve estar entre 0 e 100."); nullopt when it is
+// plausible.
+std::optional<ValueFault> checkValue(const ValueRule& rule, double value);
+
+// Level `level` (1-based) of the chosen factor out of the range of `rule`, named with its level ("O nível 2
+// de Meses de operação por ano deve estar entre 1 e 12."); nullopt when it is plausible.
+std::optional<ValueFault> checkLevelValue(const ValueRule& rule, int level, double value);
+
 // The first value of the main window (and its labour panel) that is blank or implausible. With no project
 // open the first value is missing.
 std::optional<ValueFault> firstImplausibleBaseInput(const Table& main);

@@ -3,11 +3,11 @@
 
 #include "costmodel/evaluation.h"
 #include "costmodel/inputs.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/errors.h"
 #include "results/analysiscommon.h"
-#include "results/numberformat.h"
 
 #include <cmath>
 
@@ -19,9 +19,11 @@ namespace {
 
 // ---- The values of the inputs by column
 
-double inputValue(const AnalysisInputs& in, std::string_view column) {
-    if (double CostInputs::*member = memberOf(column))
-        return in.model.*member;
+// The value of an input as the analyses hold it; an input they read no value of counts as not given.
+double inputValue(const AnalysisInputs& in, const EvaluationInput& input) {
+    if (input.member)
+        return in.model.*input.member;
+    const std::string_view column = input.column();
     if (column == column::PRODMI)
         return in.increase.minimumProductivity;
     if (column == column::PRODMA)
@@ -32,10 +34,6 @@ double inputValue(const AnalysisInputs& in, std::string_view column) {
         return in.increase.profitability;
     return 0;
 }
-
-// The installation values the electric sweep cannot do without, in the order it checks them.
-constexpr std::array<std::string_view, 3> electricInstallationColumns = {column::FPOTENCIA, column::PREDEELET,
-                                                                         column::ICMS};
 
 std::optional<InputGroup> tariffGroup(Tariff tariff) {
     switch (tariff) {
@@ -76,34 +74,31 @@ double checkedResult(double v, const QString& ofWhat) {
     return v;
 }
 
-std::optional<QString> factorValueProblem(const AnalysisInputs& in, MotorOption option) {
-    for (Factor k : allFactors) {
-        if (option.motor == Motor::Diesel && k == Factor::Area)
+std::optional<QString> factorValueProblem(const AnalysisInputs& in, MotorOption option,
+                                          const InputTable& inputs) {
+    for (const EvaluationInput& input : inputs) {
+        if (!input.factor || !input.neededBy(option.motor, option.tariff))
             continue;
-        const std::string_view column = factorInfo(k).valueColumn;
-        const ValueRule* rule = findRule(RuleScope::Factor, column);
-        if (!rule)
-            continue;
-        const QString name = valueName(RuleScope::Factor, column);
-        if (k != in.factor) {
-            if (const std::optional<QString> problem = rangeProblem(*rule, in.model.*factorMember(k)))
-                return name + QLatin1Char(' ') + *problem + QLatin1Char('.');
+        if (*input.factor != in.factor) {
+            if (input.member)
+                if (const std::optional<ValueFault> fault = checkValue(input.rule, in.model.*input.member))
+                    return fault->message;
             continue;
         }
         for (std::size_t i = 0; i < in.levels.size(); ++i)
-            if (const std::optional<QString> problem = rangeProblem(*rule, in.levels[i]))
-                return QString::fromUtf8("O nível %1 de %2 ").arg(i + 1).arg(name) + *problem +
-                       QLatin1Char('.');
+            if (const std::optional<ValueFault> fault =
+                    checkLevelValue(input.rule, static_cast<int>(i + 1), in.levels[i]))
+                return fault->message;
     }
     return std::nullopt;
 }
 
-OptionTerms optionTerms(const AnalysisInputs& in, MotorOption option) {
+OptionTerms optionTerms(const AnalysisInputs& in, MotorOption option, const InputTable& inputs) {
     OptionTerms out;
-    out.input = firstInputProblem(in, option);
+    out.input = firstInputProblem(in, option, inputs);
     if (out.input)
         return out;
-    if (const std::optional<QString> problem = factorValueProblem(in, option)) {
+    if (const std::optional<QString> problem = factorValueProblem(in, option, inputs)) {
         out.error = *problem;
         return out;
     }
@@ -152,53 +147,42 @@ AnalysisInputs readAnalysisInputs(const ProjectTables& project, const FactorChoi
 
 // A value the motor windows and the evaluation would not take: 0 where a zero means nothing (missing: the
 // analyses read blank as 0), or out of the value's range (costmodel/valuerules.h).
-static std::optional<InputProblem> unusable(const AnalysisInputs& in, RuleScope scope,
-                                            std::string_view column, MotorOption option) {
-    const double value = inputValue(in, column);
-    const ValueRule* rule = findRule(scope, column);
-    const bool missing = value == 0 && (!rule || !rule->zeroAllowed);
-    if (missing)
-        return InputProblem{
-            column, true,
-            QString::fromUtf8("Valores incompletos: falta %1.").arg(missingInputCaption(column, option))};
-    if (rule)
-        if (const std::optional<ValueFault> fault = checkTypedValue(scope, column, value))
-            return InputProblem{column, false, fault->message};
+static std::optional<InputProblem> unusable(const AnalysisInputs& in, const EvaluationInput& input,
+                                            MotorOption option) {
+    const double value = inputValue(in, input);
+    const ValueRule& rule = input.rule;
+    if (value == 0 && !rule.zeroAllowed && !rule.blankAllowed)
+        return InputProblem{rule.column, true,
+                            QString::fromUtf8("Valores incompletos: falta %1.")
+                                .arg(missingInputCaption(rule.column, option))};
+    if (const std::optional<ValueFault> fault = checkValue(rule, value))
+        return InputProblem{rule.column, false, fault->message};
     return std::nullopt;
 }
 
-std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOption option) {
-    for (std::string_view column : baseInputColumns)
-        if (std::optional<InputProblem> p = unusable(in, RuleScope::Base, column, option))
-            return p;
+std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOption option,
+                                              const InputTable& inputs) {
+    // The inputs of the main window first, then the productivity range, then the motor's and its tariff's,
+    // each in the order of the table; the factors' values are looked at apart (factorValueProblem).
+    const auto firstOf = [&](bool base) -> std::optional<InputProblem> {
+        for (const EvaluationInput& input : inputs)
+            if (!input.factor && input.optionNeedsIt && (input.scope() == RuleScope::Base) == base &&
+                input.neededBy(option.motor, option.tariff))
+                if (std::optional<InputProblem> p = unusable(in, input, option))
+                    return p;
+        return std::nullopt;
+    };
+    if (std::optional<InputProblem> p = firstOf(true))
+        return p;
     if (const std::optional<ValueFault> f =
             productivityRangeFault(in.increase.minimumProductivity, in.increase.maximumProductivity))
         return InputProblem{f->column, false, f->message};
-    if (option.motor == Motor::Diesel) {
-        for (const Caption& c : groupCaptions(InputGroup::DieselMotor))
-            if (std::optional<InputProblem> p = unusable(in, RuleScope::DieselMotor, c.column, option))
-                return p;
-        return std::nullopt;
-    }
-    for (std::string_view column : electricInstallationColumns)
-        if (std::optional<InputProblem> p = unusable(in, RuleScope::ElectricMotor, column, option))
-            return p;
-    // The network's distance and life: the model reads them too, so they are held to their ranges.
-    for (std::string_view column : {column::DISRELETRICA, column::VURED})
-        if (std::optional<InputProblem> p = unusable(in, RuleScope::ElectricMotor, column, option))
-            return p;
-    if (const std::optional<InputGroup> group = tariffGroup(option.tariff)) {
-        const RuleScope scope =
-            option.tariff == Tariff::Green ? RuleScope::GreenTariff : RuleScope::ConventionalTariff;
-        for (const Caption& c : groupCaptions(*group))
-            if (std::optional<InputProblem> p = unusable(in, scope, c.column, option))
-                return p;
-    }
-    return std::nullopt;
+    return firstOf(false);
 }
 
-std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option) {
-    if (const std::optional<InputProblem> p = firstInputProblem(in, option))
+std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option,
+                                                  const InputTable& inputs) {
+    if (const std::optional<InputProblem> p = firstInputProblem(in, option, inputs))
         return p->column;
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "costmodel/costmodel.h"
+#include "costmodel/inputs.h"
 #include "costmodel/sweeps.h"
 #include "project/columns.h"
 #include "project/factors.h"
@@ -66,14 +67,16 @@ struct AnalysisInputs {
 AnalysisInputs readAnalysisInputs(const ProjectTables& project, const FactorChoice& choice);
 
 // The first input `option` lacks before it can be evaluated (a value counts as given when it is not 0, as
-// everywhere in the program), or nullopt. In the order they are checked: the base inputs a motor window
-// needs to open (baseInputColumns); for the electric motor the installation values its sweep refuses
-// without ("Valores Incompletos": power factor, network cost, ICMS), the network's distance and life (a
-// distance of 0 is no network to install) and the values of its tariff's panel,
-// which tariffValuesComplete() requires (none for a tariff not chosen); for the diesel motor the oil price
-// and the specific consumption, which its window asks for but its sweep does not check: without them the
-// diesel cost has no fuel, so the comparison counts them as required.
-std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option);
+// everywhere in the program), or nullopt. The inputs of `inputs` (the program's table by default) the
+// option's model reads (EvaluationInput::neededBy) and the option needs (optionNeedsIt: not the
+// profitability), without the factors' values: first those of the main window in the table's order, then
+// the productivity range (the minimum not above the maximum), then the motor's window and its tariff's panel
+// in the table's order (none for a tariff not chosen), which tariffValuesComplete() requires. A zero is a
+// value where the input's rule lets it be one or lets it be blank (an ICMS of 0, no network to install, no
+// discount). For the diesel motor the oil price and the specific consumption, which its sweep does not check,
+// are required too: without them the diesel cost has no fuel.
+std::optional<std::string_view> firstMissingInput(const AnalysisInputs& in, MotorOption option,
+                                                  const InputTable& inputs = evaluationInputs());
 
 // The first input `option` cannot be evaluated with, in the order of firstMissingInput, and how it is said:
 // a value of 0 where 0 means nothing is missing ("Valores incompletos: falta Tarifa de Consumo."); any other
@@ -84,7 +87,8 @@ struct InputProblem {
     bool missing = true;
     QString message;
 };
-std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOption option);
+std::optional<InputProblem> firstInputProblem(const AnalysisInputs& in, MotorOption option,
+                                              const InputTable& inputs = evaluationInputs());
 // The caption a missing input is named by: the caption of its box (captions.h), the option's tariff panel
 // first ("Tarifa de Consumo").
 QString missingInputCaption(std::string_view column, MotorOption option);
@@ -147,8 +151,8 @@ struct MotorComparison {
     QString error;                    // a difference or a meeting could not be worked out: no meetings
 };
 
-// Every option over the same levels of the chosen factor.
-MotorComparison compareMotors(const AnalysisInputs& in);
+// Every option over the same levels of the chosen factor; an option is complete by the inputs of `inputs`.
+MotorComparison compareMotors(const AnalysisInputs& in, const InputTable& inputs = evaluationInputs());
 
 // Where two lines of totals (one value per level, in any order of the levels) meet; `subject` and `other`
 // are filled in by the caller, and the sentence is left empty.

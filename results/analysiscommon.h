@@ -25,11 +25,14 @@ CostInputs optionModel(const AnalysisInputs& in, MotorOption option);
 // it, as the cost model does with its terms. `ofWhat` names the result ("da diferença para o mais barato").
 double checkedResult(double v, const QString& ofWhat);
 
-// The first factor value out of its range, said as the evaluation says it: the single values, then the
-// chosen factor's levels. The diesel model does not read the area.
-std::optional<QString> factorValueProblem(const AnalysisInputs& in, MotorOption option);
+// The first factor value out of its range, said as the evaluation says it (checkValue, checkLevelValue of
+// valuerules.h): the single values and the chosen factor's levels, in the order of `inputs`, of the factors
+// the option's model reads (the diesel model does not read the area).
+std::optional<QString> factorValueProblem(const AnalysisInputs& in, MotorOption option,
+                                          const InputTable& inputs = evaluationInputs());
 
-// The terms of every level of `option`, or why there are none.
+// The terms of every level of `option`, or why there are none: firstInputProblem, factorValueProblem, then
+// the model.
 struct OptionTerms {
     std::vector<CostTerms> levels;
     std::optional<InputProblem> input;
@@ -39,7 +42,8 @@ struct OptionTerms {
     QString problem() const { return input ? input->message : error; }
 };
 
-OptionTerms optionTerms(const AnalysisInputs& in, MotorOption option);
+OptionTerms optionTerms(const AnalysisInputs& in, MotorOption option,
+                        const InputTable& inputs = evaluationInputs());
 
 // "Caption (unit)", or the caption alone without a unit.
 QString withUnit(const QString& text, const QString& unit);

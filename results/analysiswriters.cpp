@@ -1,9 +1,9 @@
 // The analyses' tables written out: the CSV for spreadsheets, the batch command's text, the JSON.
 #include "results/analysis.h"
 
+#include "costmodel/numberformat.h"
 #include "project/factors.h"
 #include "results/csv.h"
-#include "results/numberformat.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

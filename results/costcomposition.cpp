@@ -1,11 +1,11 @@
 // "Composição do custo": each level's total split into its parts, and its table.
 #include "results/analysis.h"
 
+#include "costmodel/numberformat.h"
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/errors.h"
 #include "results/analysiscommon.h"
-#include "results/numberformat.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,9 +1,9 @@
 #include "results/evaluationrecord.h"
 
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "project/errors.h"
-#include "results/numberformat.h"
 
 #include <QFileInfo>
 #include <QStringList>

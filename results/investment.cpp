@@ -3,11 +3,11 @@
 #include "results/investment.h"
 
 #include "costmodel/inputs.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/errors.h"
 #include "results/analysiscommon.h"
 #include "results/economics.h"
-#include "results/numberformat.h"
 
 #include <algorithm>
 #include <cmath>

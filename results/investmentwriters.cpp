@@ -1,8 +1,8 @@
 // The investment written out: the CSV for spreadsheets, the batch command's text, the JSON.
 #include "results/investment.h"
 
+#include "costmodel/numberformat.h"
 #include "results/csv.h"
-#include "results/numberformat.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

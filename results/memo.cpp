@@ -1,10 +1,10 @@
 #include "results/memo.h"
 
 #include "costmodel/inputs.h"
+#include "costmodel/numberformat.h"
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/factors.h"
-#include "results/numberformat.h"
 
 #include <QFileInfo>
 #include <QLocale>

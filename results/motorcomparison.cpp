@@ -1,9 +1,9 @@
 // "Qual motor compensa": every motor and tariff over the same levels, where their totals meet, and its table.
 #include "results/analysis.h"
 
+#include "costmodel/numberformat.h"
 #include "project/errors.h"
 #include "results/analysiscommon.h"
-#include "results/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ QString factorHeading(Factor k) {
 }
 
 QString valueWithUnit(double value, const QString& unit) {
-    const QString text = levelValueText(value, QLatin1Char(','));
+    const QString text = levelValueText(value, brazilianDecimalMark);
     return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
 }
 
@@ -132,7 +132,7 @@ QString meetingSentence(const Meeting& m, MotorOption subjectOption, MotorOption
     const QString to = valueWithUnit(m.to, unit);
     const bool range = m.from != m.to;
     const QString sameCost =
-        range ? QString::fromUtf8("de %1 a %2").arg(levelValueText(m.from, QLatin1Char(',')), to)
+        range ? QString::fromUtf8("de %1 a %2").arg(levelValueText(m.from, brazilianDecimalMark), to)
               : QString::fromUtf8("com %1").arg(from);
     if (m.kind == Meeting::Kind::Tie && m.cheaper == Meeting::Cheaper::Neither)
         return QString::fromUtf8("%1 e %2 custam o mesmo %3.").arg(subject, other, sameCost);
@@ -144,7 +144,7 @@ QString meetingSentence(const Meeting& m, MotorOption subjectOption, MotorOption
     return QString::fromUtf8("%1 é mais barato que %2 até %3%4.").arg(subject, other, from, tie);
 }
 
-MotorComparison compareMotors(const AnalysisInputs& in) {
+MotorComparison compareMotors(const AnalysisInputs& in, const InputTable& inputs) {
     MotorComparison c;
     c.factor = in.factor;
     c.levels = in.levels;
@@ -152,7 +152,7 @@ MotorComparison compareMotors(const AnalysisInputs& in) {
     for (MotorOption option : motorOptions) {
         OptionCosts costs;
         costs.option = option;
-        const OptionTerms terms = optionTerms(in, option);
+        const OptionTerms terms = optionTerms(in, option, inputs);
         if (terms.input && terms.input->missing) {
             costs.state = OptionCosts::State::Incomplete;
             costs.missingColumn = terms.input->column;

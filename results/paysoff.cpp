@@ -1,12 +1,12 @@
 // "Vale a pena?": the production-increase table marked against the increase expected, and its table.
 #include "results/analysis.h"
 
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "project/errors.h"
 #include "results/analysiscommon.h"
 #include "results/economics.h"
-#include "results/numberformat.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ using namespace analysiscommon;
 namespace {
 
 QString percentText(double percent) {
-    return formatGeneral(percent, QLatin1Char(',')) + QStringLiteral(" %");
+    return formatGeneral(percent, brazilianDecimalMark) + QStringLiteral(" %");
 }
 
 } // namespace
@@ -108,7 +108,7 @@ std::optional<QString> expectedIncreaseProblem(double percent) {
     if (percent <= maximumExpectedIncrease)
         return std::nullopt;
     return QString::fromUtf8("O aumento de produção esperado deve ser no máximo %1 %.")
-        .arg(formatGeneral(maximumExpectedIncrease, QLatin1Char(',')));
+        .arg(formatGeneral(maximumExpectedIncrease, brazilianDecimalMark));
 }
 
 AnalysisTable paysOffTable(const PaysOff& p, QChar mark) {
@@ -149,7 +149,7 @@ AnalysisTable paysOffTable(const PaysOff& p, QChar mark) {
         return t;
     }
     for (const PaysOffLevel& level : p.levels) {
-        const QString at = levelLabel(p.factor, level.value, QLatin1Char(','));
+        const QString at = levelLabel(p.factor, level.value, brazilianDecimalMark);
         if (!level.breakEven)
             t.notes << QString::fromUtf8(
                            "Com %1, a irrigação não se paga em produtividade alguma (lucratividade "
@@ -162,7 +162,7 @@ AnalysisTable paysOffTable(const PaysOff& p, QChar mark) {
             t.notes << QString::fromUtf8(
                            "Com %1, a irrigação se paga a partir de %2 kg/ha de produtividade de "
                            "sequeiro.")
-                           .arg(at, formatProductivity(*level.breakEven, QLatin1Char(',')));
+                           .arg(at, formatProductivity(*level.breakEven, brazilianDecimalMark));
     }
     return t;
 }

@@ -1,11 +1,11 @@
 // The record of an evaluation written out: the grid texts, the batch command's text, the CSV, the JSON.
 #include "results/evaluationrecord.h"
 
+#include "costmodel/numberformat.h"
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/factors.h"
 #include "results/csv.h"
-#include "results/numberformat.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

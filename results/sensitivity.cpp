@@ -2,12 +2,12 @@
 #include "results/analysis.h"
 
 #include "costmodel/inputs.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/errors.h"
 #include "results/analysiscommon.h"
-#include "results/numberformat.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -82,8 +82,8 @@ Sensitivity sensitivity(const AnalysisInputs& in, MotorOption option, int level,
     }
     if (!(percent >= minimumMovePercent && percent <= maximumMovePercent)) {
         s.error = QString::fromUtf8("A variação deve estar entre %1 % e %2 %.")
-                      .arg(formatGeneral(minimumMovePercent, QLatin1Char(',')),
-                           formatGeneral(maximumMovePercent, QLatin1Char(',')));
+                      .arg(formatGeneral(minimumMovePercent, brazilianDecimalMark),
+                           formatGeneral(maximumMovePercent, brazilianDecimalMark));
         return s;
     }
     if (const std::optional<InputProblem> problem = firstInputProblem(in, option)) {

@@ -1,6 +1,7 @@
 #include "ui/boundcontrols.h"
 
-#include "results/numberformat.h"
+#include "costmodel/numberformat.h"
+#include "ui/numberstyle.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -12,9 +13,9 @@ namespace jaravel {
 
 namespace {
 
-// The controls show numbers the way they read them: the comma is the decimal separator, whatever the
-// locale of the machine.
-constexpr QChar decimalSeparator = QLatin1Char(',');
+// The controls show numbers the way they read them (readTypedNumber): Brazilian numbers, whatever the
+// language the program runs in.
+constexpr NumberStyle typedNumbers = brazilianNumbers;
 
 // Runs a table operation of a control; a table error goes to the default error box instead of escaping
 // into the event loop.
@@ -45,10 +46,10 @@ QString displayNumber(std::optional<double> value, const QString& picture) {
     if (!value)
         return QString();
     if (picture.isEmpty())
-        return formatGeneral(*value, decimalSeparator);
+        return formatGeneral(*value, typedNumbers.mark);
     const QByteArray pic = picture.toLatin1();
     return formatPicture(*value, std::string_view(pic.constData(), static_cast<std::size_t>(pic.size())),
-                         decimalSeparator);
+                         typedNumbers.mark);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -614,9 +615,10 @@ void BoundGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     if (!keep) {
         refusedEditor_ = nullptr;
         // Tab out of the last cell's editor (Shift+Tab out of the first's) leaves the grid, as it does
-        // when no cell is being edited.
-        const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && atTabEnd(true)) ||
-                             (hint == QAbstractItemDelegate::EditPreviousItem && atTabEnd(false));
+        // when no cell is being edited; a grid that Tab does not walk is left from any cell's editor.
+        const bool walks = tabKeyNavigation();
+        const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && (!walks || atTabEnd(true))) ||
+                             (hint == QAbstractItemDelegate::EditPreviousItem && (!walks || atTabEnd(false)));
         QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
         if (leaving)
             QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);

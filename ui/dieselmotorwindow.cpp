@@ -54,10 +54,8 @@ DieselMotorWindow::DieselMotorWindow(ProjectTables& project, WindowDialogs& dial
         {helpButton_, {72, 248, 75, 25}},
         {backButton_, {262, 4, 63, 23}},
     });
-    setTabOrder(fuelPriceEdit_, consumptionEdit_);
-    setTabOrder(consumptionEdit_, calculateButton_);
-    setTabOrder(calculateButton_, helpButton_);
-    setTabOrder(helpButton_, backButton_);
+    chainTabOrder({fuelPriceEdit_, consumptionEdit_, calculateButton_, helpButton_, backButton_});
+    setDefaultButton(calculateButton_);
 
     connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(Motor::Diesel, false); });
     connect(helpButton_, &QPushButton::clicked, this, &MotorWindow::helpRequested);
@@ -95,7 +93,7 @@ void DieselMotorWindow::keyPressEvent(QKeyEvent* event) {
         goBack();
         return;
     }
-    QWidget::keyPressEvent(event);
+    MotorWindow::keyPressEvent(event);
 }
 
 } // namespace jaravel

@@ -22,6 +22,10 @@ QString tariffValuesIncompleteMessage() {
     return QStringLiteral("Valores da Tarifa Incompletos");
 }
 
+QString sharedDemandNote() {
+    return QStringLiteral("Tarifa de demanda: a mesma para as duas tarifas");
+}
+
 ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& dialogs)
     : MotorWindow(project, dialogs) {
     setUpFixedWindow(this, QStringLiteral("electricMotorWindow"), QStringLiteral("Dados do Motor Eletrico"),
@@ -85,6 +89,9 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
     conventionalDiscountNote_ =
         makeLabel(conventionalTariffPanel_, QStringLiteral("conventionalDiscountNote"),
                   QString::fromUtf8("Desconto e horas: os mesmos da Tarifa Verde"), sansFont(7));
+    // The demand tariff is one value of the project, typed in either panel.
+    conventionalDemandNote_ = makeLabel(conventionalTariffPanel_, QStringLiteral("conventionalDemandNote"),
+                                        sharedDemandNote(), sansFont(7));
     conventionalTariffOkButton_ = makeButton(
         conventionalTariffPanel_, QStringLiteral("conventionalTariffOkButton"), QStringLiteral("OK"));
     conventionalTariffPanel_->hide();
@@ -98,6 +105,8 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
                                 boxLabel(G::GreenTariff, column::TDEMANDAA), 104);
     discountHoursEdit_ = panelBox(greenTariffPanel_, column::HDESC, "discountHours",
                                   boxLabel(G::GreenTariff, column::HDESC), 144);
+    greenDemandNote_ =
+        makeLabel(greenTariffPanel_, QStringLiteral("greenDemandNote"), sharedDemandNote(), sansFont(7));
     greenTariffOkButton_ =
         makeButton(greenTariffPanel_, QStringLiteral("greenTariffOkButton"), QStringLiteral("OK"));
     greenTariffPanel_->hide();
@@ -109,33 +118,21 @@ ElectricMotorWindow::ElectricMotorWindow(ProjectTables& project, WindowDialogs& 
         {greenTariffButton_, {8, 12, 136, 25}},
         {conventionalTariffButton_, {152, 12, 136, 25}},
         {conventionalTariffPanel_, {328, 88, 296, 240}},
+        {conventionalDemandNote_, {8, 88, 0, 0}},
         {conventionalDiscountNote_, {8, 172, 0, 0}},
         {conventionalTariffOkButton_, {110, 196, 75, 25}},
         {greenTariffPanel_, {328, 88, 296, 240}},
+        {greenDemandNote_, {8, 128, 0, 0}},
         {greenTariffOkButton_, {110, 196, 75, 25}},
     });
 
-    QWidget* order[] = {calculateButton_,
-                        greenTariffButton_,
-                        conventionalTariffButton_,
-                        conventionalConsumptionEdit_,
-                        conventionalDemandEdit_,
-                        conventionalDiscountEdit_,
-                        conventionalDiscountHoursEdit_,
-                        conventionalTariffOkButton_,
-                        greenConsumptionEdit_,
-                        discountEdit_,
-                        greenDemandEdit_,
-                        greenTariffOkButton_,
-                        discountHoursEdit_,
-                        powerFactorEdit_,
-                        networkDistanceEdit_,
-                        networkCostEdit_,
-                        icmsEdit_,
-                        networkLifeEdit_,
-                        helpButton_};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    // The left half from the top, its two buttons, then the tariffs and the boxes of the panel open.
+    chainTabOrder({powerFactorEdit_, networkDistanceEdit_, networkCostEdit_, icmsEdit_, networkLifeEdit_,
+                   helpButton_, calculateButton_, greenTariffButton_, conventionalTariffButton_,
+                   greenConsumptionEdit_, discountEdit_, greenDemandEdit_, discountHoursEdit_,
+                   greenTariffOkButton_, conventionalConsumptionEdit_, conventionalDemandEdit_,
+                   conventionalDiscountEdit_, conventionalDiscountHoursEdit_, conventionalTariffOkButton_});
+    setDefaultButton(calculateButton_);
 
     // Each box checks its value against its rule as it is left; the discounted hours may not pass the hours
     // of operation per day.
@@ -211,9 +208,14 @@ void ElectricMotorWindow::chooseTariff(QToolButton* pressed, QToolButton* other,
         dialogs_.showError(QString::fromUtf8(e.what()));
         return;
     }
+    // Pressed from the keyboard, the button passes the focus to the first box of its panel.
+    const bool fromKeyboard = pressed->hasFocus();
     tariffPanel->show();
     greenTariffButton_->setEnabled(false);
     conventionalTariffButton_->setEnabled(false);
+    if (fromKeyboard)
+        (tariff == Tariff::Green ? greenConsumptionEdit_ : conventionalConsumptionEdit_)
+            ->setFocus(Qt::TabFocusReason);
 }
 
 void ElectricMotorWindow::acceptTariffPanel(Tariff tariff, QFrame* tariffPanel) {
@@ -280,7 +282,7 @@ void ElectricMotorWindow::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-// "Calcular", the first stop of the tab order, has the focus each time the window opens. A box the window
+// "Calcular", the default button, has the focus each time the window opens. A box the window
 // was closed in is left first: a number typed there is stored; a text that is not one keeps the focus, and
 // the user hears of it on leaving the box, as always.
 void ElectricMotorWindow::showEvent(QShowEvent* event) {

@@ -58,17 +58,21 @@ private:
     BoundEdit* conventionalDemandEdit_;
     BoundEdit* conventionalDiscountEdit_;
     BoundEdit* conventionalDiscountHoursEdit_;
+    QLabel* conventionalDemandNote_;
     QLabel* conventionalDiscountNote_;
     QPushButton* conventionalTariffOkButton_;
     QFrame* greenTariffPanel_;
     BoundEdit* greenConsumptionEdit_;
     BoundEdit* discountEdit_;
     BoundEdit* greenDemandEdit_;
+    QLabel* greenDemandNote_;
     BoundEdit* discountHoursEdit_;
     QPushButton* greenTariffOkButton_;
 };
 
 // Texts of the window.
 QString tariffValuesIncompleteMessage(); // "Valores da Tarifa Incompletos"
+// Beside the demand box of each tariff panel: the demand tariff is one value for both tariffs.
+QString sharedDemandNote();
 
 } // namespace jaravel

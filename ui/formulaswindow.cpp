@@ -1,6 +1,7 @@
 #include "ui/formulaswindow.h"
 
 #include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include <functional>
@@ -373,6 +375,8 @@ FormulasWindow::FormulasWindow(QWidget* parent) : QWidget(parent) {
     scrollArea_->viewport()->setAutoFillBackground(true);
     scrollArea_->setFocusPolicy(Qt::StrongFocus);
     scrollArea_->installEventFilter(this);
+    // Esc closes the window, as its close box does.
+    connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void FormulasWindow::buildPage() {

@@ -1,12 +1,14 @@
 #include "ui/helpviewer.h"
 
 #include "ui/look/pictures.h"
+#include "ui/look/widgets.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -85,6 +87,8 @@ void HelpViewer::showContents(QWidget* from, const QString& helpFile, int contex
         window_->setWindowIcon(windowIcon());
         window_->setOpenExternalLinks(false);
         window_->setWindowTitle(windowTitle());
+        // Esc closes the window, as its close box does.
+        QObject::connect(makeEscapeKey(window_.get()), &QShortcut::activated, window_.get(), &QWidget::close);
     }
     QUrl url(QString::fromLatin1(documentUrl));
     const QString anchor = helpAnchor(context);
@@ -110,7 +114,11 @@ void HelpViewer::showContents(QWidget* from, const QString& helpFile, int contex
     window_->raise();
     window_->activateWindow();
     // After showing: the section can only be scrolled to once the document is laid out at the window's size.
-    window_->scrollToAnchor(anchor.isEmpty() ? QStringLiteral("conteudo") : anchor);
+    // The contents page opens at the very top, its title and the list of sections in view.
+    if (anchor.isEmpty())
+        window_->verticalScrollBar()->setValue(0);
+    else
+        window_->scrollToAnchor(anchor);
 }
 
 // The whole window, frame included, must lie inside the available area of its screen (the area the task

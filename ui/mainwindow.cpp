@@ -8,6 +8,7 @@
 #include "results/lastevaluation.h"
 #include "ui/boundcontrols.h"
 #include "ui/coverpictures.h"
+#include "ui/helpviewer.h"
 #include "ui/look/pictures.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
@@ -52,6 +53,7 @@ const char* const msgEscolhaFator = "Escolha um Fator Variável";
 const char* const msgSemProjeto = "Nenhum arquivo aberto: crie um arquivo (Novo) ou abra um (Abrir).";
 const char* const msgNiveisApagados = "Os níveis digitados para este fator serão apagados. Continuar?";
 const char* const baseTitle = "Avaliação Econômica da Irrigação na Jaravel";
+const char* const startHint = "Para começar: Arquivo › Novo ou Abrir (os dois primeiros botões ao lado)";
 
 // The level-count box stands level with its factor in the list: its top relative to the list's top.
 constexpr std::array<int, factorCount> levelBoxOffsets = {16, 47, 79, 111, 143, 175, 202, 233, 266};
@@ -125,10 +127,8 @@ int LevelSpinBox::levelFromText(const QString& text) {
     return static_cast<int>(std::clamp<qlonglong>(v, 1, maxLevels));
 }
 
-// Every whole number typed is taken, and read as the nearer level count (valueFromText): the spin box's own
-// reading would refuse a count beyond 8 while it is typed and step from 1, not from the nearer bound, after
-// one outside the range. When the box is left, the spin box itself writes the level count in place of the
-// text.
+// A plain QSpinBox refuses each keystroke that leaves 1..8, so typing "12" leaves 1 and "-3" leaves 3; this
+// box takes any whole number and reads it as the nearer level count, 8 and 1 (valueFromText).
 QValidator::State LevelSpinBox::validate(QString& input, int&) const {
     return readTypedCount(input).wellFormed ? QValidator::Acceptable : QValidator::Invalid;
 }
@@ -331,8 +331,9 @@ void MainWindow::buildMenu() {
         if (commitFocusedEntry(this))
             emit exitRequested();
     });
+    // The menu's "Help" opens the guide at its contents; the window's "Ajuda" and F1 at the window's section.
     connect(helpAction_, &QAction::triggered, this,
-            [this] { emit helpRequested(QStringLiteral("Help.hlp"), HelpContext); });
+            [this] { emit helpRequested(QStringLiteral("Help.hlp"), helpcontext::contents); });
     connect(formulasAction_, &QAction::triggered, this, &MainWindow::formulasRequested);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::aboutRequested);
     updateRecentProjects();
@@ -397,7 +398,10 @@ void MainWindow::buildToolbar() {
     reopenToolButton_ = tool("reopenToolButton", ToolIcon::Reopen, "Reabrir o arquivo atual", reopenAction_);
     deleteToolButton_ = tool("deleteToolButton", ToolIcon::Delete, "Apagar o arquivo", deleteAction_);
     exitToolButton_ = tool("exitToolButton", ToolIcon::Exit, "Sair do Aplicativo", exitAction_);
+    // How to begin, beside the toolbar, while no project is open.
+    startHintLabel_ = makeLabel(client_, QStringLiteral("startHintLabel"), u8(startHint));
     place({{toolbarFrame_, {0, 0, 681, 41}},
+           {startHintLabel_, {188, 14, 0, 0}},
            {newToolButton_, {8, 8, 25, 25}},
            {openToolButton_, {43, 8, 25, 25}},
            {reopenToolButton_, {77, 8, 25, 25}},
@@ -645,12 +649,9 @@ void MainWindow::ensureLabourPanel() {
     buildLabourPanel();
     // Under the cover, as every control of the window.
     labourPanel_->stackUnder(coverPanel_);
-    // The panel's stops follow the factor list in the tab order.
-    const std::array<QWidget*, 8> chain = {factorItems_.back(),           salaryEdit_,       employeesEdit_,
-                                           socialSecurityEdit_,           holidayEdit_,      thirteenthEdit_,
-                                           thirteenthSocialSecurityEdit_, labourCloseButton_};
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    // The panel's stops follow its button in the tab order.
+    chainTabOrder({labourButton_, salaryEdit_, employeesEdit_, socialSecurityEdit_, holidayEdit_,
+                   thirteenthEdit_, thirteenthSocialSecurityEdit_, labourCloseButton_, maintenanceEdit_});
     const std::vector<std::pair<QWidget*, const char*>> names = {
         {salaryEdit_, "salário anual/funcionário (R$/ano)"},
         {employeesEdit_, "número de funcionários/ha"},
@@ -690,16 +691,14 @@ void MainWindow::buildCover() {
     coverPanel_->raise();
 }
 
+// The left half from the top (the level count right after the factor list, its two buttons under it),
+// then the right half from the top. The labour panel's stops come after its button when the panel is built.
 void MainWindow::setTabOrders() {
-    std::vector<QWidget*> chain = {variablesButton_,     helpButton_,        minProductivityEdit_,
-                                   maxProductivityEdit_, profitabilityEdit_, priceEdit_,
-                                   labourButton_,        maintenanceEdit_,   operatingDaysEdit_,
-                                   dieselButton_,        electricButton_,    levelCountBox_};
-    for (QRadioButton* item : factorItems_)
-        chain.push_back(item);
-    // The labour panel's stops join the chain after the factor list when the panel is built.
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    for (std::size_t i = 1; i < factorItems_.size(); ++i)
+        QWidget::setTabOrder(factorItems_[i - 1], factorItems_[i]);
+    chainTabOrder({factorItems_.back(), levelCountBox_, helpButton_, variablesButton_, minProductivityEdit_,
+                   maxProductivityEdit_, profitabilityEdit_, priceEdit_, labourButton_, maintenanceEdit_,
+                   operatingDaysEdit_, dieselButton_, electricButton_});
 }
 
 void MainWindow::layoutCoverPictures() {
@@ -781,6 +780,8 @@ void MainWindow::newProject() {
 
 void MainWindow::updateProjectCommands() {
     reopenAction_->setEnabled(project_.mainTable().isOpen());
+    if (startHintLabel_)
+        startHintLabel_->setVisible(!project_.mainTable().isOpen());
 }
 
 // A project is open: the title bar names it, it heads the recent projects, the cover moves to the right. A

@@ -130,7 +130,7 @@ private:
     void projectWasOpened();
     // The factor and level count of the last evaluation, where the tables tell them, are chosen again.
     void restoreLastChoice();
-    // "Reabrir" needs a project open.
+    // "Reabrir" needs a project open; the line on how to begin shows while none is.
     void updateProjectCommands();
     void deleteProject();
     void factorChosen();
@@ -176,6 +176,7 @@ private:
     QToolButton* reopenToolButton_;
     QToolButton* deleteToolButton_;
     QToolButton* exitToolButton_;
+    QLabel* startHintLabel_ = nullptr;
     QLabel* factorHeadingLabel_;
     QGroupBox* factorGroup_;
     QButtonGroup* factorButtons_;

@@ -5,7 +5,9 @@
 #include "ui/valuecheck.h"
 #include "ui/windowdialogs.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 namespace jaravel {
 
@@ -51,6 +53,27 @@ void MotorWindow::storeMainRecord() {
     } catch (const std::exception& e) {
         dialogs_.showError(QString::fromUtf8(e.what()));
     }
+}
+
+// The button keeps its look: a push button drawn as the default would look focused all the time.
+void MotorWindow::setDefaultButton(QPushButton* button) {
+    defaultButton_ = button;
+}
+
+void MotorWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter || !defaultButton_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The window's push buttons do not press themselves on Enter (they are never the default of a dialog):
+    // the one with the focus is pressed here.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* button = focused && focused != defaultButton_ ? focused : defaultButton_;
+    if (button->isVisible() && button->isEnabled())
+        button->click();
 }
 
 BoundEdit* MotorWindow::revealBox(RuleScope, std::string_view) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class QPushButton;
+
 namespace jaravel {
 
 class BoundEdit;
@@ -46,6 +48,11 @@ protected:
     // Runs the sweep and makes the evaluation's record; a refusal goes to a plain message, an error to the
     // error box (the window stays open).
     void calculate(Motor motor, bool tariffChosen);
+    // "Calcular" is the window's default button: Enter runs it wherever the focus is, but on another push
+    // button, which Enter presses instead. The value typed in the box the user is in is committed first
+    // (calculate does so): a value refused runs nothing and keeps the focus in its box.
+    void setDefaultButton(QPushButton* button);
+    void keyPressEvent(QKeyEvent* event) override;
     // Commit on leaving: the main record is stored and edited again.
     void storeMainRecord();
     // The box of this window that holds `column` of `scope`, made visible, or nullptr when the value is
@@ -57,6 +64,7 @@ protected:
 
 private:
     FactorChoice choice_;
+    QPushButton* defaultButton_ = nullptr;
     // Every box of the window, made by mainRecordBox.
     std::vector<BoundEdit*> boxes_;
 };

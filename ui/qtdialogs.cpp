@@ -1,9 +1,11 @@
 #include "ui/qtdialogs.h"
 
-#include "results/numberformat.h"
+#include "costmodel/numberformat.h"
+#include "ui/numberstyle.h"
 #include "ui/recentprojects.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace jaravel {
 
@@ -147,9 +150,10 @@ std::optional<WindowDialogs::ReportHeading> QtDialogs::askReportHeading(const Re
     QLineEdit* consultant = field("consultantEdit", QStringLiteral("C&onsultor:"), proposed.consultant);
     QLineEdit* registration =
         field("registrationEdit", QStringLiteral("&Registro profissional:"), proposed.registration);
-    QLineEdit* expected = field(
-        "expectedIncreaseEdit", QStringLiteral("&Aumento de produção esperado (%):"),
-        proposed.expectedIncrease ? formatGeneral(*proposed.expectedIncrease, QLatin1Char(',')) : QString());
+    QLineEdit* expected =
+        field("expectedIncreaseEdit", QStringLiteral("&Aumento de produção esperado (%):"),
+              proposed.expectedIncrease ? formatGeneral(*proposed.expectedIncrease, brazilianNumbers.mark)
+                                        : QString());
     expected->setToolTip(QStringLiteral("Opcional: marca, na tabela do relatório, onde a irrigação paga."));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
@@ -173,6 +177,10 @@ std::optional<WindowDialogs::ReportHeading> QtDialogs::askReportHeading(const Re
         return std::nullopt;
     return ReportHeading{client->text().trimmed(), consultant->text().trimmed(),
                          registration->text().trimmed(), increase};
+}
+
+void QtDialogs::openFolder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace jaravel

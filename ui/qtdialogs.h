@@ -19,6 +19,7 @@ public:
     // A small dialog of four fields, OK / Cancelar; a refused expected increase is said and the dialog
     // stays open with what was typed.
     std::optional<ReportHeading> askReportHeading(const ReportHeading& proposed) override;
+    void openFolder(const QString& folder) override; // QDesktopServices
 
     // The file dialogs' settings, shared with tests.
     static QString fileFilter();        // "Arquivos Jaravel (*.jrv)"

@@ -15,7 +15,7 @@ QString programFolder() {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
-// "io.github.jaravel.Outputs" of "io.github.jaravel.Outputs/1.1".
+// "io.github.jaravel.Outputs" of "io.github.jaravel.Outputs/1.2".
 QString interfaceName(const QString& iid) {
     return iid.section(QLatin1Char('/'), 0, 0);
 }

@@ -72,7 +72,7 @@ public:
 // The plugin's interface id. Its number is raised whenever the interface above, or anything passed through
 // it (EvaluationRecord, ReportDetails, CalculationMemo, ProjectTables, the dialogs), changes: a plugin built
 // for another number is refused.
-#define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.1"
+#define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.2"
 
 // The plugin files looked for, in order: in the program's folder (a build), then in the program's private
 // library folder (an installation).

@@ -1,14 +1,15 @@
 #include "ui/resultswindow.h"
 
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
 #include "results/memo.h"
-#include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/boundcontrols.h"
 #include "ui/gridcopy.h"
+#include "ui/look/savednotice.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
 #include "ui/resultoutputs.h"
@@ -116,14 +117,12 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
         {reportButton_, {400, 436, 86, 25}},
         {exportButton_, {491, 436, 86, 25}},
     });
-    setTabOrder(levelCostGrid_, increaseGrid_);
-    setTabOrder(increaseGrid_, closeButton_);
-    setTabOrder(closeButton_, analysisButton_);
-    setTabOrder(analysisButton_, chartButton_);
-    setTabOrder(chartButton_, printButton_);
-    setTabOrder(printButton_, reportButton_);
-    setTabOrder(reportButton_, exportButton_);
-    setTabOrder(exportButton_, memoButton_);
+    // Tab leaves the level/cost grid at once, as it leaves the other (the arrows move inside).
+    levelCostGrid_->setTabKeyNavigation(false);
+    chainTabOrder({levelCostGrid_, increaseGrid_, closeButton_, analysisButton_, chartButton_, printButton_,
+                   reportButton_, exportButton_, memoButton_});
+    // Esc closes the window, as "Fechar" does.
+    connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::close);
 
     connect(chartButton_, &QPushButton::clicked, this, &ResultsWindow::chartRequested);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -255,6 +254,7 @@ std::optional<QString> ResultsWindow::askOutputFile(const QString& title, const 
          (proposed.isEmpty() ? QStringLiteral("avaliacao") : proposed) + QLatin1Char('.') + suffix});
 }
 
+// A file stored is said in the window's foot, with its folder a click away.
 bool ResultsWindow::storeFile(const QString& file, const QByteArray& bytes) {
     try {
         storeOutputFile(file, bytes, project_);
@@ -262,6 +262,7 @@ bool ResultsWindow::storeFile(const QString& file, const QByteArray& bytes) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
         return false;
     }
+    showSaved(this, file, dialogs_);
     return true;
 }
 

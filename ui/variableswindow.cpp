@@ -164,16 +164,12 @@ VariablesWindow::VariablesWindow(ProjectTables& project, WindowDialogs& dialogs,
         {helpButton_, {320, 408, 75, 25}},
     });
 
-    QWidget* previous = factorEdits_.front();
-    for (QWidget* next : {static_cast<QWidget*>(factorEdits_[1]), static_cast<QWidget*>(factorEdits_[2]),
-                          static_cast<QWidget*>(factorEdits_[3]), static_cast<QWidget*>(factorEdits_[4]),
-                          static_cast<QWidget*>(factorEdits_[5]), static_cast<QWidget*>(factorEdits_[6]),
-                          static_cast<QWidget*>(factorEdits_[7]), static_cast<QWidget*>(factorEdits_[8]),
-                          static_cast<QWidget*>(showLevelsButton_), static_cast<QWidget*>(levelsGrid_),
-                          static_cast<QWidget*>(continueButton_), static_cast<QWidget*>(helpButton_)}) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
+    // The nine boxes, the button and the grid beside them, then the two buttons under them. Tab leaves the
+    // grid at once (the arrows and Enter go from level to level).
+    levelsGrid_->setTabKeyNavigation(false);
+    chainTabOrder({factorEdits_[0], factorEdits_[1], factorEdits_[2], factorEdits_[3], factorEdits_[4],
+                   factorEdits_[5], factorEdits_[6], factorEdits_[7], factorEdits_[8], showLevelsButton_,
+                   levelsGrid_, continueButton_, helpButton_});
 
     connect(continueButton_, &QPushButton::clicked, this, &VariablesWindow::continueClicked);
     connect(showLevelsButton_, &QPushButton::clicked, this, &VariablesWindow::showLevels);
@@ -324,11 +320,9 @@ bool VariablesWindow::checkValues() {
             const std::optional<double> value = row < rows ? table.shownRowValue(row, column) : std::nullopt;
             if (!value) {
                 missing(QStringLiteral("Nível %1 de %2").arg(row + 1).arg(uiText(factorInfo(k).choiceText)));
-            } else if (const std::optional<QString> problem =
-                           rule ? rangeProblem(*rule, *value) : std::nullopt) {
-                dialogs_.showMessage(QString::fromUtf8("O nível %1 de %2 %3.")
-                                         .arg(row + 1)
-                                         .arg(valueName(RuleScope::Factor, column), *problem));
+            } else if (const std::optional<ValueFault> fault =
+                           rule ? checkLevelValue(*rule, row + 1, *value) : std::nullopt) {
+                dialogs_.showMessage(fault->message);
             } else {
                 continue;
             }

@@ -40,6 +40,10 @@ public:
         std::optional<double> expectedIncrease;
     };
     virtual std::optional<ReportHeading> askReportHeading(const ReportHeading& proposed) = 0;
+
+    // Opens `folder` in the desktop's file manager: "Abrir pasta" of the line a window shows after saving
+    // a file (ui/look/savednotice.h). Nothing is said when the desktop cannot.
+    virtual void openFolder(const QString& folder) = 0;
 };
 
 } // namespace jaravel

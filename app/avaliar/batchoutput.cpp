@@ -1,9 +1,9 @@
 #include "app/avaliar/batchoutput.h"
 
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "project/factors.h"
 #include "results/csv.h"
-#include "results/numberformat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,6 +6,7 @@
 #include "app/avaliar/batchoutput.h"
 #include "app/avaliar/viabilityoptions.h"
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/openfailure.h"
 #include "project/outputdestination.h"
@@ -15,7 +16,6 @@
 #include "results/evaluationrecord.h"
 #include "results/investment.h"
 #include "results/memo.h"
-#include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
 

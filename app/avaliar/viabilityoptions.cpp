@@ -1,6 +1,6 @@
 #include "app/avaliar/viabilityoptions.h"
 
-#include "results/numberformat.h"
+#include "costmodel/numberformat.h"
 
 #include <QCommandLineOption>
 #include <QStringList>

@@ -53,7 +53,16 @@ TEST_P(BaseInputs, AMissingOneIsNamed) {
     EXPECT_EQ(firstMissingBaseInput(p.container), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Evaluation, BaseInputs, ::testing::ValuesIn(baseInputColumns),
+// The inputs of the main window and its labour panel, as the table of inputs holds them.
+static std::vector<std::string_view> baseInputColumns() {
+    std::vector<std::string_view> out;
+    for (const EvaluationInput& in : evaluationInputs())
+        if (in.scope() == RuleScope::Base)
+            out.push_back(in.column());
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Evaluation, BaseInputs, ::testing::ValuesIn(baseInputColumns()),
                          [](const auto& info) { return std::string(info.param); });
 
 // In the order of the main window's boxes; the profitability is one of them (1 to 100).
@@ -71,7 +80,6 @@ TEST(Evaluation, WithoutAProjectEveryBaseInputIsMissing) {
     ProjectTables closed;
     EXPECT_EQ(firstMissingBaseInput(closed), column::PRODMI);
     EXPECT_FALSE(tariffValuesComplete(closed.mainTable(), Tariff::Green));
-    EXPECT_EQ(firstFactorWithoutValue(closed), Factor::Evapotranspiration);
 }
 
 struct TariffPanelCase {
@@ -121,17 +129,6 @@ TEST(Evaluation, ChoosingATariffStoresItAtOnce) {
     EXPECT_FALSE(main.isModified());
     p.close();
     EXPECT_EQ(readTable(p.mainFile, mainTableColumns()).at(0).at("MOTOR"), 1.0);
-}
-
-// Every factor but the water price needs a value on its table's current record.
-TEST(Evaluation, SingleValues) {
-    OpenProject p(ProjectLayout{});
-    EXPECT_FALSE(firstFactorWithoutValue(p.container).has_value());
-    p.container.factorTable(Factor::WaterPrice).setFloat(column::PAGUA, 0);
-    EXPECT_FALSE(firstFactorWithoutValue(p.container).has_value());
-    p.container.factorTable(Factor::HoursPerDay).setValue(column::HDIA, std::nullopt);
-    p.container.factorTable(Factor::Area).setFloat(column::AREA, 0);
-    EXPECT_EQ(firstFactorWithoutValue(p.container), Factor::Area);
 }
 
 // Opening the entry window fits the chosen table to the level count: the rows in their stored order are the

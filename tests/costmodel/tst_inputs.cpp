@@ -3,6 +3,7 @@
 // "Calcular" and the batch command's.
 #include "costmodel/evaluation.h"
 #include "costmodel/inputs.h"
+#include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "tests/fixtures/projectfixture.h"
 
@@ -112,8 +113,9 @@ TEST(Inputs, ATableGivenInPlaceOfTheProgramsDrivesTheReading) {
 
 // One more input, one the program's table does not hold (the stored tariff held to 5..6), appended to the
 // program's table: the main window's check, "Calcular" and the batch command's in-memory evaluation all
-// refuse it with the same message and fault, and nothing is written; without it the same project is
-// evaluated.
+// refuse it with the same message and fault, and nothing is written; the comparison of the analyses counts
+// every option incomplete without it (the analyses hold no value of it: not given); without it the same
+// project is evaluated and every option is complete.
 TEST(Inputs, AnInputAddedToTheTableIsCheckedByTheWindowsTheEvaluationAndTheBatchCommand) {
     InputTable withExtra = evaluationInputs();
     withExtra.push_back(EvaluationInput{ValueRule{RuleScope::Base, column::MOTOR, 5, 6, true, false}});
@@ -145,7 +147,19 @@ TEST(Inputs, AnInputAddedToTheTableIsCheckedByTheWindowsTheEvaluationAndTheBatch
     EXPECT_EQ(calculated.levelsDone, 0);
     EXPECT_EQ(levels.asFloat(column::CTOTAL), 0);
 
+    const AnalysisInputs analysed = readAnalysisInputs(p.container, request.choice);
+    const MotorComparison withIt = compareMotors(analysed, withExtra);
+    ASSERT_EQ(withIt.options.size(), motorOptions.size());
+    for (const OptionCosts& o : withIt.options) {
+        EXPECT_EQ(o.state, OptionCosts::State::Incomplete) << o.note().toStdString();
+        EXPECT_EQ(o.missingColumn, column::MOTOR);
+        EXPECT_EQ(o.note().toStdString(), "Valores incompletos: falta MOTOR.");
+        EXPECT_EQ(firstMissingInput(analysed, o.option, withExtra), column::MOTOR);
+    }
+
     // The program's own table takes the same project.
+    for (const OptionCosts& o : compareMotors(analysed).options)
+        EXPECT_TRUE(o.complete()) << o.note().toStdString();
     EXPECT_EQ(runEvaluation(p.container, request).status, SweepStatus::Completed);
     EXPECT_GT(levels.asFloat(column::CTOTAL), 0);
 }

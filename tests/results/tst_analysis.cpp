@@ -16,10 +16,10 @@
 // Totals at ETc 4 / 5 / 6: green 1239,03 / 1299,03 / 1359,03; conventional A 1257,64 / 1317,64 / 1377,64;
 // diesel 1074,85 / 1134,85 / 1194,85.
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "costmodel/valuerules.h"
 #include "project/columns.h"
 #include "results/analysis.h"
-#include "results/numberformat.h"
 #include "tests/fixtures/projectfixture.h"
 
 #include <QFile>
@@ -33,6 +33,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1191,6 +1192,47 @@ TEST(AnalysisOfAProject, CompletenessAgreesWithTheMotorWindowsRules) {
         EXPECT_EQ(firstMissingInput(in, option), std::nullopt);
     EXPECT_TRUE(tariffValuesComplete(p.container.mainTable(), Tariff::Green));
     EXPECT_TRUE(tariffValuesComplete(p.container.mainTable(), Tariff::ConventionalA));
+}
+
+// With several inputs at fault the comparison names the one "Calcular" of that option names, in the order
+// of the table of inputs, with the same words where the value is out of its range; the discount and its
+// hours under the conventional tariff A are held to their ranges as that tariff's panel holds them.
+TEST(AnalysisOfAProject, NamesTheInputTheEvaluationOfTheOptionNames) {
+    struct Case {
+        const char* name;
+        std::map<std::string, double> values;
+        MotorOption option;
+        std::string_view column;
+        bool missing;
+    };
+    for (const Case& c : {
+             Case{"labour and productivity", {{"INSS", 0}, {"PRODMI", 0}}, green, column::PRODMI, true},
+             Case{"network", {{"PREDEELET", 0}, {"DISRELETRICA", 5000}}, green, column::DISRELETRICA, false},
+             Case{"discount under the tariff A", {{"DESC", 150}}, conventional, column::DESC, false},
+             Case{"hours under the tariff A", {{"HDESC", 30}}, conventional, column::HDESC, false},
+             Case{"diesel", {{"CONSESPEC", 0}, {"POLEO", 0}, {"ICMS", 150}}, diesel, column::POLEO, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        ProjectLayout layout = workedLayout();
+        for (const auto& [column, value] : c.values)
+            layout.main[column] = value;
+        OpenProject p(layout);
+        const FactorChoice choice{Factor::Evapotranspiration, 3};
+        const AnalysisInputs in = readAnalysisInputs(p.container, choice);
+        const std::optional<InputProblem> problem = firstInputProblem(in, c.option);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->column, c.column);
+        EXPECT_EQ(problem->missing, c.missing);
+        if (c.option.motor == Motor::Electric)
+            storeTariff(p.container.mainTable(), c.option.tariff);
+        const SweepResult refused =
+            runEvaluation(p.container, EvaluationRequest{c.option.motor, choice, true});
+        ASSERT_TRUE(refused.fault.has_value());
+        EXPECT_EQ(refused.fault->column, c.column);
+        if (!c.missing) {
+            EXPECT_EQ(s(problem->message), s(refused.message));
+        }
+    }
 }
 
 TEST(AnalysisTexts, ComparisonOfTheWorkedExample) {

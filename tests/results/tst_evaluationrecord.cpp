@@ -1,8 +1,8 @@
 // The record of an evaluation and what is written from it (the production-increase grid, the batch
 // command's text, the CSV and the JSON), over projects written to disk and evaluated the way "Calcular"
 // evaluates them.
+#include "costmodel/numberformat.h"
 #include "results/evaluationrecord.h"
-#include "results/numberformat.h"
 #include "tests/fixtures/projectfixture.h"
 
 #include <QFile>

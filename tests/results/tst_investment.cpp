@@ -9,10 +9,10 @@
 //   green   labour 39,90 + energy 145,8372 + maintenance 14,5837 + water 300,00        = 500,3209
 // and an increase of E % over P kg/ha earns P × E/100 × 2 × 50/100 = P × E/100 R$/ha a year.
 #include "costmodel/costmodel.h"
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "results/analysis.h"
 #include "results/investment.h"
-#include "results/numberformat.h"
 #include "tests/fixtures/projectfixture.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 // decimal; every term's result must be the record's; the formula in symbols, worked out on the record's
 // unrounded values, must give the model's value.
 #include "costmodel/costmodel.h"
+#include "costmodel/numberformat.h"
 #include "results/investment.h"
 #include "results/memo.h"
-#include "results/numberformat.h"
 #include "tests/fixtures/projectfixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "results/numberformat.h"
+#include "costmodel/numberformat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The one formatter of each kind of number, with and without the leading zero the windows' grids leave out.
-enum class Kind { Money, Percentage, Productivity, ProductivityGrouped, Factor };
+enum class Kind { Money, Percentage, Productivity, ProductivityGrouped, Factor, GeneralGrouped };
 
 struct FormatterCase {
     const char* name;
@@ -100,6 +100,9 @@ TEST_P(Formatters, WriteThePictureRule) {
         break;
     case Kind::Factor:
         text = formatFactor(c.value, mark);
+        break;
+    case Kind::GeneralGrouped:
+        text = formatGeneralGrouped(c.value, mark);
         break;
     }
     EXPECT_EQ(text, QString::fromLatin1(c.expected));
@@ -143,7 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
         FormatterCase{"FactorFourDecimals", Kind::Factor, 0.0993, written, ',', "0,0993"},
         FormatterCase{"FactorFifthDecimalRoundsAway", Kind::Factor, 0.099349, written, ',', "0,09935"},
         FormatterCase{"FactorAboveOne", Kind::Factor, 1.12, written, ',', "1,1200"},
-        FormatterCase{"FactorPoint", Kind::Factor, 0.0993, written, '.', "0.0993"}),
+        FormatterCase{"FactorPoint", Kind::Factor, 0.0993, written, '.', "0.0993"},
+        // General notation with the thousands grouped, as the messages write the ends of a range.
+        FormatterCase{"GeneralGroupedMillion", Kind::GeneralGrouped, 1000000, written, ',', "1.000.000"},
+        FormatterCase{"GeneralGroupedCents", Kind::GeneralGrouped, 0.01, written, ',', "0,01"},
+        FormatterCase{"GeneralGroupedFraction", Kind::GeneralGrouped, 12500.25, written, ',', "12.500,25"},
+        FormatterCase{"GeneralGroupedHundreds", Kind::GeneralGrouped, 100, written, ',', "100"},
+        FormatterCase{"GeneralGroupedNegative", Kind::GeneralGrouped, -1234.5, written, ',', "-1.234,5"},
+        FormatterCase{"GeneralGroupedPoint", Kind::GeneralGrouped, 1234.5, written, '.', "1,234.5"},
+        FormatterCase{"GeneralGroupedTiny", Kind::GeneralGrouped, 1.5e-7, written, ',', "0,00000015"},
+        FormatterCase{"GeneralGroupedHuge", Kind::GeneralGrouped, 1e20, written, ',',
+                      "100.000.000.000.000.000.000"},
+        FormatterCase{"GeneralGroupedZero", Kind::GeneralGrouped, 0, written, ',', "0"},
+        FormatterCase{"GeneralGroupedInfinite", Kind::GeneralGrouped, std::numeric_limits<double>::infinity(),
+                      written, ',', "INF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The number a picture shows is the double nearest to the decimal it writes: read back from the text with

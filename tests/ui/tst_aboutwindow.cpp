@@ -210,6 +210,13 @@ private slots:
                     << int(key) << exit << (key != Qt::Key_A && key != Qt::Key_Tab);
     }
 
+    // The window holds nothing to choose: no control of it is a Tab stop, so the keys below are all the
+    // keyboard needs.
+    void noTabStops() {
+        for (QWidget* control : w->findChildren<QWidget*>())
+            QVERIFY2(!(control->focusPolicy() & Qt::TabFocus), qPrintable(control->objectName()));
+    }
+
     // Enter, Space and Esc act as a click on the background whenever the window is active; other keys do
     // nothing.
     void keys() {

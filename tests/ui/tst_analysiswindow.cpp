@@ -5,8 +5,8 @@
 // "Vale a pena?" (by text and colour) and is remembered in the user's settings for the next run; F1 opens the
 // window's help section and Esc closes it. A new "Calcular" refreshes the window while it is open.
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "results/analysis.h"
-#include "results/numberformat.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/helpviewer.h"

@@ -1,11 +1,13 @@
 // The chart window: series activation and the legend, sorted points and axis labels, copy, print, saving
 // the picture, close.
 #include "project/columns.h"
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "tests/fixtures/scriptedprinters.h"
 #include "tests/fixtures/withoutpermissionoverride.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/dieselmotorwindow.h"
+#include "ui/look/savednotice.h"
 #include "ui/outputs/chartwindow.h"
 #include "ui/outputs/evaluationchart.h"
 #include "ui/outputs/printing.h"
@@ -70,6 +72,11 @@ private slots:
     void saveOrPrintRefusesProtectedFiles_data();
     void saveOrPrintRefusesProtectedFiles();
     void closeHides();
+    void keyboardWalk_data();
+    void keyboardWalk();
+    void escHidesAsFecharDoes();
+    void savedPictureOrPageSaysWhere_data();
+    void savedPictureOrPageSaysWhere();
     void reportChartIsTheWindowsChart_data();
     void reportChartIsTheWindowsChart();
     void chartGoesWithItsSceneOrItsMaker();
@@ -803,6 +810,80 @@ void TestChartWindow::chartGoesWithItsSceneOrItsMaker() {
     }
     QVERIFY(inScene.isNull());
     QVERIFY(drawnLine.isNull());
+}
+
+// Keyboard only: Tab goes from the chart to the buttons and back; every stop visible and showing the focus.
+void TestChartWindow::keyboardWalk_data() {
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("Tab") << false << QStringList{"printButton", "closeButton", "copyButton", "chartView"};
+    QTest::newRow("Shift+Tab") << true
+                               << QStringList{"copyButton", "closeButton", "printButton", "chartView"};
+}
+
+void TestChartWindow::keyboardWalk() {
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, order);
+    chart->showResults(drawnResults(3), QLatin1Char(','));
+    chart->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chart.get()));
+    QWidget* view = find("chartView");
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    const QString fault = walkTabOrder(order, backwards);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The chart's pictures never carry the focus mark.
+    const QImage focused = chart->chartImage();
+    find("closeButton")->setFocus(Qt::TabFocusReason);
+    QVERIFY(chart->chartImage() == focused);
+}
+
+// Esc does what "Fechar" does: the window hides and keeps its chart.
+void TestChartWindow::escHidesAsFecharDoes() {
+    chart->activateSeries(1);
+    chart->addPoint(1, 1, 1, QStringLiteral("1"), Qt::red);
+    chart->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chart.get()));
+    find("chartView")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find("chartView"), Qt::Key_Escape);
+    QVERIFY(!chart->isVisible());
+    QCOMPARE(chart->series(1)->count(), 1);
+}
+
+// A picture saved, or the page saved as PDF with no printer, is said over the foot of the chart (the
+// window's foot holds the buttons), with its folder a click away.
+void TestChartWindow::savedPictureOrPageSaysWhere_data() {
+    QTest::addColumn<bool>("page");
+    QTest::newRow("picture") << false;
+    QTest::newRow("page as PDF") << true;
+}
+
+void TestChartWindow::savedPictureOrPageSaysWhere() {
+    QFETCH(bool, page);
+    chart->showResults(drawnResults(3), QLatin1Char(','));
+    QTemporaryDir dir;
+    QString file;
+    if (page) {
+        file = dir.filePath(QStringLiteral("grafico.pdf"));
+        dialogs->pdfFileAnswer = file;
+        QTest::mouseClick(find<QPushButton>("printButton"), Qt::LeftButton);
+    } else {
+        file = dir.filePath(QStringLiteral("grafico.png"));
+        dialogs->saveAnswers = {file};
+        find<QMenu>("contextMenu")->findChild<QAction*>(QStringLiteral("saveImageAction"))->trigger();
+    }
+    QVERIFY(QFile::exists(file));
+    QVERIFY(dialogs->messages.isEmpty() && dialogs->errors.isEmpty());
+    SavedNotice* notice = SavedNotice::of(chart.get());
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->path(), file);
+    const QRect view = find("chartView")->geometry();
+    QVERIFY(view.contains(notice->geometry()));
+    QCOMPARE(notice->geometry().bottom(), view.bottom() - 1);
+    for (QWidget* button : buttonsAndFrame())
+        QVERIFY(!notice->geometry().intersects(button->geometry()));
+    notice->openFolder();
+    QCOMPARE(dialogs->openedFolders, QStringList{dir.path()});
 }
 
 QTEST_MAIN(TestChartWindow)

@@ -1,5 +1,6 @@
 // The diesel motor window: its frame without buttons, commit on leaving, a whole evaluation, the failed
 // sweep and its way out, closing, and the end of the program with a value typed in it.
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
@@ -61,6 +62,10 @@ private slots:
     void endingLeavesAnotherProgramsBoxes();
     void calculateLeavesTheBoxFirst_data();
     void calculateLeavesTheBoxFirst();
+    void keyboardWalk_data();
+    void keyboardWalk();
+    void enterRunsCalculate_data();
+    void enterRunsCalculate();
 
 private:
     // A run of the program with the worked example and the operating-months levels 4, 6 and 8, in which the
@@ -411,6 +416,56 @@ void TestDieselMotorWindow::calculateLeavesTheBoxFirst() {
     QCOMPARE(fuelPriceBox()->text(), typed);
     if (typed == "0,5x")
         QCOMPARE(project().stored(1, 0, "POLEO"), before);
+}
+
+// Keyboard only: Tab goes round the two boxes and the three buttons, each stop visible and showing the
+// focus.
+void TestDieselMotorWindow::keyboardWalk_data() {
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("Tab") << false
+                         << QStringList{"consumptionEdit", "calculateButton", "helpButton", "backButton",
+                                        "fuelPriceEdit"};
+    QTest::newRow("Shift+Tab") << true
+                               << QStringList{"backButton", "helpButton", "calculateButton",
+                                              "consumptionEdit", "fuelPriceEdit"};
+}
+
+void TestDieselMotorWindow::keyboardWalk() {
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, order);
+    fuelPriceBox()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(fuelPriceBox()->hasFocus());
+    const QString fault = walkTabOrder(order, backwards);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// Enter runs "Calcular" with the value just typed in the box the user is in; a value refused is named,
+// the focus stays in its box and nothing runs.
+void TestDieselMotorWindow::enterRunsCalculate_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("a good price") << "0,5" << true;
+    QTest::newRow("a price of 0") << "0" << false;
+}
+
+void TestDieselMotorWindow::enterRunsCalculate() {
+    QFETCH(QString, typed);
+    QFETCH(bool, runs);
+    typeInto(fuelPriceBox(), typed);
+    QTest::keyClick(fuelPriceBox(), Qt::Key_Return);
+    QCOMPARE(window->isVisible(), !runs);
+    QCOMPARE(program().resultsWindow().isVisible(), runs);
+    if (runs) {
+        QVERIFY(dialogs().messages.isEmpty());
+        QCOMPARE(project().stored(1, 0, "POLEO"), std::optional<double>(0.5));
+        QVERIFY(program().resultsWindow().record() != nullptr);
+    } else {
+        QCOMPARE(dialogs().messages,
+                 QStringList{QString::fromUtf8(
+                     "Preço do Óleo Diesel na Propriedade (R$/litro) deve ser maior que 0.")});
+        QTRY_VERIFY(fuelPriceBox()->hasFocus());
+    }
 }
 
 QTEST_MAIN(TestDieselMotorWindow)

@@ -1,12 +1,16 @@
 // The electric motor window: tariff buttons and panels, the checks of "Calcular", and a whole evaluation
 // from typed values to the results grid and the chart.
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
 #include "ui/electricmotorwindow.h"
+#include "ui/helpviewer.h"
+#include "ui/look/widgets.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QToolButton>
 
 using namespace jaravel;
@@ -57,6 +61,15 @@ private slots:
     void typedValueKeptByTheCommand();
     void refusedTextStopsTheCommand_data();
     void refusedTextStopsTheCommand();
+
+    void keyboardWalk_data();
+    void keyboardWalk();
+    void tariffButtonShowsTheFocus();
+    void keyboardOnlyEvaluation();
+    void enterWithARefusedValueRunsNothing_data();
+    void enterWithARefusedValueRunsNothing();
+    void enterOnAnotherButtonPressesIt();
+    void demandNoteInBothPanels();
 
 private:
     // Runs a command of the window as the user's click does, without the box being left first: the tariff
@@ -117,25 +130,26 @@ void TestElectricMotorWindow::windowLayout() {
     QVERIFY(greenPanel()->isHidden());
     QVERIFY(conventionalPanel()->isHidden());
     // Tab order from "Calcular" through the tariff buttons and the panels to the five boxes and "Ajuda".
-    const QList<QWidget*> expected = {calculate(),
-                                      greenButton(),
-                                      conventionalButton(),
-                                      box("conventionalConsumptionEdit"),
-                                      box("conventionalDemandEdit"),
-                                      box("conventionalDiscountEdit"),
-                                      box("conventionalDiscountHoursEdit"),
-                                      conventionalOk(),
-                                      box("greenConsumptionEdit"),
-                                      box("discountEdit"),
-                                      box("greenDemandEdit"),
-                                      greenOk(),
-                                      box("discountHoursEdit"),
-                                      box("powerFactorEdit"),
+    // The left half from the top, its two buttons, the tariffs, then the boxes of each tariff's panel.
+    const QList<QWidget*> expected = {box("powerFactorEdit"),
                                       box("networkDistanceEdit"),
                                       box("networkCostEdit"),
                                       box("icmsEdit"),
                                       box("networkLifeEdit"),
-                                      find<QPushButton>("helpButton")};
+                                      find<QPushButton>("helpButton"),
+                                      calculate(),
+                                      greenButton(),
+                                      conventionalButton(),
+                                      box("greenConsumptionEdit"),
+                                      box("discountEdit"),
+                                      box("greenDemandEdit"),
+                                      box("discountHoursEdit"),
+                                      greenOk(),
+                                      box("conventionalConsumptionEdit"),
+                                      box("conventionalDemandEdit"),
+                                      box("conventionalDiscountEdit"),
+                                      box("conventionalDiscountHoursEdit"),
+                                      conventionalOk()};
     QVERIFY(!expected.contains(nullptr));
     for (int i = 1; i < expected.size(); ++i)
         QCOMPARE(nextTabStop(expected[i - 1]), expected[i]);
@@ -821,4 +835,158 @@ void TestElectricMotorWindow::refusedTextStopsTheCommand() {
 }
 
 QTEST_MAIN(TestElectricMotorWindow)
+// Keyboard only: from "Calcular" (the focus as the window opens) Tab goes to the tariffs, into the open
+// tariff panel, round the installation's boxes and back; every stop is visible and shows the focus.
+void TestElectricMotorWindow::keyboardWalk_data() {
+    QTest::addColumn<QString>("panel"); // the tariff panel opened first, or none
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("order");
+    const QStringList left = {"powerFactorEdit", "networkDistanceEdit", "networkCostEdit",
+                              "icmsEdit",        "networkLifeEdit",     "helpButton"};
+    QTest::newRow("no panel") << QString() << false
+                              << QStringList{"greenTariffButton", "conventionalTariffButton"} + left +
+                                     QStringList{"calculateButton"};
+    QTest::newRow("no panel, Shift+Tab") << QString() << true << QStringList{"helpButton",
+                                                                             "networkLifeEdit",
+                                                                             "icmsEdit",
+                                                                             "networkCostEdit",
+                                                                             "networkDistanceEdit",
+                                                                             "powerFactorEdit",
+                                                                             "conventionalTariffButton",
+                                                                             "greenTariffButton",
+                                                                             "calculateButton"};
+    // A panel open: the tariff buttons are disabled, Tab goes through the panel's boxes and its "OK".
+    QTest::newRow("green panel") << "green" << false
+                                 << QStringList{"greenConsumptionEdit", "discountEdit", "greenDemandEdit",
+                                                "discountHoursEdit", "greenTariffOkButton"} +
+                                        left + QStringList{"calculateButton"};
+    QTest::newRow("conventional panel")
+        << "conventional" << false
+        << QStringList{"conventionalConsumptionEdit", "conventionalDemandEdit", "conventionalDiscountEdit",
+                       "conventionalDiscountHoursEdit", "conventionalTariffOkButton"} +
+               left + QStringList{"calculateButton"};
+}
+
+void TestElectricMotorWindow::keyboardWalk() {
+    QFETCH(QString, panel);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, order);
+    if (!panel.isEmpty())
+        click(panel == "green" ? greenButton() : conventionalButton());
+    calculate()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(calculate()->hasFocus());
+    const QString fault = walkTabOrder(order, backwards);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The tariff buttons draw a dotted frame while they have the focus, pressed or not.
+void TestElectricMotorWindow::tariffButtonShowsTheFocus() {
+    auto* green = qobject_cast<ToggleButton*>(greenButton());
+    QVERIFY(green);
+    for (bool pressed : {false, true}) {
+        green->setChecked(pressed);
+        calculate()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(calculate()->hasFocus());
+        QVERIFY(!green->showsFocusFrame());
+        const QImage without = green->grab().toImage();
+        QTest::keyClick(calculate(), Qt::Key_Tab);
+        QVERIFY(green->hasFocus());
+        QVERIFY(green->showsFocusFrame());
+        const QImage with = green->grab().toImage();
+        QVERIFY(with != without);
+        // The frame is drawn inside the face: a pixel of its top line differs, the border's corner does not.
+        int changed = 0;
+        for (int x = 4; x < with.width() - 5; ++x)
+            changed += with.pixel(x, 4) != without.pixel(x, 4) ? 1 : 0;
+        QVERIFY(changed > 0);
+        QCOMPARE(with.pixel(0, 0), without.pixel(0, 0));
+    }
+    green->setChecked(false);
+}
+
+// A whole evaluation by the keyboard alone: Tab to "Tarifa Verde", Space presses it, Tab through its panel
+// to its "OK", Space accepts it, and Enter runs "Calcular" from wherever the focus is.
+void TestElectricMotorWindow::keyboardOnlyEvaluation() {
+    calculate()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(calculate()->hasFocus());
+    QTest::keyClick(calculate(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), greenButton());
+    QTest::keyClick(greenButton(), Qt::Key_Space);
+    QVERIFY(greenButton()->isChecked());
+    QVERIFY(!greenPanel()->isHidden());
+    // The focus went on into the panel.
+    QCOMPARE(QApplication::focusWidget(), box("greenConsumptionEdit"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), greenOk());
+    QTest::keyClick(greenOk(), Qt::Key_Space);
+    QVERIFY(greenPanel()->isHidden());
+    QVERIFY(dialogs().messages.isEmpty());
+    // Enter in a box, with the value just typed there.
+    BoundEdit* icms = box("icmsEdit");
+    typeInto(icms, QStringLiteral("17"));
+    QTest::keyClick(icms, Qt::Key_Return);
+    QVERIFY2(dialogs().messages.isEmpty(), qPrintable(dialogs().messages.join(QLatin1Char('|'))));
+    QVERIFY(!window->isVisible());
+    QVERIFY(program().resultsWindow().isVisible());
+    QVERIFY(program().resultsWindow().record() != nullptr);
+    QCOMPARE(program().resultsWindow().cell(2, 0), QStringLiteral("1299,03"));
+}
+
+// Enter first leaves the box as Tab would: a value its rule refuses is named, the focus stays in the box
+// and nothing is calculated (the keypad's Enter the same).
+void TestElectricMotorWindow::enterWithARefusedValueRunsNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestElectricMotorWindow::enterWithARefusedValueRunsNothing() {
+    QFETCH(int, key);
+    click(greenButton());
+    click(greenOk());
+    BoundEdit* life = box("networkLifeEdit");
+    typeInto(life, QStringLiteral("0"));
+    QTest::keyClick(life, static_cast<Qt::Key>(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(dialogs().messages, QStringList{u8("Vida Útil da Rede Elétrica (anos) deve ser maior que 0.")});
+    QTRY_VERIFY(life->hasFocus());
+    QVERIFY(window->isVisible());
+    QVERIFY(!program().resultsWindow().isVisible());
+    QVERIFY(program().resultsWindow().record() == nullptr);
+}
+
+// Enter on another push button presses that button, not "Calcular".
+void TestElectricMotorWindow::enterOnAnotherButtonPressesIt() {
+    QPushButton* help = find<QPushButton>("helpButton");
+    help->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(help->hasFocus());
+    QTest::keyClick(help, Qt::Key_Return);
+    QVERIFY(program().help().window() && program().help().window()->isVisible());
+    QVERIFY(window->isVisible());
+    QVERIFY(!program().resultsWindow().isVisible());
+    program().help().window()->hide();
+}
+
+// The demand tariff is one value of the project: each panel says so under its demand box.
+void TestElectricMotorWindow::demandNoteInBothPanels() {
+    const std::pair<QToolButton*, const char*> panels[] = {{greenButton(), "greenDemandNote"},
+                                                           {conventionalButton(), "conventionalDemandNote"}};
+    for (const auto& [button, note] : panels) {
+        click(button);
+        auto* label = find<QLabel>(note);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), u8("Tarifa de demanda: a mesma para as duas tarifas"));
+        QFrame* panel = qobject_cast<QFrame*>(label->parentWidget());
+        QVERIFY(panel && panel->rect().contains(label->geometry()));
+        // Under the demand box, above the next one, and no control of the panel under it.
+        for (QWidget* control : panel->findChildren<QWidget*>())
+            if (control != label && control->isVisible() && !qobject_cast<QLabel*>(control))
+                QVERIFY2(!control->geometry().intersects(label->geometry()),
+                         qPrintable(control->objectName()));
+        (button == greenButton() ? greenOk() : conventionalOk())->setFocus();
+        window->showStoredTariff();
+    }
+}
+
 #include "tst_electricmotorwindow.moc"

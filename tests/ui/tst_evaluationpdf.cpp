@@ -1,9 +1,9 @@
 // The evaluation report as a PDF file: read back with poppler's tools, as a reader of the file would.
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
-#include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/outputs/evaluationpdf.h"

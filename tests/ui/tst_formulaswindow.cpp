@@ -98,6 +98,21 @@ private slots:
             QVERIFY(bar()->value() - start > 300);
     }
 
+    // Keyboard only: the page is the window's one stop (Tab keeps it there, the keys scroll it), and Esc
+    // closes the window, as its close box does.
+    void tabStaysOnThePageAndEscCloses() {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_VERIFY(scrollArea->hasFocus());
+        QTest::keyClick(scrollArea, Qt::Key_Tab);
+        QVERIFY(scrollArea->hasFocus());
+        QTest::keyClick(scrollArea, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(scrollArea->hasFocus());
+        QTest::keyClick(scrollArea, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
     // The window first opens in the middle of the screen; later it stays where it was put.
     void opensCentred() {
         w->show();

@@ -158,6 +158,7 @@ private slots:
     void everyLinkHasItsAnchor();
     void contentsListsEverySection();
     void aContentsLinkScrollsToItsSection();
+    void keyboardWalksTheLinksAndEscCloses();
 
     void workedGridIsTheProgramsGrid();
     void workedCostsAreTheProgramsCosts();
@@ -333,8 +334,9 @@ void TestHelpViewer::contextsLandOnTheirSection() {
     QVERIFY(help->isVisible());
     QCOMPARE(help->source().fragment(), helpAnchor(context));
     QTRY_COMPARE(topBlockText(help), sectionHeading(context));
-    if (context == 0)
-        QVERIFY(help->verticalScrollBar()->value() <= help->document()->documentMargin());
+    // The contents page (and a context of no section) opens at the very top.
+    if (helpAnchor(context).isEmpty())
+        QCOMPARE(help->verticalScrollBar()->value(), 0);
     else
         QVERIFY(help->verticalScrollBar()->value() > 0);
 }
@@ -386,6 +388,31 @@ void TestHelpViewer::aContentsLinkScrollsToItsSection() {
     QVERIFY(help->viewport()->rect().contains(at));
     QTest::mouseClick(help->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTRY_COMPARE(topBlockText(help), u8("As duas tarifas: Verde e Convencional A"));
+}
+
+// Keyboard only: Tab goes from link to link of the contents, marking the link it is on (Enter follows it),
+// Shift+Tab goes back; Esc closes the window, as its close box does.
+void TestHelpViewer::keyboardWalksTheLinksAndEscCloses() {
+    QTextBrowser* help = open(0);
+    QVERIFY(help);
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QVERIFY(help->hasFocus());
+    QTest::keyClick(help, Qt::Key_Tab);
+    QCOMPARE(help->textCursor().selectedText(), u8("Como fazer uma avaliação"));
+    QVERIFY(help->hasFocus());
+    QTest::keyClick(help, Qt::Key_Tab);
+    QCOMPARE(help->textCursor().selectedText(), u8("Exemplo completo, passo a passo"));
+    QTest::keyClick(help, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(help->textCursor().selectedText(), u8("Como fazer uma avaliação"));
+    QTest::keyClick(help, Qt::Key_Return);
+    QTRY_COMPARE(topBlockText(help), u8("Como fazer uma avaliação"));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+    // Opened again, it comes back at the contents.
+    help = open(0);
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->verticalScrollBar()->value(), 0);
 }
 
 // ---- The worked evaluation ----
@@ -469,6 +496,14 @@ void TestHelpViewer::quotedNumbersAreThePrograms_data() {
     conventional.MOTOR = storedValue(Tariff::ConventionalA);
     QTest::newRow("conventional tariff A total") << decimal(evaluateCosts(conventional).CTOTAL);
     QTest::newRow("water per mm/day") << decimal(evaluateCosts(worked).CUSTOAGUA / worked.ETC);
+    // The worked example again with a real annual wage in place of its textbook one.
+    CostInputs realWage = worked;
+    realWage.SALARIO = 24000;
+    const std::vector<CostTerms> real =
+        evaluateLevels(Motor::Electric, Factor::Evapotranspiration, realWage, {4, 5, 6});
+    QTest::newRow("labour at a real wage") << decimal(real[0].MOBRA);
+    for (std::size_t j = 0; j < real.size(); ++j)
+        QTest::addRow("total at a real wage, level %d", int(j) + 1) << decimal(real[j].CTOTAL);
 }
 
 void TestHelpViewer::quotedNumbersAreThePrograms() {

@@ -4,6 +4,7 @@
 #include "project/columns.h"
 #include "project/projectlock.h"
 #include "project/projecttables.h"
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "ui/aboutwindow.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +47,7 @@
 
 using namespace jaravel;
 using jaravel::testing::ScriptedDialogs;
+using jaravel::testing::walkTabOrder;
 
 Q_DECLARE_METATYPE(jaravel::Motor)
 
@@ -122,6 +125,7 @@ private slots:
     void helpAndFormulas();
     void tabOrder_data();
     void tabOrder();
+    void startHintUntilAProjectIsOpen();
 
     void firstTabAtStartReachesNothingCovered();
     void focusLeavesTheCoveredVariablesButton();
@@ -1180,7 +1184,14 @@ void TestMainWindow::helpAndFormulas() {
         QTextBrowser* help = program->help().window();
         QVERIFY(help);
         QVERIFY(help->isVisible());
-        QCOMPARE(help->source().fragment(), helpAnchor(MainWindow::HelpContext));
+        // The menu's "Help" opens the guide at its contents, the window's button at the window's section.
+        if (command == "helpAction") {
+            QCOMPARE(help->source().fragment(), QString());
+            QCOMPARE(help->verticalScrollBar()->value(), 0);
+        } else {
+            QCOMPARE(help->source().fragment(), helpAnchor(MainWindow::HelpContext));
+            QVERIFY(help->verticalScrollBar()->value() > 0);
+        }
         QCOMPARE(help->windowTitle(), u8("Ajuda do Jaravel"));
         help->hide();
     }
@@ -1189,30 +1200,49 @@ void TestMainWindow::helpAndFormulas() {
 void TestMainWindow::tabOrder_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("backwards");    // Shift+Tab
     QTest::addColumn<QStringList>("order"); // names of the controls Tab reaches, in turn
-    // Right after New the right half is covered: Tab goes round the left half only.
-    QTest::newRow("right half covered")
+    // Right after New the right half is covered: Tab goes round the left half only, the level count right
+    // after the factor chosen.
+    const QStringList left = {"factorItem4", "levelCountBox", "helpButton", "variablesButton"};
+    QTest::newRow("right half covered") << "new"
+                                        << "variablesButton" << false << left;
+    QTest::newRow("right half covered, Shift+Tab")
         << "new"
-        << "variablesButton" << QStringList{"helpButton", "levelCountBox", "factorItem4", "variablesButton"};
+        << "factorItem4" << true
+        << QStringList{"variablesButton", "helpButton", "levelCountBox", "factorItem4"};
     // After "Variáveis" the left half is covered: Tab goes round the inputs on the right.
-    QTest::newRow("left half covered")
+    const QStringList right = {"maxProductivityEdit", "profitabilityEdit", "priceEdit",
+                               "labourButton",        "maintenanceEdit",   "operatingDaysEdit",
+                               "dieselButton",        "electricButton",    "minProductivityEdit"};
+    QTest::newRow("left half covered") << "variables"
+                                       << "minProductivityEdit" << false << right;
+    QTest::newRow("left half covered, Shift+Tab")
         << "variables"
-        << "minProductivityEdit"
-        << QStringList{"maxProductivityEdit", "profitabilityEdit", "priceEdit",
-                       "labourButton",        "maintenanceEdit",   "operatingDaysEdit",
-                       "dieselButton",        "electricButton",    "minProductivityEdit"};
+        << "minProductivityEdit" << true
+        << QStringList{"electricButton",    "dieselButton",        "operatingDaysEdit",
+                       "maintenanceEdit",   "labourButton",        "priceEdit",
+                       "profitabilityEdit", "maxProductivityEdit", "minProductivityEdit"};
     // The labour panel open: Tab stays in the panel.
-    QTest::newRow("labour panel")
+    const QStringList panel = {"employeesEdit",  "socialSecurityEdit",           "holidayEdit",
+                               "thirteenthEdit", "thirteenthSocialSecurityEdit", "labourCloseButton",
+                               "salaryEdit"};
+    QTest::newRow("labour panel") << "labour"
+                                  << "salaryEdit" << false << panel;
+    QTest::newRow("labour panel, Shift+Tab")
         << "labour"
-        << "salaryEdit" << QStringList{"employeesEdit",  "socialSecurityEdit",           "holidayEdit",
-                                       "thirteenthEdit", "thirteenthSocialSecurityEdit", "labourCloseButton",
-                                       "salaryEdit"};
+        << "salaryEdit" << true
+        << QStringList{"labourCloseButton", "thirteenthSocialSecurityEdit", "thirteenthEdit",
+                       "holidayEdit",       "socialSecurityEdit",           "employeesEdit",
+                       "salaryEdit"};
 }
 
-// Tab never stops on a control under the cover or under the open labour panel.
+// Tab never stops on a control under the cover or under the open labour panel; every stop is on screen
+// and shows that it has the focus.
 void TestMainWindow::tabOrder() {
     QFETCH(QString, state);
     QFETCH(QString, from);
+    QFETCH(bool, backwards);
     QFETCH(QStringList, order);
     newProject();
     if (state == "new") {
@@ -1223,13 +1253,29 @@ void TestMainWindow::tabOrder() {
             QTest::mouseClick(ctl("labourButton"), Qt::LeftButton);
     }
     QWidget* start = ctl(from.toLatin1().constData());
-    start->setFocus();
+    start->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(start->hasFocus());
-    for (const QString& name : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), ctl(name.toLatin1().constData()));
-        QVERIFY(reachable(QApplication::focusWidget()));
-    }
+    const QString fault = walkTabOrder(order, backwards);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    for (const QString& name : order)
+        QVERIFY(reachable(ctl(name.toLatin1().constData())));
+}
+
+// The first screen says how to begin while no project is open, beside the toolbar.
+void TestMainWindow::startHintUntilAProjectIsOpen() {
+    auto* hint = ctl<QLabel>("startHintLabel");
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), u8("Para começar: Arquivo › Novo ou Abrir (os dois primeiros botões ao lado)"));
+    // On the toolbar's strip, after its buttons and inside the window.
+    QVERIFY(hint->geometry().left() > ctl("exitToolButton")->geometry().right());
+    QVERIFY(ctl("toolbarFrame")->geometry().contains(hint->geometry()));
+    QVERIFY(hint->geometry().right() < MainWindow::ClientWidth);
+    newProject();
+    QVERIFY(!hint->isVisible());
+    program->files().closeProject();
+    dialogs->files.push_back(std::nullopt);
+    QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier); // Open cancelled: still no project
+    QVERIFY(hint->isVisible());
 }
 
 // At start the title picture covers everything: Tab reaches no control, and Space opens nothing.

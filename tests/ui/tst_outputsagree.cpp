@@ -2,9 +2,9 @@
 // diesel motor, the results window's grids, the report read back from its PDF, the CSV, the JSON and the
 // batch command's text (the command run as its own process on a copy of the project) show the same text for
 // every number they have in common. A water cost on a half cent shows rounded up everywhere.
+#include "costmodel/numberformat.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
-#include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/outputs/evaluationpdf.h"

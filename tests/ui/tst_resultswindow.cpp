@@ -1,14 +1,16 @@
 // The results window: the record of an evaluation shown in its grids and the chart, kept across
 // activations, the open cases (no factor, no chart window yet), the division error, printing and closing.
 #include "costmodel/evaluation.h"
+#include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "results/evaluationrecord.h"
 #include "results/memo.h"
-#include "results/numberformat.h"
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/boundcontrols.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/electricmotorwindow.h"
+#include "ui/look/savednotice.h"
 #include "ui/outputs/analysiswindow.h"
 #include "ui/outputs/printing.h"
 #include "ui/usersettings.h"
@@ -93,6 +95,14 @@ private slots:
     void withoutTheOutputsPluginEachSaysWhy_data();
     void withoutTheOutputsPluginEachSaysWhy();
     void numbersInTheStyleTheProgramStartedWith();
+    void keyboardWalk_data();
+    void keyboardWalk();
+    void escClosesAsFecharDoes_data();
+    void escClosesAsFecharDoes();
+    void savedFileSaysWhere_data();
+    void savedFileSaysWhere();
+    void pageSavedAsPdfSaysWhere();
+    void noticeIsNoPartOfThePrintedPage();
 
 private:
     // The worked example swept with the electric motor for the evapotranspiration levels 4, 5 and 6, its
@@ -1069,6 +1079,145 @@ void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
     QVERIFY(!plain.chartWindow());
     QVERIFY(window.isVisible());
     QCOMPARE(window.record()->levels.size(), e.record->levels.size());
+}
+
+// Keyboard only: Tab goes from the level/cost grid to the other grid (each left by one Tab, the arrows move
+// inside) and round the buttons; every stop visible and showing the focus.
+void TestResultsWindow::keyboardWalk_data() {
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("order");
+    const QStringList order = {"increaseGrid", "closeButton", "analysisButton",
+                               "chartButton",  "printButton", "reportButton",
+                               "exportButton", "memoButton",  "levelCostGrid"};
+    QTest::newRow("Tab") << false << order;
+    QStringList back;
+    for (qsizetype i = order.size() - 2; i >= 0; --i)
+        back << order[i];
+    back << order.back();
+    QTest::newRow("Shift+Tab") << true << back;
+}
+
+void TestResultsWindow::keyboardWalk() {
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, order);
+    evaluateWorkedExample();
+    levelCostGrid()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(levelCostGrid()->hasFocus());
+    const QString fault = walkTabOrder(order, backwards);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Inside a grid the arrows move from cell to cell.
+    increaseGrid()->setFocus(Qt::TabFocusReason);
+    increaseGrid()->setCurrentCell(1, 1);
+    QTest::keyClick(increaseGrid(), Qt::Key_Right);
+    QCOMPARE(increaseGrid()->currentColumn(), 2);
+}
+
+// Esc closes the window from any of its controls, as "Fechar" does: the main window comes back.
+void TestResultsWindow::escClosesAsFecharDoes_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("in the production-increase grid") << "increaseGrid";
+    QTest::newRow("in the level/cost grid") << "levelCostGrid";
+    QTest::newRow("on a button") << "reportButton";
+}
+
+void TestResultsWindow::escClosesAsFecharDoes() {
+    QFETCH(QString, focus);
+    calculateWithDiesel(threeEvapotranspirationLevels);
+    QWidget* control = find(qPrintable(focus));
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+    QTest::keyClick(control, Qt::Key_Escape);
+    QVERIFY(!results()->isVisible());
+    QVERIFY(program().mainWindow().isVisible());
+}
+
+// After "Relatório…", "Exportar…" or "Memória de cálculo…" has stored its file, the window's foot says where,
+// without a box in the way; its link opens the file's folder, and the line can be dismissed. A save cancelled
+// says nothing.
+void TestResultsWindow::savedFileSaysWhere_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Relatório…") << "reportButton"
+                                << "fazenda.pdf";
+    QTest::newRow("Exportar…") << "exportButton"
+                               << "fazenda.csv";
+    QTest::newRow("Memória de cálculo…") << "memoButton"
+                                         << "fazenda-memoria.odt";
+}
+
+void TestResultsWindow::savedFileSaysWhere() {
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    evaluateWorkedExample();
+    dialogs().saveAnswers = {std::nullopt};
+    QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+    QVERIFY(!SavedNotice::of(results()));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    dialogs().saveAnswers = {file};
+    QTest::mouseClick(find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(dialogs().messages.isEmpty() && dialogs().errors.isEmpty());
+    SavedNotice* notice = SavedNotice::of(results());
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->path(), file);
+    QCOMPARE(notice->text(), QString::fromUtf8("Salvo em %1 — Abrir pasta").arg(file));
+    auto* line = child<QLabel>(notice, "savedNoticeLine");
+    QVERIFY(line->text().contains(QStringLiteral(">Abrir pasta</a>")));
+    QVERIFY(line->text().contains(name));
+    // At the window's foot, across it, under the buttons.
+    QCOMPARE(notice->geometry().bottom(), results()->rect().bottom());
+    QCOMPARE(notice->width(), results()->width());
+    QVERIFY(notice->geometry().top() > find("exportButton")->geometry().bottom());
+    // The link opens the folder, through the window's dialogs; the keyboard reaches it after the buttons.
+    emit line->linkActivated(QStringLiteral("pasta"));
+    QCOMPARE(dialogs().openedFolders, QStringList{dir.path()});
+    find("memoButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find("memoButton"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), line);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(dialogs().openedFolders, (QStringList{dir.path(), dir.path()}));
+    // Its two stops show the focus, and Tab goes on round the window.
+    find("memoButton")->setFocus(Qt::TabFocusReason);
+    const QString fault = walkTabOrder({"savedNoticeLine", "savedNoticeCloseButton", "levelCostGrid"});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QTest::mouseClick(child<QToolButton>(notice, "savedNoticeCloseButton"), Qt::LeftButton);
+    QVERIFY(!notice->isVisible());
+    QVERIFY(results()->isVisible());
+}
+
+// A page saved as PDF (no printer) is said the same way.
+void TestResultsWindow::pageSavedAsPdfSaysWhere() {
+    activate(results());
+    QTemporaryDir dir;
+    dialogs().pdfFileAnswer = dir.filePath(QStringLiteral("folha"));
+    QTest::mouseClick(printButton(), Qt::LeftButton);
+    const QString file = dir.filePath(QStringLiteral("folha.pdf"));
+    QVERIFY(QFile::exists(file));
+    SavedNotice* notice = SavedNotice::of(results());
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->path(), file);
+    notice->openFolder();
+    QCOMPARE(dialogs().openedFolders, QStringList{dir.path()});
+}
+
+// The line of a file saved is not printed with the window, and stays shown after.
+void TestResultsWindow::noticeIsNoPartOfThePrintedPage() {
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    printers().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
+    QTest::mouseClick(printButton(), Qt::LeftButton);
+    const QImage before = printers().lastPage;
+    dialogs().saveAnswers = {dir.filePath(QStringLiteral("fazenda.csv"))};
+    QTest::mouseClick(find<QPushButton>("exportButton"), Qt::LeftButton);
+    SavedNotice* notice = SavedNotice::of(results());
+    QVERIFY(notice && notice->isVisible());
+    QTest::mouseClick(printButton(), Qt::LeftButton);
+    QCOMPARE(printers().pagesTaken, 2);
+    QVERIFY(printers().lastPage == before);
+    QVERIFY(notice->isVisible());
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -1,5 +1,6 @@
 // The variable entry window over a new project in a temporary directory, driven with keys and clicks.
 #include "project/projecttables.h"
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/fixtures/scripteddialogs.h"
 #include "ui/boundcontrols.h"
 #include "ui/helpviewer.h"
@@ -684,6 +685,36 @@ private slots:
             QCOMPARE(ctl("arrowPanel")->y(), 184);
             // The evapotranspiration table is edited again on opening.
             QCOMPARE(evapotranspiration.mode(), Table::Mode::Edit);
+        });
+    }
+
+    // Keyboard only, the levels shown: Tab goes round the boxes (not the chosen factor's), into the grid
+    // and out of it at once to the two buttons; every stop visible and showing the focus. Inside the grid
+    // Enter and the arrows go from level to level; Tab from a level being typed writes it and leaves.
+    void keyboardWalkWithTheLevels() {
+        open(Factor::InterestRate, 3, [&] {
+            QTest::mouseClick(showLevelsButton(), Qt::LeftButton);
+            QVERIFY(levelsGrid()->hasFocus());
+            ctl("etcEdit")->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(ctl("etcEdit")->hasFocus());
+            const QString fault = jaravel::testing::walkTabOrder(
+                {"mesesopEdit", "vutilEdit", "potenciaEdit", "psistemaEdit", "paguaEdit", "areaEdit",
+                 "hdiaEdit", "levelsGrid", "continueButton", "helpButton", "etcEdit"});
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            // Into the grid by Shift+Tab from "Continuar", a level typed, and Tab out of its editor.
+            continueButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(continueButton(), Qt::Key_Backtab, Qt::ShiftModifier);
+            BoundGrid* grid = levelsGrid();
+            QVERIFY(grid->hasFocus());
+            QCOMPARE(grid->currentIndex().row(), 0);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QCOMPARE(grid->currentIndex().row(), 1);
+            QTest::keyClicks(grid, QStringLiteral("7"));
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && grid->isAncestorOf(editor));
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), continueButton());
+            QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("7"));
         });
     }
 };

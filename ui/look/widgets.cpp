@@ -3,7 +3,10 @@
 #include "ui/look/uistyle.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace jaravel {
@@ -15,6 +18,22 @@ void place(std::initializer_list<Placement> placements) {
         else
             p.widget->setGeometry(p.rect);
     }
+}
+
+void chainTabOrder(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+QShortcut* makeEscapeKey(QWidget* window) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    key->setObjectName(QStringLiteral("escapeShortcut"));
+    key->setContext(Qt::WindowShortcut);
+    return key;
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text, const QFont& font) {
@@ -58,8 +77,24 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
     return button;
 }
 
+// Tab reaches the button; a click does not take the focus from the box the user is in.
+ToggleButton::ToggleButton(QWidget* parent) : QToolButton(parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ToggleButton::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    if (!showsFocusFrame())
+        return;
+    // The face's border is one or two pixels wide (pressed): the frame stands inside both.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(4, 4, -5, -5));
+}
+
 QToolButton* makeToggleButton(QWidget* parent, const QString& objectName, const QString& text) {
-    auto* button = new QToolButton(parent);
+    auto* button = new ToggleButton(parent);
     button->setObjectName(objectName);
     button->setText(text);
     button->setCheckable(true);

@@ -1,8 +1,8 @@
 #include "ui/outputs/analysiswindow.h"
 
+#include "costmodel/numberformat.h"
 #include "project/factors.h"
 #include "project/projecttables.h"
-#include "results/numberformat.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
 
@@ -67,8 +67,9 @@ QString text(std::string_view s) {
 }
 
 // The locale a chart writes its axis numbers with: the decimal mark of the tables beside it.
-QLocale chartLocale(QChar mark) {
-    return mark == QLatin1Char(',') ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c();
+QLocale chartLocale(NumberStyle numbers) {
+    return numbers.mark == brazilianNumbers.mark ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                 : QLocale::c();
 }
 
 QChart* newChart() {
@@ -364,7 +365,7 @@ void AnalysisWindow::updateComparison() {
 
     QChart* chart = this->chart(Comparison);
     clearChart(chart);
-    chart->setLocale(chartLocale(numbers_.mark));
+    chart->setLocale(chartLocale(numbers_));
     chart->setTitle(text(comparisonTitle));
     if (!inputs_)
         return;
@@ -424,7 +425,7 @@ void AnalysisWindow::updateComposition() {
 
     QChart* chart = this->chart(Composition);
     clearChart(chart);
-    chart->setLocale(chartLocale(numbers_.mark));
+    chart->setLocale(chartLocale(numbers_));
     chart->setTitle(text(compositionTitle));
     const CostComposition& c = analysis_.composition;
     if (!inputs_ || c.levels.empty())
@@ -478,7 +479,7 @@ void AnalysisWindow::updateSensitivity() {
 
     QChart* chart = this->chart(Sensitivity);
     clearChart(chart);
-    chart->setLocale(chartLocale(numbers_.mark));
+    chart->setLocale(chartLocale(numbers_));
     const jaravel::Sensitivity& s = analysis_.sensitivity;
     chart->setTitle(
         s.effects.size() > chartedEffects

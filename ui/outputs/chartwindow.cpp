@@ -1,6 +1,7 @@
 #include "ui/outputs/chartwindow.h"
 
 #include "project/outputdestination.h"
+#include "ui/look/savednotice.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
 #include "ui/outputs/printing.h"
@@ -19,14 +20,69 @@
 #include <QImageWriter>
 #include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSvgGenerator>
 
 #include <optional>
 #include <stdexcept>
 
 namespace jaravel {
+
+namespace {
+
+// The chart's view: with the focus, reached by the keyboard, it draws a dotted frame inside its border, as
+// the program's other controls show theirs; the pictures taken of it (copied, saved, printed) leave the frame
+// out.
+class ChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+
+    void setFocusFrameShown(bool shown) {
+        focusFrameShown_ = shown;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QChartView::paintEvent(event);
+        // As the style marks the buttons: once the keyboard has moved the focus in the window.
+        if (!focusFrameShown_ || !hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return;
+        QPainter painter(viewport());
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(viewport()->rect().adjusted(2, 2, -3, -3));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QChartView::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QChartView::focusOutEvent(event);
+        viewport()->update();
+    }
+
+private:
+    bool focusFrameShown_ = true;
+};
+
+// The chart's pictures are taken without the focus frame.
+class WithoutFocusFrame {
+public:
+    explicit WithoutFocusFrame(QChartView* view) : view_(static_cast<ChartView*>(view)) {
+        view_->setFocusFrameShown(false);
+    }
+    ~WithoutFocusFrame() { view_->setFocusFrameShown(true); }
+    WithoutFocusFrame(const WithoutFocusFrame&) = delete;
+    WithoutFocusFrame& operator=(const WithoutFocusFrame&) = delete;
+
+private:
+    ChartView* view_;
+};
+
+} // namespace
 
 ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, Printers& printers,
                          QWidget* parent)
@@ -35,7 +91,7 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
     setUpFixedWindow(this, QStringLiteral("chartWindow"), QStringLiteral("Gráfico"), closableWindow, 632,
                      453);
 
-    chartView_ = new QChartView(evaluation_->chart(), this);
+    chartView_ = new ChartView(evaluation_->chart(), this);
     chartView_->setObjectName(QStringLiteral("chartView"));
     chartView_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     chartView_->setLineWidth(1);
@@ -53,9 +109,7 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
         {printButton_, {276, 416, 75, 25}},
         {closeButton_, {400, 416, 75, 25}},
     });
-    setTabOrder(chartView_, printButton_);
-    setTabOrder(printButton_, closeButton_);
-    setTabOrder(closeButton_, copyButton_);
+    chainTabOrder({chartView_, printButton_, closeButton_, copyButton_});
 
     contextMenu_ = new QMenu(this);
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
@@ -79,6 +133,10 @@ ChartWindow::ChartWindow(const ProjectTables& project, WindowDialogs& dialogs, P
     connect(printAction, &QAction::triggered, this, &ChartWindow::printChart);
     connect(saveAction, &QAction::triggered, this, &ChartWindow::saveChartImage);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::hide);
+    // A file saved is said over the foot of the chart: the buttons fill the window's foot.
+    SavedNotice::placeOver(this, chartView_);
+    // Esc does what "Fechar" does.
+    connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::hide);
 }
 
 ChartWindow::~ChartWindow() = default;
@@ -104,6 +162,7 @@ void ChartWindow::showEvent(QShowEvent* event) {
 }
 
 QImage ChartWindow::chartImage() const {
+    const WithoutFocusFrame plain(chartView_);
     return chartView_->grab().toImage();
 }
 
@@ -112,6 +171,7 @@ void ChartWindow::copyChart() {
 }
 
 void ChartWindow::printChart() {
+    const WithoutFocusFrame plain(chartView_);
     printWindow(this, {printButton_, closeButton_, copyButton_, buttonFrame_}, project_, dialogs_, printers_);
 }
 
@@ -187,7 +247,9 @@ void ChartWindow::saveChartImage() {
         storeOutputFile(file.path, bytes, project_);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
+        return;
     }
+    showSaved(this, file.path, dialogs_);
 }
 
 void ChartWindow::showResults(const EvaluationRecord& record, NumberStyle numbers) {

@@ -1,6 +1,6 @@
 #include "ui/outputs/evaluationchart.h"
 
-#include "results/numberformat.h"
+#include "costmodel/numberformat.h"
 
 #include <QCategoryAxis>
 #include <QChart>

@@ -1,11 +1,11 @@
 #include "ui/outputs/evaluationpdf.h"
 
+#include "costmodel/numberformat.h"
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/factors.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
-#include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/numberstyle.h"
 #include "ui/outputs/evaluationchart.h"

@@ -1,6 +1,7 @@
 #include "ui/outputs/printing.h"
 
 #include "project/outputdestination.h"
+#include "ui/look/savednotice.h"
 #include "ui/printers.h"
 #include "ui/windowdialogs.h"
 
@@ -141,7 +142,10 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTa
                  WindowDialogs& dialogs, Printers& printers) {
     QImage image;
     {
-        HiddenControls controls(hidden);
+        // The line saying where a file went is no part of the page.
+        QList<QWidget*> left = hidden;
+        left << SavedNotice::of(window);
+        HiddenControls controls(left);
         image = clientImage(window);
     }
 
@@ -161,7 +165,10 @@ bool printWindow(QWidget* window, const QList<QWidget*>& hidden, const ProjectTa
         return false;
     if (QFileInfo(*pdfFile).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
         *pdfFile += QStringLiteral(".pdf");
-    return savePageAsPdf(image, window->windowTitle(), *pdfFile, project, dialogs);
+    if (!savePageAsPdf(image, window->windowTitle(), *pdfFile, project, dialogs))
+        return false;
+    showSaved(window, *pdfFile, dialogs);
+    return true;
 }
 
 } // namespace jaravel

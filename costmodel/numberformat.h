@@ -1,6 +1,6 @@
-// Number texts of the results: picture formats, the one formatter of each kind of number (money,
-// percentages, productivities, factors), the rounding they show, general notation, and reading what a person
-// types.
+// Number texts of the results and of the messages: picture formats, the one formatter of each kind of number
+// (money, percentages, productivities, factors), the rounding they show, general notation, and reading what a
+// person types.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +12,10 @@
 #include <string_view>
 
 namespace jaravel {
+
+// The decimal mark of Brazilian numbers: what the messages and the sentences of the analyses write whatever
+// the language, and what a person types into a box.
+inline constexpr QChar brazilianDecimalMark = QLatin1Char(',');
 
 // Picture formats in use.
 inline constexpr std::string_view pictureProductivity = "#####.0";
@@ -28,6 +32,9 @@ QString formatPicture(double value, std::string_view picture, QChar decimalSepar
 // finite is written "INF", "-INF" or "NAN"; no output is given one (the cost model and the analyses refuse
 // such a result by name).
 QString formatGeneral(double value, QChar decimalSeparator);
+// formatGeneral with the thousands of the integer part grouped (a point with the decimal comma, a comma with
+// the decimal point), as the messages write the ends of a range ("1.000.000", "0,01", "12.500,5").
+QString formatGeneralGrouped(double value, QChar decimalSeparator);
 
 // The number a picture with `decimals` decimals shows for `value`: rounded as formatPicture rounds (through
 // 15 significant digits, halves away from zero), the double nearest to the decimal shown; 0 when every

@@ -1,4 +1,4 @@
-#include "results/numberformat.h"
+#include "costmodel/numberformat.h"
 
 #include <QJsonDocument>
 #include <QList>
@@ -239,14 +239,13 @@ QString formatProductivity(double value, QChar mark, LeadingZero zero) {
     return formatPicture(value, zero == LeadingZero::Left ? pictureProductivity : "0.0", mark);
 }
 
-QString formatProductivityGrouped(double value, QChar mark) {
-    QString text = formatProductivity(value, mark);
-    // Not a number written as digits ("inf", "nan"): nothing to group.
+namespace {
+
+// The thousands of the integer part of a number written with `mark` grouped.
+QString groupedThousands(QString text, QChar mark) {
+    // Not a number written as digits ("INF", "NAN"): nothing to group.
     if (text.isEmpty() || !text.back().isDigit())
         return text;
-    const QString zeroTenth = QString(mark) + QLatin1Char('0');
-    if (text.endsWith(zeroTenth))
-        text.chop(zeroTenth.size());
     const qsizetype markAt = text.indexOf(mark);
     const qsizetype integerEnd = markAt < 0 ? text.size() : markAt;
     const qsizetype integerStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
@@ -254,6 +253,20 @@ QString formatProductivityGrouped(double value, QChar mark) {
     for (qsizetype at = integerEnd - 3; at > integerStart; at -= 3)
         text.insert(at, group);
     return text;
+}
+
+} // namespace
+
+QString formatGeneralGrouped(double value, QChar decimalSeparator) {
+    return groupedThousands(formatGeneral(value, decimalSeparator), decimalSeparator);
+}
+
+QString formatProductivityGrouped(double value, QChar mark) {
+    QString text = formatProductivity(value, mark);
+    const QString zeroTenth = QString(mark) + QLatin1Char('0');
+    if (text.endsWith(zeroTenth))
+        text.chop(zeroTenth.size());
+    return groupedThousands(text, mark);
 }
 
 QString formatFactor(double value, QChar mark) {
