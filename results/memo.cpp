@@ -228,10 +228,17 @@ std::vector<MemoInputGroup> memoInputs(const EvaluationRecord& record) {
     std::vector<MemoInputGroup> out;
     for (const RecordInputGroup& g : record.inputGroups) {
         MemoInputGroup group{g.heading, whereTyped(g.heading, record), {}};
-        for (const RecordInput& input : g.inputs)
-            group.inputs.push_back(MemoInput{input.caption, uiText(input.column),
-                                             written(input.value, Kind::Typed), input.unit});
+        // The green tariff's values the conventional tariff reads too are typed in the green tariff's panel.
+        const QString green = groupHeading(InputGroup::GreenTariff);
+        MemoInputGroup fromGreen{green, QStringLiteral("Dados do Motor Elétrico, painel ") + green, {}};
+        for (const RecordInput& input : g.inputs) {
+            const MemoInput m{input.caption, uiText(input.column), written(input.value, Kind::Typed),
+                              input.unit};
+            (input.caption.endsWith(uiText(ofTheGreenTariff)) ? fromGreen : group).inputs.push_back(m);
+        }
         out.push_back(std::move(group));
+        if (!fromGreen.inputs.empty())
+            out.push_back(std::move(fromGreen));
     }
     if (record.factor && !record.levels.empty()) {
         const QString symbol = uiText(factorInfo(*record.factor).valueColumn);

@@ -491,6 +491,23 @@ TEST(CalculationMemo, InputsNameTheirWindowSymbolAndUnit) {
     EXPECT_TRUE(text.contains(QStringLiteral("Tarifa: Tarifa Verde\n")));
 }
 
+// Under the conventional tariff the green tariff's discount, which its equivalent hours read, is listed as
+// typed in the green tariff's panel.
+TEST(CalculationMemo, ConventionalTariffListsTheGreenDiscountWhereItIsTyped) {
+    const CalculationMemo memo = calculationMemo(workedExample(Motor::Electric, Tariff::ConventionalA));
+    std::map<QString, QString> where;
+    for (const MemoInputGroup& g : memo.inputs)
+        for (const MemoInput& input : g.inputs)
+            where[input.symbol] = g.where;
+    EXPECT_EQ(where[QStringLiteral("TCONSUMOA")],
+              QStringLiteral("Dados do Motor Elétrico, painel Tarifa Convencional A"));
+    EXPECT_EQ(where[QStringLiteral("TDEMANDAA")],
+              QStringLiteral("Dados do Motor Elétrico, painel Tarifa Convencional A"));
+    EXPECT_EQ(where[QStringLiteral("DESC")], QStringLiteral("Dados do Motor Elétrico, painel Tarifa Verde"));
+    EXPECT_EQ(where[QStringLiteral("HDESC")], QStringLiteral("Dados do Motor Elétrico, painel Tarifa Verde"));
+    EXPECT_EQ(where.count(QStringLiteral("TCONSUMOV")), 0u);
+}
+
 TEST(CalculationMemo, DieselListsTheDieselWindowAndNoTariff) {
     const CalculationMemo memo = calculationMemo(workedExample(Motor::Diesel, Tariff::NotChosen));
     bool dieselWindow = false;
