@@ -1416,9 +1416,23 @@ INSTANTIATE_TEST_SUITE_P(
                               "diesel", "Lucratividade (%) deve estar entre 1 e 100."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A report name that is not valid in the system's encoding would be decoded into another name: it is refused
-// before the project is opened, and nothing is written.
-TEST_F(Avaliar, ReportNameThatCannotBeDecodedIsRefused) {
+// A report or memo name that is not valid in the system's encoding would be decoded into another name: it is
+// refused before the project is opened, and nothing is written.
+struct UndecodableName {
+    const char* name;
+    const char* option;  // the option the name is given to
+    const char* file;    // its raw bytes, in the project's folder
+    const char* message; // the start of what standard error says
+};
+
+void PrintTo(const UndecodableName& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarUndecodableNames : public Avaliar, public ::testing::WithParamInterface<UndecodableName> {};
+
+TEST_P(AvaliarUndecodableNames, AreRefused) {
+    const UndecodableName& c = GetParam();
     ProjectLayout layout;
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     const QString main = write(layout);
@@ -1427,19 +1441,27 @@ TEST_F(Avaliar, ReportNameThatCannotBeDecodedIsRefused) {
     const std::vector<std::string> entries = rawEntries(folder);
     Launch how;
     how.program = QStringLiteral("/bin/sh");
-    const CommandRun r =
-        run({"-c",
-             "exec \"$0\" \"$1\" --fator 0 --niveis 2 --motor eletrico --relatorio "
-             "\"$(printf \"$2\")\"",
-             QStringLiteral(JARAVEL_AVALIAR), main, printfEscaped(folder + "relat\xf3rio.pdf")},
-            how);
+    const CommandRun r = run({"-c",
+                              QStringLiteral("exec \"$0\" \"$1\" --fator 0 --niveis 2 --motor eletrico %1 "
+                                             "\"$(printf \"$2\")\"")
+                                  .arg(QString::fromLatin1(c.option)),
+                              QStringLiteral(JARAVEL_AVALIAR), main, printfEscaped(folder + c.file)},
+                             how);
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("tem caracteres que o programa não consegue representar")))
         << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(rawEntries(folder), entries);
     EXPECT_EQ(projectBytes(main), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarUndecodableNames,
+                         ::testing::Values(UndecodableName{"Report", "--relatorio", "relat\xf3rio.pdf",
+                                                           "O nome do relatório "},
+                                           UndecodableName{"Memo", "--memoria", "mem\xf3ria.odt",
+                                                           "O nome da memória de cálculo "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Standard output that cannot take the results: the report is stored before the output is written, so a
 // full output finds it written and the message says where; a closed one is known before anything is done.
