@@ -1463,12 +1463,14 @@ INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarUndecodableNames,
                                                            "O nome da memória de cálculo "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Standard output that cannot take the results: the report is stored before the output is written, so a
-// full output finds it written and the message says where; a closed one is known before anything is done.
+// Standard output that cannot take the results: the report (and the memo) are stored before the output is
+// written, so a full output finds them written and the message says where; a closed one is known before
+// anything is done.
 struct ReportAndOutput {
     const char* name;
     Output output;
     bool reportWritten;
+    bool withMemo = false; // --memoria too
 };
 
 void PrintTo(const ReportAndOutput& c, std::ostream* os) {
@@ -1483,13 +1485,16 @@ TEST_P(AvaliarReportOutputFailures, SayWhetherTheReportWasWritten) {
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     const QString main = write(layout);
     const QString report = dir.filePath(QStringLiteral("relatorio.pdf"));
+    const QString memo = dir.filePath(QStringLiteral("memoria.odt"));
     Launch how;
     if (c.output == Output::Full)
         how.standardOutputFile = QStringLiteral("/dev/full");
     else
         how.inChild = [] { ::close(STDOUT_FILENO); };
-    const CommandRun r =
-        run({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--relatorio", report}, how);
+    QStringList args{main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--relatorio", report};
+    if (c.withMemo)
+        args << QStringLiteral("--memoria") << memo;
+    const CommandRun r = run(args, how);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("Não foi possível escrever na saída padrão: ")))
         << r.err.toStdString();
@@ -1498,11 +1503,18 @@ TEST_P(AvaliarReportOutputFailures, SayWhetherTheReportWasWritten) {
         << r.err.toStdString();
     EXPECT_EQ(fileBytes(report).startsWith("%PDF-"), c.reportWritten);
     EXPECT_EQ(QFileInfo::exists(report), c.reportWritten);
+    const bool memoWritten = c.withMemo && c.reportWritten;
+    EXPECT_EQ(r.err.contains(QString::fromUtf8("A memória de cálculo foi gravada em %1.").arg(memo)),
+              memoWritten)
+        << r.err.toStdString();
+    EXPECT_EQ(fileBytes(memo).startsWith("PK"), memoWritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarReportOutputFailures,
                          ::testing::Values(ReportAndOutput{"FullDisk", Output::Full, true},
-                                           ReportAndOutput{"Closed", Output::Closed, false}),
+                                           ReportAndOutput{"Closed", Output::Closed, false},
+                                           ReportAndOutput{"FullDiskWithTheMemo", Output::Full, true, true},
+                                           ReportAndOutput{"ClosedWithTheMemo", Output::Closed, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What stands at a path: its type, and its bytes or the target of the link.
