@@ -24,8 +24,10 @@ class QWidget;
 
 namespace jaravel {
 
+struct CalculationMemo;
 struct EvaluationRecord;
 struct ReportDetails;
+enum class MemoFileKind;
 class Printers;
 class ProjectTables;
 class WindowDialogs;
@@ -51,6 +53,9 @@ public:
     // The evaluation report of `record` with its analyses and heading names as the bytes of a PDF file
     // (evaluationpdf.h).
     virtual QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) = 0;
+    // The calculation memo (results/memo.h) as the bytes of a file of `kind`: an OpenDocument text or a PDF
+    // (memodocument.h). Empty when it could not be made.
+    virtual QByteArray calculationMemoFile(const CalculationMemo& memo, MemoFileKind kind) = 0;
     // A new analysis window (an AnalysisWindow, analysiswindow.h) over the project `project`, showing
     // `expectedIncrease` (%) as the production increase expected; each expected increase the user types
     // there afterwards is handed to `expectedIncreaseTyped` (none: blank, or not above 0). The caller owns
@@ -65,8 +70,8 @@ public:
 };
 
 // The plugin's interface id. Its number is raised whenever the interface above, or anything passed through
-// it (EvaluationRecord, ReportDetails, ProjectTables, the dialogs), changes: a plugin built for another
-// number is refused.
+// it (EvaluationRecord, ReportDetails, CalculationMemo, ProjectTables, the dialogs), changes: a plugin built
+// for another number is refused.
 #define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.2"
 
 // The plugin files looked for, in order: in the program's folder (a build), then in the program's private

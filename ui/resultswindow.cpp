@@ -5,6 +5,7 @@
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
+#include "results/memo.h"
 #include "results/recordheading.h"
 #include "results/reportdetails.h"
 #include "ui/boundcontrols.h"
@@ -98,6 +99,9 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     analysisButton_->setToolTip(QStringLiteral(
         "Qual motor compensa, de onde vem o custo, o que mais pesa e se a irrigação vale a pena"));
     reportButton_->setToolTip(QStringLiteral("Salva o relatório da avaliação em PDF"));
+    memoButton_ = makeButton(this, QStringLiteral("memoButton"), QStringLiteral("Memória de cálculo…"));
+    memoButton_->setToolTip(
+        QStringLiteral("Salva cada custo com sua fórmula e os números desta avaliação (ODT ou PDF)"));
     exportButton_->setToolTip(QStringLiteral("Salva as duas tabelas em CSV, para planilhas"));
 
     place({
@@ -109,6 +113,7 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
         {closeButton_, {424, 248, 129, 25}},
         {analysisButton_, {424, 286, 129, 25}},
         {printButton_, {424, 324, 129, 25}},
+        {memoButton_, {424, 358, 129, 25}},
         {chartButton_, {424, 392, 129, 25}},
         {reportButton_, {400, 436, 86, 25}},
         {exportButton_, {491, 436, 86, 25}},
@@ -116,7 +121,7 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     // Tab leaves the level/cost grid at once, as it leaves the other (the arrows move inside).
     levelCostGrid_->setTabKeyNavigation(false);
     chainTabOrder({levelCostGrid_, increaseGrid_, closeButton_, analysisButton_, chartButton_, printButton_,
-                   reportButton_, exportButton_});
+                   reportButton_, exportButton_, memoButton_});
     // Esc closes the window, as "Fechar" does.
     connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::close);
 
@@ -134,6 +139,7 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     });
     connect(reportButton_, &QPushButton::clicked, this, &ResultsWindow::saveReport);
     connect(exportButton_, &QPushButton::clicked, this, &ResultsWindow::exportCsv);
+    connect(memoButton_, &QPushButton::clicked, this, &ResultsWindow::saveMemo);
 }
 
 ResultsWindow::~ResultsWindow() = default;
@@ -225,7 +231,7 @@ void ResultsWindow::print() {
     if (ResultOutputs* outputs = outputs_.get(dialogs_))
         outputs->printWindow(this,
                              {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_,
-                              exportButton_, analysisButton_},
+                              exportButton_, analysisButton_, memoButton_},
                              record_ ? projectAndDateLine(*record_) : QString(), project_, dialogs_,
                              outputs_.printersOf(*outputs));
 }
@@ -314,6 +320,39 @@ void ResultsWindow::exportCsv() {
     // Brazilian spreadsheets read a comma as the decimal mark; the separator of the fields is ';'.
     saveFile(QStringLiteral("Exportar as tabelas"), QStringLiteral("Planilhas CSV (*.csv)"),
              QStringLiteral("csv"), resultsCsv(*report, numbers_.mark));
+}
+
+// The memo of every level, for the first productivity of the table. A name the output rule refuses is said
+// first; then one that ends neither in .odt nor in .pdf.
+void ResultsWindow::saveMemo() {
+    const std::optional<EvaluationRecord> record = evaluationRecord();
+    if (!record)
+        return;
+    ResultOutputs* outputs = outputs_.get(dialogs_);
+    if (!outputs)
+        return;
+    const QString proposed = QFileInfo(project_.mainTable().fileName()).completeBaseName();
+    const std::optional<QString> file = dialogs_.askSaveFileName(
+        {QStringLiteral("Salvar a memória de cálculo"),
+         {QStringLiteral("Texto OpenDocument (*.odt)"), QStringLiteral("Arquivos PDF (*.pdf)")},
+         (proposed.isEmpty() ? QStringLiteral("avaliacao") : proposed) + QStringLiteral("-memoria.odt")});
+    if (!file)
+        return;
+    if (const std::optional<QString> refused = outputDestinationRefusal(*file, project_)) {
+        dialogs_.showMessage(*refused);
+        return;
+    }
+    const std::optional<MemoFileKind> kind = memoFileKind(*file);
+    if (!kind) {
+        dialogs_.showMessage(memoFileKindRefusal(*file));
+        return;
+    }
+    const QByteArray bytes = outputs->calculationMemoFile(calculationMemo(*record), *kind);
+    if (bytes.isEmpty()) {
+        dialogs_.showMessage(QStringLiteral("A memória de cálculo não pôde ser gerada."));
+        return;
+    }
+    storeFile(*file, bytes);
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {

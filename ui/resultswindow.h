@@ -62,6 +62,9 @@ private:
     // "Relatório…": the evaluation report as a PDF file; "Exportar…": the two grids as a CSV file.
     void saveReport();
     void exportCsv();
+    // "Memória de cálculo…": every level's terms worked out with their numbers, as an OpenDocument text or a
+    // PDF file by the name's ending.
+    void saveMemo();
     // The record of the evaluation shown, or nullopt after saying why there is none.
     std::optional<EvaluationRecord> evaluationRecord();
     // Writes `bytes` to a file the user names in a save dialog; false when cancelled or failed (said).
@@ -89,6 +92,7 @@ private:
     QPushButton* reportButton_;
     QPushButton* exportButton_;
     QPushButton* analysisButton_;
+    QPushButton* memoButton_;
     bool placed_ = false;
     // The error of the record's production-increase table, to be said at the next activation.
     QString errorDue_;

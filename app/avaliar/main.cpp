@@ -15,6 +15,7 @@
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/investment.h"
+#include "results/memo.h"
 #include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
 
@@ -53,7 +54,7 @@ const char* const usageText =
     "                     [--sensibilidade P] [--aumento-esperado X] [--viabilidade]\n"
     "                     [--produtividade P] [--anos-ate-pleno K] [--tma T] [--horizonte H]\n"
     "                     [--financiado PCT --juros-financiamento R --prazo N [--carencia C]\n"
-    "                      [--amortizacao sac|price]]\n"
+    "                      [--amortizacao sac|price]] [--memoria ARQUIVO.odt|.pdf]\n"
     "     jaravel-avaliar --help | --version\n"
     "  --fator K       fator variável, de 0 a 8 (0 ETC, 1 MESESOP, 2 VUTIL, 3 POTENCIA, 4 PSISTEMA,\n"
     "                  5 JUROS, 6 PAGUA, 7 AREA, 8 HDIA)\n"
@@ -70,6 +71,10 @@ const char* const usageText =
     "  --relatorio A   grava também o relatório da avaliação em PDF no arquivo A (números com vírgula,\n"
     "                  qualquer que seja o --separador); a saída padrão não muda; com ambos, o relatório\n"
     "                  é o da opção das análises\n"
+    "  --memoria A     grava também a memória de cálculo no arquivo A: cada custo com sua fórmula e os\n"
+    "                  números da avaliação, como texto OpenDocument (A terminado em .odt) ou PDF (.pdf);\n"
+    "                  com --nivel, só desse nível; com ambos, a da opção das análises; com\n"
+    "                  --viabilidade, também o investimento, com as fórmulas dos indicadores\n"
     "  --analise       acrescenta à saída, depois da avaliação, as análises: Qual motor compensa,\n"
     "                  Composição do custo, O que mais pesa e Vale a pena? (ambos, --nivel,\n"
     "                  --sensibilidade e --aumento-esperado também as acrescentam); as três últimas são\n"
@@ -148,13 +153,16 @@ std::optional<int> writeOutput(const QString& text) {
 
 // `stored`: the results are already in the project, and the user should know that they are; so is the
 // report, when `reportFile` names the file it went to.
-int outputFailed(int error, bool stored, const QString& reportFile = {}) {
+int outputFailed(int error, bool stored, const QString& reportFile = {}, const QString& memoFile = {}) {
     QString text = QStringLiteral("Não foi possível escrever na saída padrão: ") +
                    systemErrorText(error, FileAccess::Output) + QLatin1Char('.');
     if (stored)
         text += QStringLiteral("\nOs resultados foram gravados no projeto.");
     if (!reportFile.isEmpty())
         text += QStringLiteral("\nO relatório foi gravado em %1.").arg(QDir::toNativeSeparators(reportFile));
+    if (!memoFile.isEmpty())
+        text += QStringLiteral("\nA memória de cálculo foi gravada em %1.")
+                    .arg(QDir::toNativeSeparators(memoFile));
     writeError(text + QLatin1Char('\n'));
     return exitRefused;
 }
@@ -173,9 +181,11 @@ struct Arguments {
     bool everyMotor = false; // --motor ambos: every option in memory, nothing stored
     QChar separator;
     BatchFormat format = BatchFormat::Text;
-    QString reportFile;    // empty: no report
-    bool analyses = false; // the analyses follow the evaluation
-    int analysisLevel = 1; // of the sensitivity, and the option it is worked out for under "ambos"
+    QString reportFile;      // empty: no report
+    QString memoFile;        // empty: no calculation memo
+    bool levelGiven = false; // --nivel: the memo shows that level only
+    bool analyses = false;   // the analyses follow the evaluation
+    int analysisLevel = 1;   // of the sensitivity, and the option it is worked out for under "ambos"
     double movePercent = defaultMovePercent;
     std::optional<double> expectedIncrease;
     ViabilityArguments viability; // "Vale o investimento?"
@@ -228,13 +238,14 @@ Parsed parse(const QStringList& args) {
     const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(), QStringLiteral("S"));
     const QCommandLineOption formatOption(QStringLiteral("formato"), QString(), QStringLiteral("F"));
     const QCommandLineOption reportOption(QStringLiteral("relatorio"), QString(), QStringLiteral("ARQUIVO"));
+    const QCommandLineOption memoOption(QStringLiteral("memoria"), QString(), QStringLiteral("ARQUIVO"));
     const QCommandLineOption analysisOption(QStringLiteral("analise"));
     const QCommandLineOption levelOption(QStringLiteral("nivel"), QString(), QStringLiteral("L"));
     const QCommandLineOption moveOption(QStringLiteral("sensibilidade"), QString(), QStringLiteral("P"));
     const QCommandLineOption expectedOption(QStringLiteral("aumento-esperado"), QString(),
                                             QStringLiteral("X"));
     parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption,
-                       reportOption, analysisOption, levelOption, moveOption, expectedOption});
+                       reportOption, analysisOption, levelOption, moveOption, expectedOption, memoOption});
     addViabilityOptions(parser);
     // parse() rather than process(): process() would print its own English texts and exit with its own
     // codes.
@@ -303,6 +314,12 @@ Parsed parse(const QStringList& args) {
             return {};
         a.reportFile = *file;
     }
+    if (parser.isSet(memoOption)) {
+        const std::optional<QString> file = singleValue(parser, memoOption);
+        if (!file || file->isEmpty())
+            return {};
+        a.memoFile = *file;
+    }
 
     // The analyses: asked for by name, by "ambos", or by one of their settings.
     a.analyses = a.everyMotor || parser.isSet(analysisOption) || parser.isSet(levelOption) ||
@@ -317,6 +334,7 @@ Parsed parse(const QStringList& args) {
                                                 "(o número de níveis).")
                                   .arg(a.levels));
         a.analysisLevel = *l;
+        a.levelGiven = true;
     }
     if (parser.isSet(moveOption)) {
         const std::optional<QString> move = singleValue(parser, moveOption);
@@ -364,7 +382,8 @@ QStringList undecodableArguments(int argc, char* argv[]) {
     return out;
 }
 
-// Whether the line asks for the report, read from the raw arguments before the application object exists:
+// Whether the line asks for the report or the calculation memo, read from the raw arguments before the
+// application object exists:
 // only then is the outputs plugin loaded, and that object the QApplication it makes (the report's chart is
 // drawn with widgets). Past "--" everything
 // is a project name, as the parser reads it. A value that merely looks like the option only costs the
@@ -374,7 +393,8 @@ bool asksForReport(int argc, char* argv[]) {
         const std::string_view arg(argv[i]);
         if (arg == "--")
             return false;
-        if (arg == "--relatorio" || arg.starts_with("--relatorio="))
+        if (arg == "--relatorio" || arg.starts_with("--relatorio=") || arg == "--memoria" ||
+            arg.starts_with("--memoria="))
             return true;
     }
     return false;
@@ -618,6 +638,13 @@ int main(int argc, char* argv[]) {
                        .arg(a.reportFile));
         return exitRefused;
     }
+    if (!a.memoFile.isEmpty() && undecodable.contains(a.memoFile)) {
+        writeError(
+            QStringLiteral("O nome da memória de cálculo %1 tem caracteres que o programa não consegue "
+                           "representar; escolha outro nome.\n")
+                .arg(a.memoFile));
+        return exitRefused;
+    }
     // The results could be shown nowhere: leave the project as it is.
     if (stdoutClosed)
         return outputFailed(EBADF, false);
@@ -625,6 +652,21 @@ int main(int argc, char* argv[]) {
     // is refused before the sweep, so that the project stays as it was.
     if (!a.reportFile.isEmpty()) {
         if (const std::optional<QString> refused = outputDestinationRefusal(a.reportFile, a.project)) {
+            writeError(*refused + QStringLiteral("\nO projeto não foi alterado.\n"));
+            return exitRefused;
+        }
+        if (!outputs) {
+            writeError(outputsMissingMessage(outputsError) +
+                       QStringLiteral("\nO projeto não foi alterado.\n"));
+            return exitRefused;
+        }
+    }
+    // So is a memo's, and one whose name says no kind of file it can be written as.
+    if (!a.memoFile.isEmpty()) {
+        std::optional<QString> refused = outputDestinationRefusal(a.memoFile, a.project);
+        if (!refused && !memoFileKind(a.memoFile))
+            refused = memoFileKindRefusal(a.memoFile);
+        if (refused) {
             writeError(*refused + QStringLiteral("\nO projeto não foi alterado.\n"));
             return exitRefused;
         }
@@ -709,6 +751,25 @@ int main(int argc, char* argv[]) {
         if (!report.error.isEmpty())
             return fail(files, c, report.error + QStringLiteral("\nO projeto não foi alterado."));
     }
+    QByteArray memo;
+    if (!a.memoFile.isEmpty()) {
+        MemoOptions options;
+        if (a.levelGiven)
+            options.level = a.analysisLevel;
+        // With --viabilidade, the investment the output shows, with its formulas.
+        options.investment = viable;
+        try {
+            memo = outputs->calculationMemoFile(calculationMemo(*record, options), *memoFileKind(a.memoFile));
+        } catch (const std::exception&) {
+            // Said below as a memo that could not be made.
+        }
+        if (memo.isEmpty())
+            return fail(
+                files, c,
+                QStringLiteral("Não foi possível gravar o arquivo %1: a memória de cálculo não pôde ser "
+                               "gerada.\nO projeto não foi alterado.")
+                    .arg(QDir::toNativeSeparators(a.memoFile)));
+    }
     const QByteArray out = a.everyMotor ? everyMotorOutput(a.format, record->projectFile, every.options,
                                                            every.analysis, a.separator, viable)
                                         : singleMotorOutput(a.format, *record, analysis, a.separator, viable);
@@ -748,7 +809,17 @@ int main(int argc, char* argv[]) {
             return exitRefused;
         }
     }
+    if (!a.memoFile.isEmpty()) {
+        if (const std::optional<QString> error = storeReport(a.memoFile, memo, a.project, c.storeSync())) {
+            const QString reportNote = a.reportFile.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("\nO relatório foi gravado em %1.")
+                                                 .arg(QDir::toNativeSeparators(a.reportFile));
+            writeError(*error + storedNote + reportNote + QLatin1Char('\n'));
+            return exitRefused;
+        }
+    }
     if (const std::optional<int> error = writeOutput(out))
-        return outputFailed(*error, !a.everyMotor, a.reportFile);
+        return outputFailed(*error, !a.everyMotor, a.reportFile, a.memoFile);
     return exitOk;
 }

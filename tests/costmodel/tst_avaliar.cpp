@@ -6,6 +6,7 @@
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/investment.h"
+#include "results/memo.h"
 #include "tests/fixtures/plantedfiles.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/rawnumber.h"
@@ -920,7 +921,11 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel",
                                  "--relatorio=a.pdf", "--relatorio=b.pdf"},
         std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--relatorio",
-                                 "a.pdf", "--relatorio", "a.pdf"}));
+                                 "a.pdf", "--relatorio", "a.pdf"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--memoria="},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--memoria"},
+        std::vector<const char*>{"P", "--fator", "0", "--niveis", "1", "--motor", "diesel", "--memoria",
+                                 "a.odt", "--memoria", "b.odt"}));
 
 // Help and version: on standard output, exit 0, whatever else the line holds.
 class AvaliarHelp : public Avaliar, public ::testing::WithParamInterface<std::vector<const char*>> {};
@@ -1421,9 +1426,23 @@ INSTANTIATE_TEST_SUITE_P(
                               "diesel", "Lucratividade (%) deve estar entre 1 e 100."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A report name that is not valid in the system's encoding would be decoded into another name: it is refused
-// before the project is opened, and nothing is written.
-TEST_F(Avaliar, ReportNameThatCannotBeDecodedIsRefused) {
+// A report or memo name that is not valid in the system's encoding would be decoded into another name: it is
+// refused before the project is opened, and nothing is written.
+struct UndecodableName {
+    const char* name;
+    const char* option;  // the option the name is given to
+    const char* file;    // its raw bytes, in the project's folder
+    const char* message; // the start of what standard error says
+};
+
+void PrintTo(const UndecodableName& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarUndecodableNames : public Avaliar, public ::testing::WithParamInterface<UndecodableName> {};
+
+TEST_P(AvaliarUndecodableNames, AreRefused) {
+    const UndecodableName& c = GetParam();
     ProjectLayout layout;
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     const QString main = write(layout);
@@ -1432,13 +1451,14 @@ TEST_F(Avaliar, ReportNameThatCannotBeDecodedIsRefused) {
     const std::vector<std::string> entries = rawEntries(folder);
     Launch how;
     how.program = QStringLiteral("/bin/sh");
-    const CommandRun r =
-        run({"-c",
-             "exec \"$0\" \"$1\" --fator 0 --niveis 2 --motor eletrico --relatorio "
-             "\"$(printf \"$2\")\"",
-             QStringLiteral(JARAVEL_AVALIAR), main, printfEscaped(folder + "relat\xf3rio.pdf")},
-            how);
+    const CommandRun r = run({"-c",
+                              QStringLiteral("exec \"$0\" \"$1\" --fator 0 --niveis 2 --motor eletrico %1 "
+                                             "\"$(printf \"$2\")\"")
+                                  .arg(QString::fromLatin1(c.option)),
+                              QStringLiteral(JARAVEL_AVALIAR), main, printfEscaped(folder + c.file)},
+                             how);
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("tem caracteres que o programa não consegue representar")))
         << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
@@ -1446,12 +1466,21 @@ TEST_F(Avaliar, ReportNameThatCannotBeDecodedIsRefused) {
     EXPECT_EQ(projectBytes(main), before);
 }
 
-// Standard output that cannot take the results: the report is stored before the output is written, so a
-// full output finds it written and the message says where; a closed one is known before anything is done.
+INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarUndecodableNames,
+                         ::testing::Values(UndecodableName{"Report", "--relatorio", "relat\xf3rio.pdf",
+                                                           "O nome do relatório "},
+                                           UndecodableName{"Memo", "--memoria", "mem\xf3ria.odt",
+                                                           "O nome da memória de cálculo "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output that cannot take the results: the report (and the memo) are stored before the output is
+// written, so a full output finds them written and the message says where; a closed one is known before
+// anything is done.
 struct ReportAndOutput {
     const char* name;
     Output output;
     bool reportWritten;
+    bool withMemo = false; // --memoria too
 };
 
 void PrintTo(const ReportAndOutput& c, std::ostream* os) {
@@ -1466,13 +1495,16 @@ TEST_P(AvaliarReportOutputFailures, SayWhetherTheReportWasWritten) {
     layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
     const QString main = write(layout);
     const QString report = dir.filePath(QStringLiteral("relatorio.pdf"));
+    const QString memo = dir.filePath(QStringLiteral("memoria.odt"));
     Launch how;
     if (c.output == Output::Full)
         how.standardOutputFile = QStringLiteral("/dev/full");
     else
         how.inChild = [] { ::close(STDOUT_FILENO); };
-    const CommandRun r =
-        run({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--relatorio", report}, how);
+    QStringList args{main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--relatorio", report};
+    if (c.withMemo)
+        args << QStringLiteral("--memoria") << memo;
+    const CommandRun r = run(args, how);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("Não foi possível escrever na saída padrão: ")))
         << r.err.toStdString();
@@ -1481,11 +1513,18 @@ TEST_P(AvaliarReportOutputFailures, SayWhetherTheReportWasWritten) {
         << r.err.toStdString();
     EXPECT_EQ(fileBytes(report).startsWith("%PDF-"), c.reportWritten);
     EXPECT_EQ(QFileInfo::exists(report), c.reportWritten);
+    const bool memoWritten = c.withMemo && c.reportWritten;
+    EXPECT_EQ(r.err.contains(QString::fromUtf8("A memória de cálculo foi gravada em %1.").arg(memo)),
+              memoWritten)
+        << r.err.toStdString();
+    EXPECT_EQ(fileBytes(memo).startsWith("PK"), memoWritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(Avaliar, AvaliarReportOutputFailures,
                          ::testing::Values(ReportAndOutput{"FullDisk", Output::Full, true},
-                                           ReportAndOutput{"Closed", Output::Closed, false}),
+                                           ReportAndOutput{"Closed", Output::Closed, false},
+                                           ReportAndOutput{"FullDiskWithTheMemo", Output::Full, true, true},
+                                           ReportAndOutput{"ClosedWithTheMemo", Output::Closed, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What stands at a path: its type, and its bytes or the target of the link.
@@ -2410,6 +2449,177 @@ TEST_F(Avaliar, EveryMotorNamesAValueOutOfItsRangeAsTheSingleRunDoes) {
     EXPECT_TRUE(lines.contains(QStringLiteral("4\t1074,85"))) << every.out.toStdString();
 }
 
+// --memoria: the calculation memo beside the printed output, as an OpenDocument text or a PDF by the name's
+// ending.
+
+// The text of a memo file: an OpenDocument text's content.xml without its markup, or a PDF's pdftotext;
+// blanks and line ends taken out, as a line may be broken anywhere a blank or a slash allows.
+QString memoFileText(const QString& file) {
+    QProcess process;
+    if (file.endsWith(QLatin1String(".pdf")))
+        process.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    else
+        process.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << "could not read " << file.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+QString withoutBlanks(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+struct MemoRun {
+    const char* name;
+    const char* file;
+    std::vector<const char*> options; // besides the worked example's, in both runs
+    std::vector<const char*> present; // lines the memo holds
+    std::vector<const char*> absent;  // and does not
+    double storedTotal;               // the total cost of level 2 stored in the project
+};
+
+void PrintTo(const MemoRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarMemo : public Avaliar, public ::testing::WithParamInterface<MemoRun> {};
+
+// The memo is written beside the results stored in the project; the printed output is the one the same run
+// gives without it, with nothing on standard error, the command run as from cron (no display, no platform).
+TEST_P(AvaliarMemo, IsWrittenAndTheOutputStaysTheSame) {
+    const MemoRun& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const QString memoName = QString::fromUtf8(c.file);
+    QStringList plain{main, "--fator", "0", "--niveis", "3"};
+    for (const char* o : c.options)
+        plain << QString::fromUtf8(o);
+    QStringList withMemo = plain;
+    withMemo.insert(1, QStringLiteral("--memoria=") + memoName);
+    Launch how;
+    how.workingDirectory = dir.path();
+    how.unsetVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                          QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_RUNTIME_DIR")};
+    const CommandRun without = run(plain, how);
+    ASSERT_EQ(without.exitCode, 0) << without.err.toStdString();
+    const CommandRun with = run(withMemo, how);
+    ASSERT_EQ(with.exitCode, 0) << with.err.toStdString();
+    EXPECT_EQ(with.err, QString());
+    EXPECT_EQ(with.out.toStdString(), without.out.toStdString());
+    const QString text = memoFileText(dir.filePath(memoName));
+    EXPECT_TRUE(text.contains(withoutBlanks(QStringLiteral("Memória de cálculo")))) << text.toStdString();
+    for (const char* line : c.present)
+        EXPECT_TRUE(text.contains(withoutBlanks(QString::fromUtf8(line)))) << line;
+    for (const char* line : c.absent)
+        EXPECT_FALSE(text.contains(withoutBlanks(QString::fromUtf8(line)))) << line;
+    // Stored in place: no temporary file is left.
+    QStringList expected{"fazenda.jrv", "fazenda.jv0", "fazenda.jv2", "fazenda.jv3",
+                         "fazenda.jv4", "fazenda.jv5", "fazenda.jv6", "fazenda.jv7",
+                         "fazenda.jv8", "fazenda.jv9", memoName};
+    expected.sort();
+    EXPECT_EQ(folderEntries(dir.path()), expected);
+    EXPECT_NEAR(readFactorTable(main, Factor::Evapotranspiration).at(1).at("CTOTAL").value_or(-1),
+                c.storedTotal, 5e-5);
+}
+
+const char* const electricTotal2 =
+    "Custo Total Anual: CTOTAL = CFIXO + CVARIAVEL = 798,71 + 500,32 = 1299,03 R$/ha/ano";
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarMemo,
+    ::testing::Values(MemoRun{"OpenDocument",
+                              "memoria.odt",
+                              {"--motor", "eletrico", "--separador", "."},
+                              {"Nível 1: Evapotranspiração = 4 mm/dia",
+                               "Nível 3: Evapotranspiração = 6 mm/dia", electricTotal2,
+                               "Tarifa de consumo aplicada: TCONSUMO = TCONSUMOV = 0,1 R$/kWh"},
+                              {"1299.03"},
+                              1299.0310},
+                      MemoRun{"PdfOneLevel",
+                              "memoria.pdf",
+                              {"--motor", "eletrico", "--nivel", "2"},
+                              {"Nível 2: Evapotranspiração = 5 mm/dia", electricTotal2},
+                              {"Nível 1: Evapotranspiração", "Nível 3: Evapotranspiração"},
+                              1299.0310},
+                      MemoRun{"Diesel",
+                              "MEMORIA.ODT",
+                              {"--motor", "diesel", "--formato", "csv"},
+                              {"Combustível: CENERGIA = POLEO × POTENCIA × CONSESPEC", "= 1134,85 R$/ha/ano"},
+                              {"TCONSUMO"},
+                              1134.8525}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MemoRefusal {
+    const char* name;
+    const char* file; // in the project's folder
+    const char* reason;
+};
+
+void PrintTo(const MemoRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AvaliarMemoRefusals : public Avaliar, public ::testing::WithParamInterface<MemoRefusal> {};
+
+// A memo name the output rule refuses, or one that says no kind of file the memo is written as, is refused
+// before the project is opened: exit 1, nothing printed, nothing written, the project as it was.
+TEST_P(AvaliarMemoRefusals, ChangeNothing) {
+    const MemoRefusal& c = GetParam();
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const QStringList entries = folderEntries(dir.path());
+    const QString memo = dir.filePath(QString::fromUtf8(c.file));
+    const CommandRun r =
+        avaliar({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--memoria", memo});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(memo)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral("O projeto não foi alterado.\n"))) << r.err.toStdString();
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avaliar, AvaliarMemoRefusals,
+    ::testing::Values(MemoRefusal{"OtherEnding", "memoria.txt",
+                                  "como texto OpenDocument (nome terminado em .odt)"},
+                      MemoRefusal{"NoEnding", "memoria", "ou como PDF (.pdf)"},
+                      MemoRefusal{"ATableOfTheProject", "fazenda.jv5", "é um arquivo do projeto aberto"},
+                      MemoRefusal{"TheMainFile", "fazenda.jrv", "é um arquivo do projeto aberto"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A memo that cannot be stored (its folder is missing) is said once the results are stored, and says so.
+TEST_F(Avaliar, MemoThatCannotBeStoredSaysTheResultsWereStored) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5});
+    const QString main = write(layout);
+    const QString memo = dir.filePath(QStringLiteral("nenhuma/memoria.odt"));
+    const CommandRun r =
+        avaliar({main, "--fator", "0", "--niveis", "2", "--motor", "eletrico", "--memoria", memo});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(memo)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("a pasta não existe"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Os resultados foram gravados no projeto.")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo(memo).exists());
+    EXPECT_FALSE(ProjectLock::isHeld(main));
+}
+
 // ---- "Vale o investimento?": --viabilidade and its settings
 
 // The worked example over evapotranspiration 4, 5 and 6 mm/dia with the settings the lines below ask for:
@@ -2484,6 +2694,38 @@ TEST_F(Avaliar, ViabilityFollowsTheAnalysesInEveryFormat) {
     EXPECT_TRUE(root.value(QStringLiteral("analise")).isObject());
     EXPECT_EQ(root.value(QStringLiteral("viabilidade")).toObject(),
               QJsonDocument::fromJson(investmentJson(expected)).object());
+}
+
+// --memoria with --viabilidade: the memo ends with the investment asked for, each of its lines as the memo
+// of that investment writes it (the level of --nivel only).
+TEST_F(Avaliar, MemoHoldsTheViabilityAskedFor) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const QString memo = dir.filePath(QStringLiteral("memoria.odt"));
+    const CommandRun r =
+        avaliar(QStringList{main, "--fator", "0", "--niveis", "3", "--motor", "eletrico", "--memoria", memo} +
+                askedArguments);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    MemoOptions options;
+    options.level = 2;
+    options.investment = investment(workedAnalysisInputs(Factor::Evapotranspiration, {4, 5, 6}),
+                                    MotorOption{Motor::Electric, Tariff::Green}, askedSettings());
+    ASSERT_TRUE(options.investment->ok());
+    OpenProject p(layout);
+    const CalculationMemo expected =
+        calculationMemo(evaluateRecord(p.container, Motor::Electric, Tariff::Green,
+                                       FactorChoice{Factor::Evapotranspiration, 3}),
+                        options);
+    ASSERT_EQ(expected.sections.back().heading, QStringLiteral("Vale o investimento?"));
+    const QString text = memoFileText(memo);
+    for (const MemoLine& line : expected.sections.back().lines)
+        EXPECT_TRUE(text.contains(withoutBlanks(line.text()))) << line.text().toStdString();
+    EXPECT_TRUE(
+        text.contains(withoutBlanks(QStringLiteral("Valor presente líquido (VPL): VPL = F0 / (1 + TMA / "
+                                                   "100)^0 + F1 / (1 + TMA / 100)^1"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Financiamento")));
+    EXPECT_FALSE(text.contains(withoutBlanks(QStringLiteral("Nível 1: Evapotranspiração"))));
 }
 
 // With --motor ambos the investment is the option's the analyses are worked out for: the diesel motor,

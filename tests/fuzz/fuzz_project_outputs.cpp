@@ -49,6 +49,7 @@
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/investment.h"
+#include "results/memo.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -682,6 +683,10 @@ std::vector<Finding> takeTheRoad(const Case& c) {
                                             : std::optional<double>(record->levels[0].terms.CTOTAL)));
         const QJsonObject recordJson = evaluationJsonObject(*record);
         check(Output{name + ": evaluationJson", Format::Json, evaluationJson(*record), &recordJson},
+              findings);
+        // The calculation memo's text: every line written from the record's values.
+        check(Output{name + ": calculationMemo", Format::Text, memoText(calculationMemo(*record)).toUtf8(),
+                     nullptr},
               findings);
     }
     // The analyses of an option evaluated, as the results window and the batch command make them.

@@ -4,6 +4,7 @@
 #include "costmodel/numberformat.h"
 #include "project/columns.h"
 #include "results/evaluationrecord.h"
+#include "results/memo.h"
 #include "results/recordheading.h"
 #include "tests/fixtures/keyboardwalk.h"
 #include "tests/ui/evaluationfixture.h"
@@ -81,6 +82,9 @@ private slots:
     void reportAndExportWriteTheirFiles();
     void reportAsksItsHeading_data();
     void reportAsksItsHeading();
+    void memoWritesItsFile_data();
+    void memoWritesItsFile();
+    void memoRefusesOtherEndings();
     void reportAndExportCancelledOrRefused_data();
     void reportAndExportCancelledOrRefused();
     void reportAndExportRefuseProtectedFiles_data();
@@ -266,6 +270,16 @@ void TestResultsWindow::windowLayout() {
     QCOMPARE(nextTabStop(chartButton), static_cast<QWidget*>(printButton()));
     QCOMPARE(nextTabStop(printButton()), static_cast<QWidget*>(reportButton));
     QCOMPARE(nextTabStop(reportButton), static_cast<QWidget*>(exportButton));
+    // "Memória de cálculo…" in the room between "Imprimir Formulário" and "Ver o Gráfico", reached after
+    // "Exportar…".
+    auto* memoButton = find<QPushButton>("memoButton");
+    QVERIFY(memoButton);
+    QCOMPARE(memoButton->text(), QStringLiteral("Memória de cálculo…"));
+    QVERIFY(panel.contains(memoButton->geometry()));
+    QVERIFY(memoButton->geometry().top() > printButton()->geometry().bottom());
+    QVERIFY(memoButton->geometry().bottom() < chartButton->geometry().top());
+    QVERIFY(memoButton->fontMetrics().horizontalAdvance(memoButton->text()) < memoButton->width() - 8);
+    QCOMPARE(nextTabStop(exportButton), static_cast<QWidget*>(memoButton));
 }
 
 // "Calcular" hands the record over: the grids and the chart show it.
@@ -510,7 +524,8 @@ void TestResultsWindow::printShowsGridsWithoutButtons() {
     QTemporaryDir dir;
     printers().printerPdf = dir.filePath(QStringLiteral("resultados.pdf"));
     const QList<QWidget*> buttons = {find("buttonFrame"), find("chartButton"),  find("closeButton"),
-                                     printButton(),       find("reportButton"), find("exportButton")};
+                                     printButton(),       find("reportButton"), find("exportButton"),
+                                     find("memoButton")};
     const QList<QWidget*> contents = {find("levelCostLabel"), find("increaseLabel"), increaseGrid(),
                                       levelCostGrid()};
     QVERIFY(!buttons.contains(nullptr) && !contents.contains(nullptr));
@@ -809,6 +824,66 @@ void TestResultsWindow::reportAsksItsHeading() {
     QCOMPARE(firstPage.contains(QChar(0x2713)) || firstPage.contains(QChar(0x2717)), expected > 0);
 }
 
+// "Memória de cálculo…" saves the memo of the record shown under the name the save dialog gives: an
+// OpenDocument text or a PDF by the name's ending, the OpenDocument text offered first.
+void TestResultsWindow::memoWritesItsFile_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("odt") << "fazenda-memoria.odt";
+    QTest::newRow("pdf") << "memoria.PDF";
+}
+
+void TestResultsWindow::memoWritesItsFile() {
+    QFETCH(QString, chosen);
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(chosen);
+    dialogs().forget();
+    dialogs().saveAnswers = {file};
+    QTest::mouseClick(find<QPushButton>("memoButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().saveRequests.size(), 1);
+    QCOMPARE(dialogs().saveRequests.front().title, QStringLiteral("Salvar a memória de cálculo"));
+    QCOMPARE(
+        dialogs().saveRequests.front().filters,
+        (QStringList{QStringLiteral("Texto OpenDocument (*.odt)"), QStringLiteral("Arquivos PDF (*.pdf)")}));
+    QCOMPARE(dialogs().saveRequests.front().proposedName, QStringLiteral("fazenda-memoria.odt"));
+    QVERIFY2(dialogs().messages.isEmpty() && dialogs().errors.isEmpty(),
+             qPrintable(dialogs().messages.join(QLatin1Char('|'))));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QString text;
+    if (chosen.endsWith(QLatin1String(".odt"))) {
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
+        QVERIFY(unzip.waitForFinished(30000) && unzip.exitCode() == 0);
+        text = QString::fromUtf8(unzip.readAllStandardOutput());
+    } else {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
+        text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+    // The record shown, every level.
+    for (const char* total : {"1239,03", "1299,03", "1359,03"})
+        QVERIFY2(text.contains(QString::fromUtf8(total)), total);
+    QVERIFY(text.contains(QStringLiteral("Memória de cálculo")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{chosen});
+}
+
+// A name that ends neither in .odt nor in .pdf is refused with the reason, and nothing is written.
+void TestResultsWindow::memoRefusesOtherEndings() {
+    evaluateWorkedExample();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("memoria.txt"));
+    dialogs().forget();
+    dialogs().saveAnswers = {file};
+    QTest::mouseClick(find<QPushButton>("memoButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().messages, QStringList{memoFileKindRefusal(file)});
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
 // A cancelled dialog writes nothing; a folder that does not exist is said; with no factor chosen there is
 // nothing to save and no dialog is asked.
 void TestResultsWindow::reportAndExportCancelledOrRefused_data() {
@@ -816,10 +891,12 @@ void TestResultsWindow::reportAndExportCancelledOrRefused_data() {
     QTest::addColumn<QString>("answer"); // empty: cancelled
     QTest::addColumn<bool>("factorChosen");
     QTest::addColumn<QString>("message"); // the start of the one message shown; empty: none
-    for (const char* button : {"reportButton", "exportButton"}) {
+    for (const char* button : {"reportButton", "exportButton", "memoButton"}) {
         QTest::addRow("%s cancelled", button) << button << "" << true << "";
+        // The memo's name ends as its kind of file does: the missing folder is what it meets.
         QTest::addRow("%s missing folder", button)
-            << button << "falta/tabela.out" << true << "Não foi possível";
+            << button << (qstrcmp(button, "memoButton") == 0 ? "falta/tabela.odt" : "falta/tabela.out")
+            << true << "Não foi possível";
         QTest::addRow("%s no factor", button) << button << "" << false << "Não há avaliação";
     }
 }
@@ -845,7 +922,7 @@ void TestResultsWindow::reportAndExportCancelledOrRefused() {
         QCOMPARE(dialogs().messages.size(), 1);
         QVERIFY2(dialogs().messages.front().startsWith(message), qPrintable(dialogs().messages.front()));
         if (!answer.isEmpty())
-            QVERIFY(dialogs().messages.front().contains(QStringLiteral("tabela.out")));
+            QVERIFY(dialogs().messages.front().contains(dir.filePath(answer)));
     }
     QVERIFY(QDir(dir.path()).isEmpty());
 }
@@ -858,7 +935,7 @@ void TestResultsWindow::reportAndExportRefuseProtectedFiles_data() {
     QTest::addColumn<QString>("chosen"); // in the project's folder
     QTest::addColumn<QString>("made");   // what makeProtected makes there first; empty: nothing
     QTest::addColumn<QString>("reason");
-    for (const char* button : {"reportButton", "exportButton"}) {
+    for (const char* button : {"reportButton", "exportButton", "memoButton"}) {
         QTest::addRow("%s over the project's main file", button) << button << "fazenda.jrv"
                                                                  << ""
                                                                  << "é um arquivo do projeto aberto";
@@ -1022,13 +1099,14 @@ void TestResultsWindow::reportAndExportPastAFileSizeLimit() {
 }
 
 // A program given no outputs loads the plugin; this test's folder has none, as an installation that lost it:
-// "Ver o Gráfico", "Imprimir" and "Relatório…" each say why in Portuguese, write nothing, and the window
-// stays as it was.
+// "Ver o Gráfico", "Imprimir", "Relatório…" and "Memória de cálculo…" each say why in Portuguese, write
+// nothing, and the window stays as it was.
 void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy_data() {
     QTest::addColumn<QString>("button");
     QTest::newRow("Ver o Gráfico") << "chartButton";
     QTest::newRow("Imprimir") << "printButton";
     QTest::newRow("Relatório…") << "reportButton";
+    QTest::newRow("Memória de cálculo…") << "memoButton";
 }
 
 void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
@@ -1069,8 +1147,9 @@ void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
 void TestResultsWindow::keyboardWalk_data() {
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QStringList>("order");
-    const QStringList order = {"increaseGrid", "closeButton",  "analysisButton", "chartButton",
-                               "printButton",  "reportButton", "exportButton",   "levelCostGrid"};
+    const QStringList order = {"increaseGrid", "closeButton", "analysisButton",
+                               "chartButton",  "printButton", "reportButton",
+                               "exportButton", "memoButton",  "levelCostGrid"};
     QTest::newRow("Tab") << false << order;
     QStringList back;
     for (qsizetype i = order.size() - 2; i >= 0; --i)
@@ -1113,8 +1192,9 @@ void TestResultsWindow::escClosesAsFecharDoes() {
     QVERIFY(program().mainWindow().isVisible());
 }
 
-// After "Relatório…" or "Exportar…" has stored its file, the window's foot says where, without a box in
-// the way; its link opens the file's folder, and the line can be dismissed. A save cancelled says nothing.
+// After "Relatório…", "Exportar…" or "Memória de cálculo…" has stored its file, the window's foot says where,
+// without a box in the way; its link opens the file's folder, and the line can be dismissed. A save cancelled
+// says nothing.
 void TestResultsWindow::savedFileSaysWhere_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
@@ -1122,6 +1202,8 @@ void TestResultsWindow::savedFileSaysWhere_data() {
                                 << "fazenda.pdf";
     QTest::newRow("Exportar…") << "exportButton"
                                << "fazenda.csv";
+    QTest::newRow("Memória de cálculo…") << "memoButton"
+                                         << "fazenda-memoria.odt";
 }
 
 void TestResultsWindow::savedFileSaysWhere() {
@@ -1153,13 +1235,13 @@ void TestResultsWindow::savedFileSaysWhere() {
     // The link opens the folder, through the window's dialogs; the keyboard reaches it after the buttons.
     emit line->linkActivated(QStringLiteral("pasta"));
     QCOMPARE(dialogs().openedFolders, QStringList{dir.path()});
-    find("exportButton")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(find("exportButton"), Qt::Key_Tab);
+    find("memoButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find("memoButton"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), line);
     QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(dialogs().openedFolders, (QStringList{dir.path(), dir.path()}));
     // Its two stops show the focus, and Tab goes on round the window.
-    find("exportButton")->setFocus(Qt::TabFocusReason);
+    find("memoButton")->setFocus(Qt::TabFocusReason);
     const QString fault = walkTabOrder({"savedNoticeLine", "savedNoticeCloseButton", "levelCostGrid"});
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QTest::mouseClick(child<QToolButton>(notice, "savedNoticeCloseButton"), Qt::LeftButton);

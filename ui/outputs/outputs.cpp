@@ -3,6 +3,7 @@
 #include "ui/outputs/analysiswindow.h"
 #include "ui/outputs/chartwindow.h"
 #include "ui/outputs/evaluationpdf.h"
+#include "ui/outputs/memodocument.h"
 #include "ui/outputs/printing.h"
 
 #include <QApplication>
@@ -34,6 +35,10 @@ Printers& Outputs::systemPrinters() {
 
 QByteArray Outputs::evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) {
     return jaravel::evaluationReportPdf(record, details);
+}
+
+QByteArray Outputs::calculationMemoFile(const CalculationMemo& memo, MemoFileKind kind) {
+    return memoFile(memo, kind);
 }
 
 std::unique_ptr<QWidget>

@@ -16,6 +16,7 @@ public:
                      const ProjectTables& project, WindowDialogs& dialogs, Printers& printers) override;
     Printers& systemPrinters() override;
     QByteArray evaluationReportPdf(const EvaluationRecord& record, const ReportDetails& details) override;
+    QByteArray calculationMemoFile(const CalculationMemo& memo, MemoFileKind kind) override;
     std::unique_ptr<QWidget>
     newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
                       std::function<void(std::optional<double>)> expectedIncreaseTyped) override;
