@@ -5,9 +5,11 @@
 #include "results/numberformat.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
+#include "ui/outputs/wrappingheader.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace jaravel {
 
@@ -105,6 +108,65 @@ void setRange(QValueAxis* axis, double low, double high) {
     axis->applyNiceNumbers();
 }
 
+// A value axis from zero (or from the lowest value, when one is below zero) to `high` with some room: a
+// difference between two totals is seen at its true size, not magnified by an axis that starts near them.
+void setRangeFromZero(QValueAxis* axis, double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high) || !(low <= high)) {
+        low = 0;
+        high = 1;
+    }
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    const double room = high > low ? (high - low) * 0.05 : 1.0;
+    axis->setRange(low < 0 ? low - room : 0.0, high + room);
+    axis->applyNiceNumbers();
+}
+
+// An axis of the factor's values with a tick, a grid line and a label at each level and nowhere else: the
+// points are read off at the levels, not between them.
+QCategoryAxis* levelAxis(const std::vector<double>& levels, QChar mark) {
+    auto* axis = new QCategoryAxis();
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    std::vector<double> values;
+    for (double v : levels)
+        if (std::isfinite(v))
+            values.push_back(v);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.empty()) {
+        axis->setRange(0, 1);
+        return axis;
+    }
+    // Some room either side, so that the points at the first and last levels are drawn whole.
+    const double lo = values.front(), hi = values.back();
+    const double room = lo < hi ? (hi - lo) * 0.04 : std::max(std::abs(lo) * 0.05, 1.0);
+    axis->setStartValue(lo - room);
+    for (double v : values) {
+        const QString label = formatGeneral(v, mark);
+        // Two values written alike are one label (the axis takes each label once).
+        if (!axis->categoriesLabels().contains(label))
+            axis->append(label, v);
+    }
+    axis->setRange(lo - room, hi + room);
+    return axis;
+}
+
+// The short form of a heading, written where the whole headings would not let a table's columns fit the
+// window (the whole heading is the tooltip): the long words of the repeated headings shortened. Empty when
+// the heading has none.
+QString shortHeading(const QString& heading) {
+    static const std::array<std::pair<QString, QString>, 4> shortened = {{
+        {QString::fromUtf8(": acréscimo necessário (%)"), QString::fromUtf8(": acrésc. (%)")},
+        {QString::fromUtf8(": resultado líquido (R$/ha/ano)"), QString::fromUtf8(": líquido (R$/ha/ano)")},
+        {QString::fromUtf8(": a mais que o mais barato"), QString::fromUtf8(": a mais")},
+        {QString::fromUtf8("Produção (kg/ha)"), QString::fromUtf8("Prod. (kg/ha)")},
+    }};
+    for (const auto& [whole, brief] : shortened)
+        if (heading.endsWith(whole))
+            return heading.left(heading.size() - whole.size()) + brief;
+    return {};
+}
+
 QString factorAxisTitle(Factor k) {
     const QString unit = text(factorInfo(k).unit);
     const QString caption = text(factorInfo(k).caption);
@@ -126,7 +188,7 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     setWindowTitle(QStringLiteral("Análise"));
     setWindowFlags(Qt::Window);
     setFont(sansFont(8));
-    resize(820, 600);
+    resize(openingSize(QSize(1280, 800)));
 
     headingLabel_ = new QLabel(this);
     headingLabel_->setObjectName(QStringLiteral("headingLabel"));
@@ -200,7 +262,7 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     buttons->addWidget(closeButton_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(headingLabel_);
     layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
@@ -231,6 +293,8 @@ QWidget* AnalysisWindow::makeView(View view, QWidget* controls) {
     auto* page = new QWidget();
     page->setObjectName(name + QStringLiteral("View"));
     auto* layout = new QVBoxLayout(page);
+    // Narrow margins: the width goes to the tables' columns.
+    layout->setContentsMargins(4, 4, 4, 4);
     if (controls) {
         controls->setParent(page);
         layout->addWidget(controls);
@@ -258,7 +322,7 @@ QWidget* AnalysisWindow::makeView(View view, QWidget* controls) {
     table->setTabKeyNavigation(false);
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    new WrappingHeader(table);
     table->setWordWrap(false);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     layout->addWidget(table, 2);
@@ -338,6 +402,12 @@ void AnalysisWindow::fillView(View view, const AnalysisTable& t) {
     table->setColumnCount(static_cast<int>(t.headings.size()));
     table->setRowCount(static_cast<int>(t.rows.size()));
     table->setHorizontalHeaderLabels(t.headings);
+    // A heading wrapped into lines is also read whole where the pointer rests on it.
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QTableWidgetItem* heading = table->horizontalHeaderItem(c);
+        heading->setToolTip(t.headings[c]);
+        heading->setData(WrappingHeader::ShortTextRole, shortHeading(t.headings[c]));
+    }
     for (int r = 0; r < static_cast<int>(t.rows.size()); ++r) {
         const QStringList& row = t.rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < row.size(); ++c) {
@@ -348,7 +418,7 @@ void AnalysisWindow::fillView(View view, const AnalysisTable& t) {
             table->setItem(r, c, item);
         }
     }
-    table->resizeColumnsToContents();
+    static_cast<WrappingHeader*>(table->horizontalHeader())->fitColumns();
     notes_[view]->setText(t.notes.join(QLatin1Char('\n')));
     notes_[view]->setVisible(!t.notes.isEmpty());
 }
@@ -369,7 +439,7 @@ void AnalysisWindow::updateComparison() {
     if (!inputs_)
         return;
     const MotorComparison& c = analysis_.comparison;
-    auto* axisX = new QValueAxis();
+    QCategoryAxis* axisX = levelAxis(c.levels, numbers_.mark);
     axisX->setTitleText(factorAxisTitle(c.factor));
     auto* axisY = new QValueAxis();
     axisY->setTitleText(QStringLiteral("R$/ha/ano"));
@@ -404,13 +474,7 @@ void AnalysisWindow::updateComparison() {
         line->attachAxis(axisX);
         line->attachAxis(axisY);
     }
-    // Some room either side, so that the points at the first and last levels are drawn whole.
-    if (!c.levels.empty()) {
-        const auto [lo, hi] = std::minmax_element(c.levels.begin(), c.levels.end());
-        const double room = *lo < *hi ? (*hi - *lo) * 0.04 : std::max(std::abs(*lo) * 0.05, 1.0);
-        axisX->setRange(*lo - room, *hi + room);
-    }
-    setRange(axisY, low, high);
+    setRangeFromZero(axisY, low, high);
 }
 
 // ---- 2. Where the money goes: each level's total in stacked parts.
@@ -580,6 +644,12 @@ void AnalysisWindow::expectedIncreaseEdited(const QString& typed) {
     emit expectedIncreaseChanged(expected);
 }
 
+QSize AnalysisWindow::openingSize(QSize room) {
+    // The window's frame (title bar and borders) is drawn around this size.
+    const QSize frame(16, 48);
+    return QSize(1264, 752).boundedTo(room - frame).expandedTo(QSize(320, 240));
+}
+
 void AnalysisWindow::keyPressEvent(QKeyEvent* event) {
     // Esc closes the window, as it does a dialog.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -594,7 +664,7 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
         placed_ = true;
         if (QScreen* s = screen()) {
             const QRect room = s->availableGeometry();
-            resize(size().boundedTo(room.size()));
+            resize(openingSize(room.size()));
             move(room.center() - rect().center());
         }
     }

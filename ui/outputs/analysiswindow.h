@@ -46,6 +46,10 @@ public:
     // cannot be read, show why in every view.
     void showAnalysis(const EvaluationRecord& record, NumberStyle numbers);
 
+    // The size the window opens at on a screen whose free area is `room`: wide enough for the tables of
+    // eight levels to need no sideways scroll bar, and within the screen with the window's frame.
+    static QSize openingSize(QSize room);
+
     // What the views show and what they were worked out with.
     const Analysis& analysis() const { return analysis_; }
     AnalysisSettings settings() const { return settings_; }
