@@ -25,6 +25,7 @@ class QWidget;
 namespace jaravel {
 
 struct EvaluationRecord;
+struct InvestmentInputs;
 struct ReportDetails;
 class Printers;
 class ProjectTables;
@@ -62,12 +63,16 @@ public:
     // record (its factor, levels, motor and tariff) from the project's values, its numbers in `numbers`.
     virtual void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record,
                               NumberStyle numbers) = 0;
+    // Gives an analysis window made by newAnalysisWindow the inputs of its "Vale o investimento?" typed last
+    // (remembered by the program); each set the user types there afterwards is handed to `typed`.
+    virtual void rememberInvestmentInputs(QWidget* analysisWindow, const InvestmentInputs& typedLast,
+                                          std::function<void(const InvestmentInputs&)> typed) = 0;
 };
 
 // The plugin's interface id. Its number is raised whenever the interface above, or anything passed through
 // it (EvaluationRecord, ReportDetails, ProjectTables, the dialogs), changes: a plugin built for another
 // number is refused.
-#define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.1"
+#define JaravelResultOutputs_iid "io.github.jaravel.Outputs/1.2"
 
 // The plugin files looked for, in order: in the program's folder (a build), then in the program's private
 // library folder (an installation).

@@ -5,6 +5,7 @@
 #include "results/numberformat.h"
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
+#include "ui/outputs/investmentview.h"
 #include "ui/outputs/wrappingheader.h"
 
 #include <QBarCategoryAxis>
@@ -246,13 +247,21 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     paysOffRow->addWidget(expectedProblem_, 1);
     settings_.expectedIncrease = expectedIncrease && *expectedIncrease > 0 ? expectedIncrease : std::nullopt;
 
-    const std::array<QString, ViewCount> tabTexts = {
+    const std::array<QString, Investment> tabTexts = {
         QStringLiteral("Qual &motor compensa"), QStringLiteral("&Composição do custo"),
         QStringLiteral("O que mais &pesa"), QStringLiteral("&Vale a pena?")};
-    const std::array<QWidget*, ViewCount> controls = {nullptr, nullptr, sensitivityControls, paysOffControls};
-    for (int v = 0; v < ViewCount; ++v)
+    const std::array<QWidget*, Investment> controls = {nullptr, nullptr, sensitivityControls,
+                                                       paysOffControls};
+    for (int v = 0; v < Investment; ++v)
         tabs_->addTab(makeView(static_cast<View>(v), controls[static_cast<std::size_t>(v)]),
                       tabTexts[static_cast<std::size_t>(v)]);
+    investmentView_ = new InvestmentView();
+    tabs_->addTab(investmentView_, QStringLiteral("Vale o &investimento?"));
+    tables_[Investment] = investmentView_->flowTable();
+    subtitles_[Investment] = investmentView_->subtitleLabel();
+    notes_[Investment] = investmentView_->notesLabel();
+    chartViews_[Investment] = investmentView_->chartView();
+    investmentView_->setExpectedIncrease(settings_.expectedIncrease, expectedEdit_->text());
 
     closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
     closeButton_->setMinimumWidth(100);
@@ -270,7 +279,8 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     setTabOrder(tabs_, percentBox_);
     setTabOrder(percentBox_, levelBox_);
     setTabOrder(levelBox_, expectedEdit_);
-    setTabOrder(expectedEdit_, closeButton_);
+    setTabOrder(expectedEdit_, investmentView_->firstControl());
+    setTabOrder(investmentView_->lastControl(), closeButton_);
 
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(percentBox_, &QSpinBox::valueChanged, this, [this](int) {
@@ -282,6 +292,12 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
             updateSensitivity();
     });
     connect(expectedEdit_, &QLineEdit::textEdited, this, &AnalysisWindow::expectedIncreaseEdited);
+    // The expected increase is one: typed in either view, both show it.
+    connect(investmentView_, &InvestmentView::expectedIncreaseTyped, this, [this](const QString& typed) {
+        expectedEdit_->setText(typed);
+        expectedIncreaseEdited(typed);
+    });
+    connect(investmentView_, &InvestmentView::inputsChanged, this, &AnalysisWindow::investmentInputsChanged);
 }
 
 AnalysisWindow::~AnalysisWindow() = default;
@@ -377,6 +393,12 @@ void AnalysisWindow::showAnalysis(const EvaluationRecord& record, NumberStyle nu
     updateComposition();
     updateSensitivity();
     updatePaysOff();
+    investmentView_->setAnalysis(inputs_ ? &*inputs_ : nullptr, analysis_.error, settings_.option,
+                                 numbers_.mark);
+}
+
+void AnalysisWindow::setInvestmentInputs(const InvestmentInputs& inputs) {
+    investmentView_->setInputs(inputs);
 }
 
 // The project's values are read once per evaluation shown: moving the percentage, the level or the expected
@@ -625,6 +647,7 @@ void AnalysisWindow::expectedIncreaseEdited(const QString& typed) {
     const TypedNumber number = readTypedNumber(typed);
     if (number.isRefused()) {
         expectedProblem_->setText(QString::fromUtf8("Não é um número: digite, por exemplo, 25 ou 12,5."));
+        investmentView_->setExpectedIncreaseProblem(expectedProblem_->text(), typed);
         return;
     }
     std::optional<double> expected = number.stored();
@@ -632,15 +655,19 @@ void AnalysisWindow::expectedIncreaseEdited(const QString& typed) {
     if (expected && *expected > 0)
         if (const std::optional<QString> problem = expectedIncreaseProblem(*expected)) {
             expectedProblem_->setText(*problem);
+            investmentView_->setExpectedIncreaseProblem(*problem, typed);
             return;
         }
     expectedProblem_->clear();
     if (expected && *expected <= 0)
         expected.reset();
-    if (expected == settings_.expectedIncrease)
+    if (expected == settings_.expectedIncrease) {
+        investmentView_->setExpectedIncrease(expected, typed);
         return;
+    }
     settings_.expectedIncrease = expected;
     updatePaysOff();
+    investmentView_->setExpectedIncrease(expected, typed);
     emit expectedIncreaseChanged(expected);
 }
 
