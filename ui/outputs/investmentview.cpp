@@ -9,7 +9,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -105,18 +105,23 @@ QString numberText(double v) {
 InvestmentView::InvestmentView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("investmentView"));
 
-    // ---- The inputs: two rows, the project's then the loan's.
+    // ---- The inputs, in three rows: the project's, the money's, the loan's.
     auto* inputs = new QWidget(this);
-    auto* grid = new QGridLayout(inputs);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    int column = 0;
-    const auto add = [&](int row, const QString& caption, QWidget* box) {
+    auto* rows = new QVBoxLayout(inputs);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    std::array<QHBoxLayout*, 3> row{};
+    for (QHBoxLayout*& r : row) {
+        r = new QHBoxLayout();
+        r->setSpacing(6);
+        rows->addLayout(r);
+    }
+    const auto add = [&](int r, const QString& caption, QWidget* box) {
         auto* label = new QLabel(caption, inputs);
         label->setBuddy(box);
-        grid->addWidget(label, row, column++, Qt::AlignRight);
-        grid->addWidget(box, row, column++);
+        row[static_cast<std::size_t>(r)]->addWidget(label);
+        row[static_cast<std::size_t>(r)]->addWidget(box);
+        row[static_cast<std::size_t>(r)]->addSpacing(10);
     };
 
     levelBox_ = new QComboBox(inputs);
@@ -136,42 +141,42 @@ InvestmentView::InvestmentView(QWidget* parent) : QWidget(parent) {
     yearsToFullBox_->setRange(minimumYearsToFull, maximumYearsToFull);
     add(0, QString::fromUtf8("Anos até o aumento p&leno:"), yearsToFullBox_);
     rateEdit_ = numberEdit(inputs, QStringLiteral("discountRateEdit"), QString::fromUtf8("TMA (% a.a.)"));
-    add(0, QString::fromUtf8("&TMA (% a.a.):"), rateEdit_);
+    add(1, QString::fromUtf8("&TMA (% a.a.):"), rateEdit_);
     horizonBox_ = new QSpinBox(inputs);
     horizonBox_->setObjectName(QStringLiteral("horizonBox"));
     horizonBox_->setAccessibleName(QString::fromUtf8("Horizonte (anos)"));
     // 0 is no horizon of its own: the level's system life rounded up.
     horizonBox_->setRange(0, maximumHorizon);
     horizonBox_->setSpecialValueText(QString::fromUtf8("vida útil"));
-    add(0, QString::fromUtf8("&Horizonte (anos):"), horizonBox_);
-    grid->setColumnStretch(column, 1);
-
-    column = 0;
+    horizonBox_->setMinimumWidth(110);
+    add(1, QString::fromUtf8("&Horizonte (anos):"), horizonBox_);
     financedBox_ = new QCheckBox(QString::fromUtf8("&Financiar parte do investimento inicial"), inputs);
     financedBox_->setObjectName(QStringLiteral("financedBox"));
-    grid->addWidget(financedBox_, 1, column, 1, 2);
-    column += 2;
+    row[1]->addWidget(financedBox_);
+
     shareEdit_ =
         numberEdit(inputs, QStringLiteral("financedShareEdit"), QString::fromUtf8("Parcela financiada (%)"));
-    add(1, QString::fromUtf8("P&arcela (%):"), shareEdit_);
+    add(2, QString::fromUtf8("P&arcela financiada (%):"), shareEdit_);
     loanRateEdit_ = numberEdit(inputs, QStringLiteral("loanRateEdit"),
                                QString::fromUtf8("Juros do financiamento (% a.a.)"));
-    add(1, QString::fromUtf8("&Juros (% a.a.):"), loanRateEdit_);
+    add(2, QString::fromUtf8("&Juros (% a.a.):"), loanRateEdit_);
     termBox_ = new QSpinBox(inputs);
     termBox_->setObjectName(QStringLiteral("loanTermBox"));
     termBox_->setAccessibleName(QString::fromUtf8("Prazo (anos)"));
     termBox_->setRange(1, maximumLoanTerm);
-    add(1, QString::fromUtf8("Pra&zo (anos):"), termBox_);
+    add(2, QString::fromUtf8("Pra&zo (anos):"), termBox_);
     graceBox_ = new QSpinBox(inputs);
     graceBox_->setObjectName(QStringLiteral("graceBox"));
     graceBox_->setAccessibleName(QString::fromUtf8("Carência (anos)"));
     graceBox_->setRange(0, maximumLoanTerm - 1);
-    add(1, QString::fromUtf8("Carê&ncia (anos):"), graceBox_);
+    add(2, QString::fromUtf8("Carê&ncia (anos):"), graceBox_);
     systemBox_ = new QComboBox(inputs);
     systemBox_->setObjectName(QStringLiteral("amortizationBox"));
     systemBox_->setAccessibleName(QString::fromUtf8("Amortização"));
     systemBox_->addItems({QStringLiteral("SAC"), QStringLiteral("Price")});
-    add(1, QString::fromUtf8("Amo&rtização:"), systemBox_);
+    add(2, QString::fromUtf8("Amo&rtização:"), systemBox_);
+    for (QHBoxLayout* r : row)
+        r->addStretch();
 
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("investmentProblem"));
@@ -286,19 +291,20 @@ InvestmentView::InvestmentView(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(4);
     // On a screen too narrow for the two rows of inputs they scroll sideways, rather than make the window
     // wider than the screen.
-    auto* inputsArea = new QScrollArea(this);
-    inputsArea->setObjectName(QStringLiteral("investmentInputs"));
-    inputsArea->setWidget(inputs);
-    inputsArea->setWidgetResizable(true);
-    inputsArea->setFrameShape(QFrame::NoFrame);
-    inputsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    inputsArea->setFixedHeight(inputs->sizeHint().height() + 2);
-    layout->addWidget(inputsArea);
+    inputsPanel_ = inputs;
+    inputsArea_ = new QScrollArea(this);
+    inputsArea_->setObjectName(QStringLiteral("investmentInputs"));
+    inputsArea_->setWidget(inputs);
+    inputsArea_->setWidgetResizable(true);
+    inputsArea_->setFrameShape(QFrame::NoFrame);
+    inputsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inputsArea_->setFixedHeight(inputs->sizeHint().height());
+    layout->addWidget(inputsArea_);
     layout->addWidget(problem_);
     layout->addWidget(subtitle_);
     layout->addLayout(indicators);
-    layout->addLayout(middle, 3);
-    layout->addLayout(bottom, 2);
+    layout->addLayout(middle, 2);
+    layout->addLayout(bottom, 1);
     layout->addWidget(notes_);
 
     // The Tab order: the inputs as they are read, the project's row then the loan's.
@@ -326,6 +332,14 @@ InvestmentView::InvestmentView(QWidget* parent) : QWidget(parent) {
 }
 
 InvestmentView::~InvestmentView() = default;
+
+void InvestmentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The sideways scroll bar, when the inputs need it, below their rows rather than over the last one.
+    const bool scrolls = inputsPanel_->minimumSizeHint().width() > width() - 8;
+    inputsArea_->setFixedHeight(inputsPanel_->sizeHint().height() +
+                                (scrolls ? inputsArea_->horizontalScrollBar()->sizeHint().height() : 0));
+}
 
 QChart* InvestmentView::chart() const {
     return chartView_->chart();
@@ -516,6 +530,10 @@ void InvestmentView::fill() {
     }
     fillTable(flowTable_, t.flowTable);
     fillTable(gridTable_, t.gridTable);
+    // The grid is as tall as its levels, no taller: the room left goes to the chart and the cash flow.
+    gridTable_->setMaximumHeight(gridTable_->horizontalHeader()->sizeHint().height() +
+                                 gridTable_->verticalHeader()->length() + 2 * gridTable_->frameWidth() +
+                                 gridTable_->horizontalScrollBar()->sizeHint().height());
     // The row of the level shown stands out.
     if (v.ok())
         gridTable_->selectRow(v.level - 1);

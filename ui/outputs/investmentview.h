@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QScatterSeries;
+class QScrollArea;
 class QSpinBox;
 class QTableWidget;
 class QValueAxis;
@@ -78,6 +79,9 @@ signals:
     // The user typed in this view's expected increase box.
     void expectedIncreaseTyped(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Reads the boxes; the investment worked out again when they can be taken. `typed`: the user changed a
     // box (the new inputs are handed on).
@@ -98,6 +102,8 @@ private:
     Investment investment_;
     bool filling_ = false;
 
+    QWidget* inputsPanel_;
+    QScrollArea* inputsArea_;
     QComboBox* levelBox_;
     QLineEdit* productivityEdit_;
     QLineEdit* expectedEdit_;
