@@ -4,6 +4,7 @@
 // the evaluation report as a PDF file and prints the analyses of the results. With "--motor ambos" it
 // evaluates every motor option in memory, stores nothing, and prints each option and their comparison.
 #include "app/avaliar/batchoutput.h"
+#include "app/avaliar/viabilityoptions.h"
 #include "costmodel/evaluation.h"
 #include "costmodel/valuerules.h"
 #include "project/openfailure.h"
@@ -12,6 +13,7 @@
 #include "project/systemerror.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
@@ -48,7 +50,10 @@ constexpr int exitUsage = 2;
 const char* const usageText =
     "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel|ambos [--separador ,|.]\n"
     "                     [--formato texto|csv|json] [--relatorio ARQUIVO.pdf] [--analise] [--nivel L]\n"
-    "                     [--sensibilidade P] [--aumento-esperado X]\n"
+    "                     [--sensibilidade P] [--aumento-esperado X] [--viabilidade]\n"
+    "                     [--produtividade P] [--anos-ate-pleno K] [--tma T] [--horizonte H]\n"
+    "                     [--financiado PCT --juros-financiamento R --prazo N [--carencia C]\n"
+    "                      [--amortizacao sac|price]]\n"
     "     jaravel-avaliar --help | --version\n"
     "  --fator K       fator variável, de 0 a 8 (0 ETC, 1 MESESOP, 2 VUTIL, 3 POTENCIA, 4 PSISTEMA,\n"
     "                  5 JUROS, 6 PAGUA, 7 AREA, 8 HDIA)\n"
@@ -69,15 +74,31 @@ const char* const usageText =
     "                  Composição do custo, O que mais pesa e Vale a pena? (ambos, --nivel,\n"
     "                  --sensibilidade e --aumento-esperado também as acrescentam); as três últimas são\n"
     "                  do motor avaliado (com ambos, da opção mais barata no nível de --nivel)\n"
-    "  --nivel L       o nível de O que mais pesa, de 1 a N (sem ele, o nível 1)\n"
+    "  --nivel L       o nível de O que mais pesa e de Vale o investimento?, de 1 a N (sem ele,\n"
+    "                  o nível 1)\n"
     "  --sensibilidade P  quanto cada valor é movido para mais e para menos em O que mais pesa,\n"
     "                  de 1 a 90 % (sem ela, 20)\n"
     "  --aumento-esperado X  o aumento de produção esperado com a irrigação, em % (maior que 0 e no\n"
     "                  máximo 1000): Vale a pena? marca onde a irrigação se paga\n"
+    "  --viabilidade   acrescenta à saída, depois das análises, Vale o investimento?: o fluxo de caixa\n"
+    "                  ao longo da vida do sistema, VPL, VPL anualizado, TIR, payback simples e\n"
+    "                  descontado, benefício/custo e o VPL de cada nível com as seis produtividades, do\n"
+    "                  motor das análises no nível de --nivel; precisa de --aumento-esperado (as opções\n"
+    "                  abaixo também o acrescentam)\n"
+    "  --produtividade P  a produtividade de sequeiro, em kg/ha (sem ela, a primeira da tabela)\n"
+    "  --anos-ate-pleno K  os anos até o aumento de produção pleno, de 1 a 10 (sem ela, 1)\n"
+    "  --tma T         a taxa mínima de atratividade, em % a.a., maior que -100 (sem ela, os juros do\n"
+    "                  nível)\n"
+    "  --horizonte H   os anos do fluxo de caixa, de 1 a 50 (sem ela, a vida útil do sistema do nível,\n"
+    "                  arredondada para cima)\n"
+    "  --financiado PCT  financia PCT % (de 0 a 100) do investimento do ano 0, com\n"
+    "                  --juros-financiamento R (% a.a., maior que -100), --prazo N (anos, maior que a\n"
+    "                  carência e no máximo o horizonte), --carencia C (anos de só juros; sem ela, 0) e\n"
+    "                  --amortizacao sac ou price (sem ela, sac)\n"
     "  --help, --ajuda mostra este texto\n"
     "  --version       mostra a versão do programa\n"
-    "Cada opção também se escreve --opção=valor (por exemplo --fator=0). P e X aceitam vírgula ou ponto\n"
-    "decimal (12,5 ou 12.5).\n"
+    "Cada opção também se escreve --opção=valor (por exemplo --fator=0). Os números que não são de anos\n"
+    "aceitam vírgula ou ponto decimal (12,5 ou 12.5).\n"
     "Termina com 0 quando avalia, 1 quando a avaliação é recusada ou falha (a mensagem sai na saída de\n"
     "erros) e 2 quando os argumentos estão errados.\n";
 
@@ -157,6 +178,7 @@ struct Arguments {
     int analysisLevel = 1; // of the sensitivity, and the option it is worked out for under "ambos"
     double movePercent = defaultMovePercent;
     std::optional<double> expectedIncrease;
+    ViabilityArguments viability; // "Vale o investimento?"
 };
 
 enum class Request { Evaluate, Help, Version, Usage };
@@ -213,6 +235,7 @@ Parsed parse(const QStringList& args) {
                                             QStringLiteral("X"));
     parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption,
                        reportOption, analysisOption, levelOption, moveOption, expectedOption});
+    addViabilityOptions(parser);
     // parse() rather than process(): process() would print its own English texts and exit with its own
     // codes.
     const bool parsed = parser.parse(args);
@@ -319,6 +342,11 @@ Parsed parse(const QStringList& args) {
                                   "12,5."));
         a.expectedIncrease = *x;
     }
+    a.viability = readViabilityOptions(parser, a.levels, a.analysisLevel, a.expectedIncrease);
+    if (a.viability.malformed)
+        return {};
+    if (!a.viability.problem.isEmpty())
+        return usageError(a.viability.problem);
     return {Request::Evaluate, a, {}};
 }
 
@@ -431,7 +459,7 @@ void dropEdits(ProjectTables& c) {
     }
 }
 
-int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
+int fail(ProjectFiles& files, ProjectTables& c, const QString& message, int code = exitRefused) {
     writeError(message + QLatin1Char('\n'));
     try {
         dropEdits(c);
@@ -439,7 +467,7 @@ int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
     } catch (const std::exception& e) {
         writeError(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
     }
-    return exitRefused;
+    return code;
 }
 
 // The settings of the analyses asked for on the command line, for `option`.
@@ -451,6 +479,7 @@ AnalysisSettings analysisSettings(const Arguments& a, MotorOption option) {
 struct EveryOption {
     std::vector<OptionEvaluation> options;  // in the order of motorOptions
     std::optional<EvaluationRecord> chosen; // the record of the option the analyses are worked out for
+    MotorOption chosenOption;               // and its option
     Analysis analysis;
     QString refusal; // the whole run is refused, and why
 };
@@ -513,6 +542,7 @@ EveryOption evaluateEveryOption(const ProjectTables& c, const Arguments& a) {
         return out;
     }
     out.chosen = out.options[*cheapest].record;
+    out.chosenOption = motorOptions[*cheapest];
     out.analysis = analyse(in, analysisSettings(a, motorOptions[*cheapest]));
     return out;
 }
@@ -624,6 +654,7 @@ int main(int argc, char* argv[]) {
     // leaves the project as it was.
     std::optional<EvaluationRecord> record;
     std::optional<Analysis> analysis;
+    std::optional<Investment> viable; // "Vale o investimento?", of the option the analyses are for
     EveryOption every;
     ReportDetails reportDetails;
     const FactorChoice choice{a.factor, a.levels};
@@ -636,6 +667,8 @@ int main(int argc, char* argv[]) {
             record = every.chosen;
             analysis = every.analysis;
             reportDetails.analysis = every.analysis;
+            if (a.viability.asked)
+                viable = investment(c, choice, every.chosenOption, a.viability.settings);
         } else {
             // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
             request.tariffChosen =
@@ -651,6 +684,8 @@ int main(int argc, char* argv[]) {
             if (!record->increase.failed) {
                 if (a.analyses)
                     analysis = analyse(c, choice, analysisSettings(a, optionOf(*record)));
+                if (a.viability.asked)
+                    viable = investment(c, choice, optionOf(*record), a.viability.settings);
                 // The report's analyses, with the settings asked for: the same as the output's when they
                 // were asked for too.
                 if (!a.reportFile.isEmpty())
@@ -663,6 +698,11 @@ int main(int argc, char* argv[]) {
     }
     if (record->increase.failed)
         return fail(files, c, record->increase.error);
+    // A setting the project's values refuse (a loan's term past the level's system life) is an argument
+    // refused, as the settings refused before the project was opened.
+    if (viable && viable->problem)
+        return fail(files, c, viabilityProblemText(InvestmentProblem{*viable->problem, viable->error}),
+                    exitUsage);
     ReportBytes report;
     if (!a.reportFile.isEmpty()) {
         report = makeReport(*outputs, a.reportFile, *record, reportDetails);
@@ -670,8 +710,8 @@ int main(int argc, char* argv[]) {
             return fail(files, c, report.error + QStringLiteral("\nO projeto não foi alterado."));
     }
     const QByteArray out = a.everyMotor ? everyMotorOutput(a.format, record->projectFile, every.options,
-                                                           every.analysis, a.separator)
-                                        : singleMotorOutput(a.format, *record, analysis, a.separator);
+                                                           every.analysis, a.separator, viable)
+                                        : singleMotorOutput(a.format, *record, analysis, a.separator, viable);
 
     // Then the results go into the project (one motor; "ambos" stores nothing): the sweep writes what the
     // record holds, and its table file is replaced once, crash-safely.
