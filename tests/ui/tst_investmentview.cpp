@@ -68,6 +68,9 @@ private slots:
     void chartMarksTheDiscountedPayback_data();
     void chartMarksTheDiscountedPayback();
     void expectedIncreaseIsOneInBothViews();
+    void tabWalksTheInputsInOrder_data();
+    void tabWalksTheInputsInOrder();
+    void escClosesTheWindowFromItsBoxes();
 
 private:
     // The worked example evaluated and "Análise…" opened, "Vale o investimento?" brought to the front.
@@ -403,6 +406,60 @@ void TestInvestmentView::expectedIncreaseIsOneInBothViews() {
     QVERIFY(!view->investment().ok());
     QVERIFY(!window->notes(AnalysisWindow::Investment).isEmpty());
     QCOMPARE(view->indicatorText(0), QString());
+}
+
+// Tab goes through the inputs as they are read, from the expected increase of "Vale a pena?" on to the
+// close button; the loan's boxes only while "Financiar" is ticked.
+void TestInvestmentView::tabWalksTheInputsInOrder_data() {
+    QTest::addColumn<bool>("financed");
+    QTest::newRow("without a loan") << false;
+    QTest::newRow("with a loan") << true;
+}
+
+void TestInvestmentView::tabWalksTheInputsInOrder() {
+    QFETCH(bool, financed);
+    InvestmentView* view = open();
+    QVERIFY(view);
+    child<QCheckBox>(view, "financedBox")->setChecked(financed);
+    QStringList expected{"investmentLevelBox", "productivityEdit", "investmentExpectedEdit",
+                         "yearsToFullBox",     "discountRateEdit", "horizonBox",
+                         "financedBox"};
+    if (financed)
+        expected << "financedShareEdit"
+                 << "loanRateEdit"
+                 << "loanTermBox"
+                 << "graceBox"
+                 << "amortizationBox";
+    expected << "closeButton";
+    QWidget* box = child<QWidget>(view, "investmentLevelBox");
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QStringList walked{box->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        // A spin box's line edit holds the focus for it.
+        walked << (focus->objectName().isEmpty() && focus->parentWidget()
+                       ? focus->parentWidget()->objectName()
+                       : focus->objectName());
+    }
+    QCOMPARE(walked, expected);
+}
+
+void TestInvestmentView::escClosesTheWindowFromItsBoxes() {
+    InvestmentView* view = open();
+    QVERIFY(view);
+    for (const char* name : {"discountRateEdit", "horizonBox", "investmentLevelBox"}) {
+        window->show();
+        window->views()->setCurrentIndex(AnalysisWindow::Investment);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* box = child<QWidget>(view, name);
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY2(!window->isVisible(), name);
+    }
 }
 
 QTEST_MAIN(TestInvestmentView)

@@ -279,8 +279,12 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     setTabOrder(tabs_, percentBox_);
     setTabOrder(percentBox_, levelBox_);
     setTabOrder(levelBox_, expectedEdit_);
-    setTabOrder(expectedEdit_, investmentView_->firstControl());
-    setTabOrder(investmentView_->lastControl(), closeButton_);
+    QWidget* previous = expectedEdit_;
+    for (QWidget* control : investmentView_->controls()) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, closeButton_);
 
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(percentBox_, &QSpinBox::valueChanged, this, [this](int) {

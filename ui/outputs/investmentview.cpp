@@ -307,11 +307,9 @@ InvestmentView::InvestmentView(QWidget* parent) : QWidget(parent) {
     layout->addLayout(bottom, 1);
     layout->addWidget(notes_);
 
-    // The Tab order: the inputs as they are read, the project's row then the loan's.
-    const std::array<QWidget*, 12> order = {levelBox_,     productivityEdit_, expectedEdit_, yearsToFullBox_,
-                                            rateEdit_,     horizonBox_,       financedBox_,  shareEdit_,
-                                            loanRateEdit_, termBox_,          graceBox_,     systemBox_};
-    for (std::size_t i = 1; i < order.size(); ++i)
+    // The Tab order, the inputs as they are read (the window sets it: controls()).
+    const QList<QWidget*> order = controls();
+    for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     setInputs(InvestmentInputs{});
@@ -345,12 +343,9 @@ QChart* InvestmentView::chart() const {
     return chartView_->chart();
 }
 
-QWidget* InvestmentView::firstControl() const {
-    return levelBox_;
-}
-
-QWidget* InvestmentView::lastControl() const {
-    return systemBox_;
+QList<QWidget*> InvestmentView::controls() const {
+    return {levelBox_,    productivityEdit_, expectedEdit_, yearsToFullBox_, rateEdit_, horizonBox_,
+            financedBox_, shareEdit_,        loanRateEdit_, termBox_,        graceBox_, systemBox_};
 }
 
 QString InvestmentView::problem() const {

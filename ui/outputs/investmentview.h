@@ -11,6 +11,7 @@
 #include "results/investment.h"
 #include "ui/investmentinputs.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -69,9 +70,8 @@ public:
     QScatterSeries* paybackPoint() const { return payback_; }
     QLineSeries* cumulativeLine() const { return cumulative_; }
 
-    // The first and last controls of the view, for the window's Tab order.
-    QWidget* firstControl() const;
-    QWidget* lastControl() const;
+    // The controls of the view in their Tab order, for the window's.
+    QList<QWidget*> controls() const;
 
 signals:
     // The user typed another set of inputs that the investment takes.
