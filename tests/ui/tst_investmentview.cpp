@@ -388,7 +388,22 @@ void TestInvestmentView::expectedIncreaseIsOneInBothViews() {
     auto* here = child<QLineEdit>(view, "investmentExpectedEdit");
     auto* paysOff = child<QLineEdit>(window, "expectedIncreaseEdit");
     QCOMPARE(here->text(), QStringLiteral("100"));
+    // No number: said in both views and changes nothing; a number then takes the words away.
+    typeInto(here, QStringLiteral("muito"));
+    QCOMPARE(paysOff->text(), QStringLiteral("muito"));
+    QCOMPARE(view->problem(), QStringLiteral("Não é um número: digite, por exemplo, 25 ou 12,5."));
+    QCOMPARE(child<QLabel>(window, "expectedIncreaseProblem")->text(), view->problem());
+    // (The box was emptied first, as a user's backspace does: blank is no expected increase.)
+    QCOMPARE(view->settings().expectedIncrease, window->settings().expectedIncrease);
     typeInto(here, QStringLiteral("150"));
+    QVERIFY(view->problem().isEmpty());
+    QVERIFY(child<QLabel>(window, "expectedIncreaseProblem")->text().isEmpty());
+    // A letter after the number and taken back: the same increase as before, and the words go.
+    QTest::keyClick(here, Qt::Key_X);
+    QVERIFY(!view->problem().isEmpty());
+    QTest::keyClick(here, Qt::Key_Backspace);
+    QCOMPARE(here->text(), QStringLiteral("150"));
+    QVERIFY2(view->problem().isEmpty(), qPrintable(view->problem()));
     QCOMPARE(paysOff->text(), QStringLiteral("150"));
     QCOMPARE(window->settings().expectedIncrease, std::optional<double>(150));
     QCOMPARE(view->settings().expectedIncrease, std::optional<double>(150));

@@ -390,10 +390,9 @@ void InvestmentView::fillLevels() {
 void InvestmentView::setExpectedIncrease(std::optional<double> percent, const QString& typed) {
     if (expectedEdit_->text() != typed)
         expectedEdit_->setText(typed);
-    if (percent == expected_)
-        return;
     expected_ = percent;
-    recompute();
+    // Every box read again: a problem said before goes, or the one of another box is said again.
+    inputsEdited(false);
 }
 
 void InvestmentView::setExpectedIncreaseProblem(const QString& problem, const QString& typed) {
@@ -498,7 +497,9 @@ void InvestmentView::recompute() {
     if (!analysisInputs_) {
         investment_ = Investment{};
         investment_.option = option_;
-        investment_.error = error_.isEmpty() ? QString::fromUtf8("Não há avaliação.") : error_;
+        investment_.error = error_.isEmpty()
+                                ? QString::fromUtf8("Não há avaliação: escolha um fator e calcule primeiro.")
+                                : error_;
     } else {
         investment_ = jaravel::investment(*analysisInputs_, option_, settings());
     }
