@@ -1,11 +1,12 @@
-// The time a user waits after "Análise…": the analysis window made, the four analyses of an eight-level
-// evaluation read from an open project and worked out, and each of the four views (tables and charts) shown
-// and painted. The window is asked to show its evaluation again on its own too: what a new "Calcular" costs
-// while it is open. Runs on the offscreen platform.
+// The time a user waits after "Análise…": the analysis window made, the four analyses and the investment of
+// an eight-level evaluation read from an open project and worked out, and each of the five views (tables and
+// charts) shown and painted. The window is asked to show its evaluation again on its own too: what a new
+// "Calcular" costs while it is open. Runs on the offscreen platform.
 #include "project/projecttables.h"
 #include "results/evaluationrecord.h"
 #include "tests/fixtures/projectfixture.h"
 #include "ui/outputs/analysiswindow.h"
+#include "ui/outputs/investmentview.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -38,7 +39,7 @@ void showEveryView(AnalysisWindow& window) {
     }
 }
 
-void BM_OpenAndShowAllFourViews(benchmark::State& state) {
+void BM_OpenAndShowEveryView(benchmark::State& state) {
     testing::OpenProject p(eightLevelProject());
     const EvaluationRecord record = evaluateRecord(p.container, Motor::Electric, Tariff::Green, areaChoice);
     for (auto _ : state) {
@@ -51,7 +52,7 @@ void BM_OpenAndShowAllFourViews(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_OpenAndShowAllFourViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndShowEveryView)->Unit(benchmark::kMillisecond);
 
 // A new evaluation handed to the window open.
 void BM_ShowAgainWhileOpen(benchmark::State& state) {
@@ -65,6 +66,31 @@ void BM_ShowAgainWhileOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowAgainWhileOpen)->Unit(benchmark::kMillisecond);
+
+// A change of an input of "Vale o investimento?" in the window open on it: the investment worked out again
+// (the eight levels' grid with it) and its tables and chart filled and painted. Two TMAs in turn, so that
+// every run changes the figures.
+void BM_InvestmentInputChange(benchmark::State& state) {
+    testing::OpenProject p(eightLevelProject());
+    const EvaluationRecord record = evaluateRecord(p.container, Motor::Electric, Tariff::Green, areaChoice);
+    AnalysisWindow window(p.container, 30.0);
+    window.showAnalysis(record, QLatin1Char(','));
+    window.views()->setCurrentIndex(AnalysisWindow::Investment);
+    window.show();
+    QApplication::processEvents();
+    InvestmentInputs inputs;
+    inputs.financed = true;
+    bool other = false;
+    for (auto _ : state) {
+        inputs.discountRate = other ? 8.0 : 12.0;
+        other = !other;
+        window.investmentView()->setInputs(inputs);
+        window.repaint();
+    }
+    if (!window.investmentView()->investment().ok())
+        state.SkipWithError("the investment could not be worked out");
+}
+BENCHMARK(BM_InvestmentInputChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "results/analysis.h"
+#include "results/investment.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace jaravel {
 
@@ -19,6 +22,9 @@ struct ReportDetails {
     QString client;
     QString consultant;
     QString registration;
+    // When given, the investment over the system's life follows the answer: its indicators, its cash flow
+    // and its loan when it has one (investment.h).
+    std::optional<Investment> investment;
 };
 
 } // namespace jaravel

@@ -208,6 +208,8 @@ void Program::showAnalysis() {
         analysis_ = outputs->newAnalysisWindow(
             tables_, rememberedExpectedIncrease(),
             [](std::optional<double> percent) { rememberExpectedIncrease(percent); });
+        outputs->rememberInvestmentInputs(analysis_.get(), rememberedInvestmentInputs(),
+                                          [](const InvestmentInputs& in) { rememberInvestmentInputs(in); });
         help_.attachF1(analysis_.get(), QString(), helpcontext::analysis);
     }
     outputs->showAnalysis(analysis_.get(), *record, numbers_);

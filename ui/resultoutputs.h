@@ -26,6 +26,7 @@ namespace jaravel {
 
 struct CalculationMemo;
 struct EvaluationRecord;
+struct InvestmentInputs;
 struct ReportDetails;
 enum class MemoFileKind;
 class Printers;
@@ -67,6 +68,10 @@ public:
     // record (its factor, levels, motor and tariff) from the project's values, its numbers in `numbers`.
     virtual void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record,
                               NumberStyle numbers) = 0;
+    // Gives an analysis window made by newAnalysisWindow the inputs of its "Vale o investimento?" typed last
+    // (remembered by the program); each set the user types there afterwards is handed to `typed`.
+    virtual void rememberInvestmentInputs(QWidget* analysisWindow, const InvestmentInputs& typedLast,
+                                          std::function<void(const InvestmentInputs&)> typed) = 0;
 };
 
 // The plugin's interface id. Its number is raised whenever the interface above, or anything passed through

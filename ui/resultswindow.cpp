@@ -5,6 +5,7 @@
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
+#include "results/investment.h"
 #include "results/memo.h"
 #include "results/recordheading.h"
 #include "results/reportdetails.h"
@@ -302,6 +303,12 @@ void ResultsWindow::saveReport() {
     settings.expectedIncrease = heading->expectedIncrease;
     ReportDetails details;
     details.analysis = analyse(project_, FactorChoice{report->factor, report->levelCount}, settings);
+    // With an expected increase, the investment over the system's life follows the answer: level 1 at the
+    // table's first productivity, with the inputs "Vale o investimento?" remembers.
+    if (heading->expectedIncrease)
+        details.investment =
+            investment(project_, FactorChoice{report->factor, report->levelCount}, settings.option,
+                       rememberedInvestmentInputs().settings(1, std::nullopt, heading->expectedIncrease));
     details.client = heading->client;
     details.consultant = heading->consultant;
     details.registration = heading->registration;

@@ -84,6 +84,76 @@ void rememberExpectedIncrease(std::optional<double> percent) {
 
 namespace {
 
+// A whole number kept under `key` within [low, high], or none.
+std::optional<int> storedWhole(const UserSettings& settings, const char* key, int low, int high) {
+    bool ok = false;
+    const double v = settings.value(QString::fromLatin1(key)).toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v != std::floor(v) || v < low || v > high)
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// A number kept under `key` within (low, high] (`low` itself when `withLow`), or none.
+std::optional<double> storedNumber(const UserSettings& settings, const char* key, double low, double high,
+                                   bool withLow) {
+    bool ok = false;
+    const double v = settings.value(QString::fromLatin1(key)).toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v > high || v < low || (v == low && !withLow))
+        return std::nullopt;
+    return v;
+}
+
+constexpr const char* yearsToFullKey = "investimento/anosAtePleno";
+constexpr const char* horizonKey = "investimento/horizonte";
+constexpr const char* discountRateKey = "investimento/tma";
+constexpr const char* financedKey = "investimento/financiado";
+constexpr const char* shareKey = "investimento/parcelaFinanciada";
+constexpr const char* loanRateKey = "investimento/jurosFinanciamento";
+constexpr const char* termKey = "investimento/prazo";
+constexpr const char* graceKey = "investimento/carencia";
+constexpr const char* systemKey = "investimento/amortizacao";
+
+} // namespace
+
+InvestmentInputs rememberedInvestmentInputs() {
+    const UserSettings settings;
+    InvestmentInputs in;
+    in.yearsToFull = storedWhole(settings, yearsToFullKey, minimumYearsToFull, maximumYearsToFull)
+                         .value_or(in.yearsToFull);
+    in.horizon = storedWhole(settings, horizonKey, minimumHorizon, maximumHorizon);
+    in.discountRate = storedNumber(settings, discountRateKey, -100, maximumRatePercent, false);
+    in.financed = settings.value(QString::fromLatin1(financedKey)).toString() == QLatin1String("true");
+    in.loan.sharePercent = storedNumber(settings, shareKey, 0, 100, true).value_or(in.loan.sharePercent);
+    in.loan.ratePercent =
+        storedNumber(settings, loanRateKey, -100, maximumRatePercent, false).value_or(in.loan.ratePercent);
+    in.loan.termYears = storedWhole(settings, termKey, 1, maximumLoanTerm).value_or(in.loan.termYears);
+    in.loan.graceYears = storedWhole(settings, graceKey, 0, maximumLoanTerm - 1).value_or(in.loan.graceYears);
+    const QString system = settings.value(QString::fromLatin1(systemKey)).toString();
+    if (system == QLatin1String("price"))
+        in.loan.system = Amortization::Price;
+    else if (system == QLatin1String("sac"))
+        in.loan.system = Amortization::Sac;
+    return in;
+}
+
+void rememberInvestmentInputs(const InvestmentInputs& in) {
+    UserSettings settings;
+    const auto keep = [&](const char* key, const QVariant& value) {
+        settings.setValue(QString::fromLatin1(key), value);
+    };
+    keep(yearsToFullKey, in.yearsToFull);
+    keep(horizonKey, in.horizon ? QVariant(*in.horizon) : QVariant(QString()));
+    keep(discountRateKey, in.discountRate ? QVariant(*in.discountRate) : QVariant(QString()));
+    keep(financedKey, in.financed ? QStringLiteral("true") : QStringLiteral("false"));
+    keep(shareKey, in.loan.sharePercent);
+    keep(loanRateKey, in.loan.ratePercent);
+    keep(termKey, in.loan.termYears);
+    keep(graceKey, in.loan.graceYears);
+    keep(systemKey, in.loan.system == Amortization::Price ? QStringLiteral("price") : QStringLiteral("sac"));
+}
+
+namespace {
+
 constexpr const char* consultantKey = "relatorio/consultor";
 constexpr const char* registrationKey = "relatorio/registro";
 

@@ -9,6 +9,8 @@
 // a regular file or absent, for the same reasons.
 #pragma once
 
+#include "ui/investmentinputs.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -49,6 +51,11 @@ private:
 std::optional<double> rememberedExpectedIncrease();
 // Keeps `percent` (a blank or a value not above 0 forgets it).
 void rememberExpectedIncrease(std::optional<double> percent);
+
+// The inputs of "Vale o investimento?" typed last (investmentinputs.h); the defaults when none were kept.
+// A value edited by hand into the file that is no number, or one out of its range, is left to its default.
+InvestmentInputs rememberedInvestmentInputs();
+void rememberInvestmentInputs(const InvestmentInputs& inputs);
 
 // The consultant's name and professional registration the report's heading last had: offered again in
 // "Dados do relatório" and stored back when the user confirms it.

@@ -11,6 +11,8 @@
 #   analise-composicao.png  the composition of the cost
 #   analise-pesa.png      what weighs most (every input moved by 20 %, level 1)
 #   analise-vale.png      whether it pays, at an expected production increase of 100 %
+#   analise-investimento.png  whether the investment pays over the system's life ("Vale o investimento?"),
+#                         at the same expected increase, level 1, the table's first productivity
 # Usage: packaging/screenshots/take-screenshots.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
 #   BUILD_FOLDER   a build with the tests (the worked-example writer is tests/install/), default ./build
 #   OUTPUT_FOLDER  default: this script's folder
@@ -163,3 +165,6 @@ xdotool key ctrl+a
 xdotool type 100
 sleep 0.5
 shot "$analysis" analise-vale.png
+xdotool key alt+i
+sleep 0.5
+shot "$analysis" analise-investimento.png

@@ -249,8 +249,8 @@ void TestAnalysisWindow::viewsShowTheAnalysisOfTheShownEvaluation() {
     const Analysis expected = expectedAnalysis(w);
     QVERIFY(expected.error.isEmpty());
     const std::vector<AnalysisTable> tables = analysisTables(expected, comma);
-    QCOMPARE(tables.size(), std::size_t(AnalysisWindow::ViewCount));
-    for (int v = 0; v < AnalysisWindow::ViewCount; ++v) {
+    QCOMPARE(tables.size(), std::size_t(AnalysisWindow::Investment));
+    for (int v = 0; v < AnalysisWindow::Investment; ++v) {
         compareView(w, static_cast<AnalysisWindow::View>(v), tables[static_cast<std::size_t>(v)]);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("view %1").arg(v)));
@@ -649,7 +649,7 @@ void TestAnalysisWindow::newEvaluationRefreshesTheOpenWindow() {
     QCOMPARE(analysisOf(program().analysisWindow()), w);
     QVERIFY(w->settings().option == diesel);
     const std::vector<AnalysisTable> tables = analysisTables(expectedAnalysis(w), comma);
-    for (int v = 0; v < AnalysisWindow::ViewCount; ++v)
+    for (int v = 0; v < AnalysisWindow::Investment; ++v)
         compareView(w, static_cast<AnalysisWindow::View>(v), tables[static_cast<std::size_t>(v)]);
     QVERIFY(tables[AnalysisWindow::Composition].subtitle.contains(optionHeading(diesel)));
 }

@@ -157,6 +157,8 @@ private slots:
     void whatStandsAtTheSettingsName();
     void reportAuthorIsRemembered_data();
     void reportAuthorIsRemembered();
+    void investmentInputsEditedByHand_data();
+    void investmentInputsEditedByHand();
 
 private:
     std::unique_ptr<QTemporaryDir> configHome;
@@ -325,6 +327,56 @@ void TestUserSettings::reportAuthorIsRemembered() {
         QCOMPARE(file.value(QStringLiteral("relatorio/consultor")).toString(), name);
         QCOMPARE(file.value(QStringLiteral("relatorio/registro")).toString(), number);
     }
+}
+
+// The inputs of "Vale o investimento?" as a settings file edited by hand may hold them: a value that is no
+// number, not whole where years are, or out of its range is left to its default; the others are read.
+void TestUserSettings::investmentInputsEditedByHand_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("read"); // the value is taken
+    QTest::newRow("years to the full increase") << "investimento/anosAtePleno" << QVariant(4) << true;
+    QTest::newRow("years to the full increase, 11") << "investimento/anosAtePleno" << QVariant(11) << false;
+    QTest::newRow("horizon, 2,5 years") << "investimento/horizonte" << QVariant(2.5) << false;
+    QTest::newRow("horizon, letters") << "investimento/horizonte" << QVariant(QStringLiteral("dez")) << false;
+    QTest::newRow("horizon, 50") << "investimento/horizonte" << QVariant(50) << true;
+    QTest::newRow("TMA, -100") << "investimento/tma" << QVariant(-100.0) << false;
+    QTest::newRow("TMA, 7,5") << "investimento/tma" << QVariant(7.5) << true;
+    QTest::newRow("share, 0") << "investimento/parcelaFinanciada" << QVariant(0.0) << true;
+    QTest::newRow("share, 101") << "investimento/parcelaFinanciada" << QVariant(101.0) << false;
+    QTest::newRow("term, 0") << "investimento/prazo" << QVariant(0) << false;
+    QTest::newRow("amortisation, Price")
+        << "investimento/amortizacao" << QVariant(QStringLiteral("price")) << true;
+    QTest::newRow("amortisation, unknown")
+        << "investimento/amortizacao" << QVariant(QStringLiteral("x")) << false;
+}
+
+void TestUserSettings::investmentInputsEditedByHand() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, read);
+    QCOMPARE(rememberedInvestmentInputs(), InvestmentInputs{});
+    {
+        QSettings file(settingsFile, QSettings::IniFormat);
+        file.setValue(key, stored);
+    }
+    const InvestmentInputs in = rememberedInvestmentInputs();
+    const InvestmentInputs defaults;
+    if (key.endsWith(u"anosAtePleno"))
+        QCOMPARE(in.yearsToFull, read ? stored.toInt() : defaults.yearsToFull);
+    else if (key.endsWith(u"horizonte"))
+        QCOMPARE(in.horizon, read ? std::optional<int>(stored.toInt()) : std::nullopt);
+    else if (key.endsWith(u"tma"))
+        QCOMPARE(in.discountRate, read ? std::optional<double>(stored.toDouble()) : std::nullopt);
+    else if (key.endsWith(u"parcelaFinanciada"))
+        QCOMPARE(in.loan.sharePercent, read ? stored.toDouble() : defaults.loan.sharePercent);
+    else if (key.endsWith(u"prazo"))
+        QCOMPARE(in.loan.termYears, read ? stored.toInt() : defaults.loan.termYears);
+    else
+        QCOMPARE(in.loan.system, read ? Amortization::Price : defaults.loan.system);
+    // Stored back as read, and read again the same.
+    rememberInvestmentInputs(in);
+    QCOMPARE(rememberedInvestmentInputs(), in);
 }
 
 QTEST_GUILESS_MAIN(TestUserSettings)

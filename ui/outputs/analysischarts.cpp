@@ -25,19 +25,6 @@ constexpr std::array<QRgb, 6> partColours = {
     qRgb(86, 180, 233), qRgb(204, 121, 167), qRgb(128, 128, 128),
 };
 
-// The locale a chart writes its axis numbers with: the decimal mark of the tables beside it.
-QLocale chartLocale(QChar mark) {
-    return mark == QLatin1Char(',') ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c();
-}
-
-void clearChart(QChart* chart) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-}
-
 // A value axis over [low, high] with some room, never a flat range.
 void setRange(QValueAxis* axis, double low, double high) {
     // An axis is only ever given finite numbers: what an analysis could not work out is not drawn.
@@ -53,6 +40,19 @@ void setRange(QValueAxis* axis, double low, double high) {
 }
 
 } // namespace
+
+QLocale chartLocale(NumberStyle numbers) {
+    return numbers.mark == brazilianNumbers.mark ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                 : QLocale::c();
+}
+
+void clearChart(QChart* chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
 
 QString factorAxisTitle(Factor k) {
     const QString unit = uiText(factorInfo(k).unit);

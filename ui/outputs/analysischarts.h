@@ -5,7 +5,10 @@
 
 #include "results/analysis.h"
 
+#include "ui/numberstyle.h"
+
 #include <QChar>
+#include <QLocale>
 
 class QChart;
 
@@ -23,6 +26,11 @@ void drawSensitivityChart(QChart* chart, const Sensitivity& sensitivity, QChar m
 
 // The tornado draws the inputs that weigh most; the table lists every one.
 inline constexpr std::size_t chartedEffects = 10;
+
+// The locale a chart writes its axis numbers with: the decimal mark of the tables beside it.
+QLocale chartLocale(NumberStyle numbers);
+// The chart emptied for another drawing: its series and axes go.
+void clearChart(QChart* chart);
 
 // A factor's level as a chart's category: "4 mm/dia".
 QString levelCategory(Factor k, double value, QChar mark);

@@ -6,9 +6,12 @@
 #include "ui/look/uistyle.h"
 #include "ui/look/widgets.h"
 #include "ui/outputs/analysischarts.h"
+#include "ui/outputs/investmentview.h"
+#include "ui/outputs/wrappingheader.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -34,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace jaravel {
 
@@ -58,12 +62,6 @@ QString text(std::string_view s) {
     return uiText(s);
 }
 
-// The locale a chart writes its axis numbers with: the decimal mark of the tables beside it.
-QLocale chartLocale(NumberStyle numbers) {
-    return numbers.mark == brazilianNumbers.mark ? QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                                 : QLocale::c();
-}
-
 QChart* newChart() {
     auto* chart = new QChart();
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -75,27 +73,63 @@ QChart* newChart() {
     return chart;
 }
 
-// The chart emptied for another drawing: its series and axes go.
-void clearChart(QChart* chart) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-}
-
-// A value axis over [low, high] with some room, never a flat range.
-void setRange(QValueAxis* axis, double low, double high) {
-    // An axis is only ever given finite numbers: what an analysis could not work out is not drawn.
+// A value axis from zero (or from the lowest value, when one is below zero) to `high` with some room: a
+// difference between two totals is seen at its true size, not magnified by an axis that starts near them.
+void setRangeFromZero(QValueAxis* axis, double low, double high) {
     if (!std::isfinite(low) || !std::isfinite(high) || !(low <= high)) {
         low = 0;
         high = 1;
     }
-    double room = (high - low) * 0.05;
-    if (room <= 0)
-        room = std::max(std::abs(high) * 0.05, 1.0);
-    axis->setRange(low - room, high + room);
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    const double room = high > low ? (high - low) * 0.05 : 1.0;
+    axis->setRange(low < 0 ? low - room : 0.0, high + room);
     axis->applyNiceNumbers();
+}
+
+// An axis of the factor's values with a tick, a grid line and a label at each level and nowhere else: the
+// points are read off at the levels, not between them.
+QCategoryAxis* levelAxis(const std::vector<double>& levels, QChar mark) {
+    auto* axis = new QCategoryAxis();
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    std::vector<double> values;
+    for (double v : levels)
+        if (std::isfinite(v))
+            values.push_back(v);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.empty()) {
+        axis->setRange(0, 1);
+        return axis;
+    }
+    // Some room either side, so that the points at the first and last levels are drawn whole.
+    const double lo = values.front(), hi = values.back();
+    const double room = lo < hi ? (hi - lo) * 0.04 : std::max(std::abs(lo) * 0.05, 1.0);
+    axis->setStartValue(lo - room);
+    for (double v : values) {
+        const QString label = formatGeneral(v, mark);
+        // Two values written alike are one label (the axis takes each label once).
+        if (!axis->categoriesLabels().contains(label))
+            axis->append(label, v);
+    }
+    axis->setRange(lo - room, hi + room);
+    return axis;
+}
+
+// The short form of a heading, written where the whole headings would not let a table's columns fit the
+// window (the whole heading is the tooltip): the long words of the repeated headings shortened. Empty when
+// the heading has none.
+QString shortHeading(const QString& heading) {
+    static const std::array<std::pair<QString, QString>, 4> shortened = {{
+        {QString::fromUtf8(": acréscimo necessário (%)"), QString::fromUtf8(": acrésc. (%)")},
+        {QString::fromUtf8(": resultado líquido (R$/ha/ano)"), QString::fromUtf8(": líquido (R$/ha/ano)")},
+        {QString::fromUtf8(": a mais que o mais barato"), QString::fromUtf8(": a mais")},
+        {QString::fromUtf8("Produção (kg/ha)"), QString::fromUtf8("Prod. (kg/ha)")},
+    }};
+    for (const auto& [whole, brief] : shortened)
+        if (heading.endsWith(whole))
+            return heading.left(heading.size() - whole.size()) + brief;
+    return {};
 }
 
 } // namespace
@@ -107,7 +141,7 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     setWindowTitle(QStringLiteral("Análise"));
     setWindowFlags(Qt::Window);
     setFont(sansFont(8));
-    resize(820, 600);
+    resize(openingSize(QSize(1280, 800)));
 
     headingLabel_ = new QLabel(this);
     headingLabel_->setObjectName(QStringLiteral("headingLabel"));
@@ -165,13 +199,21 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     paysOffRow->addWidget(expectedProblem_, 1);
     settings_.expectedIncrease = expectedIncrease && *expectedIncrease > 0 ? expectedIncrease : std::nullopt;
 
-    const std::array<QString, ViewCount> tabTexts = {
+    const std::array<QString, Investment> tabTexts = {
         QStringLiteral("Qual &motor compensa"), QStringLiteral("&Composição do custo"),
         QStringLiteral("O que mais &pesa"), QStringLiteral("&Vale a pena?")};
-    const std::array<QWidget*, ViewCount> controls = {nullptr, nullptr, sensitivityControls, paysOffControls};
-    for (int v = 0; v < ViewCount; ++v)
+    const std::array<QWidget*, Investment> controls = {nullptr, nullptr, sensitivityControls,
+                                                       paysOffControls};
+    for (int v = 0; v < Investment; ++v)
         tabs_->addTab(makeView(static_cast<View>(v), controls[static_cast<std::size_t>(v)]),
                       tabTexts[static_cast<std::size_t>(v)]);
+    investmentView_ = new InvestmentView();
+    tabs_->addTab(investmentView_, QStringLiteral("Vale o &investimento?"));
+    tables_[Investment] = investmentView_->flowTable();
+    subtitles_[Investment] = investmentView_->subtitleLabel();
+    notes_[Investment] = investmentView_->notesLabel();
+    chartViews_[Investment] = investmentView_->chartView();
+    investmentView_->setExpectedIncrease(settings_.expectedIncrease, expectedEdit_->text());
 
     closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
     closeButton_->setMinimumWidth(100);
@@ -181,7 +223,7 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     buttons->addWidget(closeButton_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(headingLabel_);
     layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
@@ -189,7 +231,12 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     setTabOrder(tabs_, percentBox_);
     setTabOrder(percentBox_, levelBox_);
     setTabOrder(levelBox_, expectedEdit_);
-    setTabOrder(expectedEdit_, closeButton_);
+    QWidget* previous = expectedEdit_;
+    for (QWidget* control : investmentView_->controls()) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, closeButton_);
 
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(percentBox_, &QSpinBox::valueChanged, this, [this](int) {
@@ -201,6 +248,12 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
             updateSensitivity();
     });
     connect(expectedEdit_, &QLineEdit::textEdited, this, &AnalysisWindow::expectedIncreaseEdited);
+    // The expected increase is one: typed in either view, both show it.
+    connect(investmentView_, &InvestmentView::expectedIncreaseTyped, this, [this](const QString& typed) {
+        expectedEdit_->setText(typed);
+        expectedIncreaseEdited(typed);
+    });
+    connect(investmentView_, &InvestmentView::inputsChanged, this, &AnalysisWindow::investmentInputsChanged);
 }
 
 AnalysisWindow::~AnalysisWindow() = default;
@@ -212,6 +265,8 @@ QWidget* AnalysisWindow::makeView(View view, QWidget* controls) {
     auto* page = new QWidget();
     page->setObjectName(name + QStringLiteral("View"));
     auto* layout = new QVBoxLayout(page);
+    // Narrow margins: the width goes to the tables' columns.
+    layout->setContentsMargins(4, 4, 4, 4);
     if (controls) {
         controls->setParent(page);
         layout->addWidget(controls);
@@ -239,7 +294,7 @@ QWidget* AnalysisWindow::makeView(View view, QWidget* controls) {
     table->setTabKeyNavigation(false);
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    new WrappingHeader(table);
     table->setWordWrap(false);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     layout->addWidget(table, 2);
@@ -294,6 +349,12 @@ void AnalysisWindow::showAnalysis(const EvaluationRecord& record, NumberStyle nu
     updateComposition();
     updateSensitivity();
     updatePaysOff();
+    investmentView_->setAnalysis(inputs_ ? &*inputs_ : nullptr, analysis_.error, settings_.option,
+                                 numbers_.mark);
+}
+
+void AnalysisWindow::setInvestmentInputs(const InvestmentInputs& inputs) {
+    investmentView_->setInputs(inputs);
 }
 
 // The project's values are read once per evaluation shown: moving the percentage, the level or the expected
@@ -319,6 +380,12 @@ void AnalysisWindow::fillView(View view, const AnalysisTable& t) {
     table->setColumnCount(static_cast<int>(t.headings.size()));
     table->setRowCount(static_cast<int>(t.rows.size()));
     table->setHorizontalHeaderLabels(t.headings);
+    // A heading wrapped into lines is also read whole where the pointer rests on it.
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QTableWidgetItem* heading = table->horizontalHeaderItem(c);
+        heading->setToolTip(t.headings[c]);
+        heading->setData(WrappingHeader::ShortTextRole, shortHeading(t.headings[c]));
+    }
     for (int r = 0; r < static_cast<int>(t.rows.size()); ++r) {
         const QStringList& row = t.rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < row.size(); ++c) {
@@ -329,7 +396,7 @@ void AnalysisWindow::fillView(View view, const AnalysisTable& t) {
             table->setItem(r, c, item);
         }
     }
-    table->resizeColumnsToContents();
+    static_cast<WrappingHeader*>(table->horizontalHeader())->fitColumns();
     notes_[view]->setText(t.notes.join(QLatin1Char('\n')));
     notes_[view]->setVisible(!t.notes.isEmpty());
 }
@@ -350,7 +417,7 @@ void AnalysisWindow::updateComparison() {
     if (!inputs_)
         return;
     const MotorComparison& c = analysis_.comparison;
-    auto* axisX = new QValueAxis();
+    QCategoryAxis* axisX = levelAxis(c.levels, numbers_.mark);
     axisX->setTitleText(factorAxisTitle(c.factor));
     auto* axisY = new QValueAxis();
     axisY->setTitleText(QStringLiteral("R$/ha/ano"));
@@ -385,13 +452,7 @@ void AnalysisWindow::updateComparison() {
         line->attachAxis(axisX);
         line->attachAxis(axisY);
     }
-    // Some room either side, so that the points at the first and last levels are drawn whole.
-    if (!c.levels.empty()) {
-        const auto [lo, hi] = std::minmax_element(c.levels.begin(), c.levels.end());
-        const double room = *lo < *hi ? (*hi - *lo) * 0.04 : std::max(std::abs(*lo) * 0.05, 1.0);
-        axisX->setRange(*lo - room, *hi + room);
-    }
-    setRange(axisY, low, high);
+    setRangeFromZero(axisY, low, high);
 }
 
 // ---- 2. Where the money goes: each level's total in stacked parts.
@@ -461,6 +522,7 @@ void AnalysisWindow::expectedIncreaseEdited(const QString& typed) {
     const TypedNumber number = readTypedNumber(typed);
     if (number.isRefused()) {
         expectedProblem_->setText(QString::fromUtf8("Não é um número: digite, por exemplo, 25 ou 12,5."));
+        investmentView_->setExpectedIncreaseProblem(expectedProblem_->text(), typed);
         return;
     }
     std::optional<double> expected = number.stored();
@@ -468,16 +530,26 @@ void AnalysisWindow::expectedIncreaseEdited(const QString& typed) {
     if (expected && *expected > 0)
         if (const std::optional<QString> problem = expectedIncreaseProblem(*expected)) {
             expectedProblem_->setText(*problem);
+            investmentView_->setExpectedIncreaseProblem(*problem, typed);
             return;
         }
     expectedProblem_->clear();
     if (expected && *expected <= 0)
         expected.reset();
-    if (expected == settings_.expectedIncrease)
+    if (expected == settings_.expectedIncrease) {
+        investmentView_->setExpectedIncrease(expected, typed);
         return;
+    }
     settings_.expectedIncrease = expected;
     updatePaysOff();
+    investmentView_->setExpectedIncrease(expected, typed);
     emit expectedIncreaseChanged(expected);
+}
+
+QSize AnalysisWindow::openingSize(QSize room) {
+    // The window's frame (title bar and borders) is drawn around this size.
+    const QSize frame(16, 48);
+    return QSize(1264, 752).boundedTo(room - frame).expandedTo(QSize(320, 240));
 }
 
 void AnalysisWindow::keyPressEvent(QKeyEvent* event) {
@@ -494,7 +566,7 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
         placed_ = true;
         if (QScreen* s = screen()) {
             const QRect room = s->availableGeometry();
-            resize(size().boundedTo(room.size()));
+            resize(openingSize(room.size()));
             move(room.center() - rect().center());
         }
     }

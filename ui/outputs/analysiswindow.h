@@ -1,12 +1,14 @@
 // The analysis window ("Análise"): the four analyses of the evaluation shown in the results window, for its
 // motor and tariff, worked out in memory from the project's values (results/analysis.h) and shown as a
-// table and a chart each: "Qual motor compensa", "Composição do custo", "O que mais pesa" and "Vale a pena?".
+// table and a chart each: "Qual motor compensa", "Composição do custo", "O que mais pesa" and "Vale a pena?";
+// and the investment over the system's life, "Vale o investimento?" (investmentview.h).
 // Nothing it shows is stored in the project. The program makes one the first time it is asked for, through
 // the outputs (it draws with the chart library), and hands it each evaluation while it is open.
 #pragma once
 
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "ui/investmentinputs.h"
 #include "ui/numberstyle.h"
 
 #include <QWidget>
@@ -26,13 +28,15 @@ class QTableWidget;
 
 namespace jaravel {
 
+class InvestmentView;
 class ProjectTables;
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 public:
     // The views of the window, in the order of its tabs.
-    enum View { Comparison, Composition, Sensitivity, PaysOff, ViewCount };
+    // The first four are the analyses of results/analysis.h, the fifth the investment (results/investment.h).
+    enum View { Comparison, Composition, Sensitivity, PaysOff, Investment, ViewCount };
 
     // `project`: the project open, whose values the analyses read; `expectedIncrease`: the production
     // increase (%) the user typed last (remembered by the program), shown in "Vale a pena?" as it is typed
@@ -46,6 +50,10 @@ public:
     // cannot be read, show why in every view.
     void showAnalysis(const EvaluationRecord& record, NumberStyle numbers);
 
+    // The size the window opens at on a screen whose free area is `room`: wide enough for the tables of
+    // eight levels to need no sideways scroll bar, and within the screen with the window's frame.
+    static QSize openingSize(QSize room);
+
     // What the views show and what they were worked out with.
     const Analysis& analysis() const { return analysis_; }
     AnalysisSettings settings() const { return settings_; }
@@ -53,6 +61,11 @@ public:
     FactorChoice choice() const { return choice_; }
 
     QTabWidget* views() const { return tabs_; }
+    // "Vale o investimento?"; its cash-flow table, notes, subtitle and chart are table(), notes(),
+    // subtitle() and chart() of Investment.
+    InvestmentView* investmentView() const { return investmentView_; }
+    // The inputs of "Vale o investimento?" the user typed last (remembered by the program).
+    void setInvestmentInputs(const InvestmentInputs& inputs);
     QTableWidget* table(View view) const { return tables_[view]; }
     // The lines under a view's table: the notes of its analysis (sentences, missing inputs, faults).
     QString notes(View view) const;
@@ -64,6 +77,8 @@ signals:
     // The user typed another expected production increase: a number above 0, or none (blank, 0 or less).
     // A text that is no number changes nothing.
     void expectedIncreaseChanged(std::optional<double> percent);
+    // The user typed another set of inputs in "Vale o investimento?" that the investment takes.
+    void investmentInputsChanged(const InvestmentInputs& inputs);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -98,6 +113,7 @@ private:
     QLineEdit* expectedEdit_;
     QLabel* expectedProblem_;
     QPushButton* closeButton_;
+    InvestmentView* investmentView_;
     bool placed_ = false;
     bool filling_ = false;
 };

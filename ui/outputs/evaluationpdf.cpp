@@ -6,6 +6,7 @@
 #include "project/factors.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "results/reportdetails.h"
 #include "ui/look/uistyle.h"
 #include "ui/numberstyle.h"
@@ -510,6 +511,57 @@ QString analysesHtml(const ReportDetails& details, ReportCharts& charts) {
     return html;
 }
 
+// A table of "Vale o investimento?" laid out with a narrow first column (the year, the indicator) and the
+// others of one width, so that no heading is broken inside a word: its title, the table and its sentences.
+QString investmentTableHtml(const AnalysisTable& table, int firstPercent, bool newPage = false) {
+    AnalysisTable heading = table;
+    heading.headings.clear();
+    heading.notes.clear();
+    QString html = analysisHtml(heading, newPage);
+    const qsizetype columns = table.headings.size();
+    if (columns > 0) {
+        const int other = columns > 1 ? (100 - firstPercent) / static_cast<int>(columns - 1) : 0;
+        html += QStringLiteral("<table width='100%' %1><thead><tr>").arg(tableStyle);
+        for (qsizetype c = 0; c < columns; ++c)
+            html += QStringLiteral("<th width='%1%' align='%2' bgcolor='#e8e8d8'><span "
+                                   "style='font-size: 7pt;'>%3</span></th>")
+                        .arg(c == 0 ? firstPercent : other)
+                        .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"),
+                             escaped(table.headings[c]));
+        html += QStringLiteral("</tr></thead>");
+        for (const QStringList& row : table.rows) {
+            html += QStringLiteral("<tr>");
+            for (qsizetype c = 0; c < row.size(); ++c)
+                html += QStringLiteral("<td align='%1'>%2</td>")
+                            .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(row[c]));
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+    }
+    for (const QString& note : table.notes)
+        html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+    return html;
+}
+
+// "Vale o investimento?", from a new page after the answer: the indicators, the sentences about them, the
+// cash flow and, when the investment has one, the loan; or why it could not be worked out.
+QString investmentHtml(const ReportDetails& details) {
+    if (!details.investment)
+        return {};
+    const InvestmentTexts t = investmentTexts(*details.investment, reportMark);
+    AnalysisTable indicators = t.indicatorTable;
+    indicators.title = t.title;
+    QString html = investmentTableHtml(indicators, 50, true);
+    if (!details.investment->ok())
+        return html;
+    AnalysisTable flow = t.flowTable;
+    flow.subtitle.clear();
+    html += investmentTableHtml(flow, 6);
+    if (t.loanTable)
+        html += investmentTableHtml(*t.loanTable, 6);
+    return html;
+}
+
 // The heading's lines: the project, who it is for and who made it, when, the motor and the factor.
 QString headingHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k) {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -578,6 +630,7 @@ QString documentHtml(const EvaluationRecord& record, const ReportDetails& detail
     html += increaseHtml(record, details, k);
     html += charts.place(answerChart, chartSize, charts.pageWidth);
     // Then the analyses, every cost of every level and, last, what the evaluation was made from.
+    html += investmentHtml(details);
     html += analysesHtml(details, charts);
     html += termsHtml(record);
     html += QStringLiteral("<h2>Dados da avaliação</h2>");

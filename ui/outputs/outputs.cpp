@@ -56,6 +56,16 @@ void Outputs::showAnalysis(QWidget* analysisWindow, const EvaluationRecord& reco
         window->showAnalysis(record, numbers);
 }
 
+void Outputs::rememberInvestmentInputs(QWidget* analysisWindow, const InvestmentInputs& typedLast,
+                                       std::function<void(const InvestmentInputs&)> typed) {
+    AnalysisWindow* window = analysisOf(analysisWindow);
+    if (!window)
+        return;
+    window->setInvestmentInputs(typedLast);
+    if (typed)
+        QObject::connect(window, &AnalysisWindow::investmentInputsChanged, window, std::move(typed));
+}
+
 ResultOutputs& linkedOutputs() {
     static Outputs outputs;
     return outputs;

@@ -21,6 +21,8 @@ public:
     newAnalysisWindow(const ProjectTables& project, std::optional<double> expectedIncrease,
                       std::function<void(std::optional<double>)> expectedIncreaseTyped) override;
     void showAnalysis(QWidget* analysisWindow, const EvaluationRecord& record, NumberStyle numbers) override;
+    void rememberInvestmentInputs(QWidget* analysisWindow, const InvestmentInputs& typedLast,
+                                  std::function<void(const InvestmentInputs&)> typed) override;
 };
 
 // The outputs linked into this program, for a program that links this folder's code rather than loading

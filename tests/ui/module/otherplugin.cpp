@@ -8,7 +8,7 @@
 class OtherPlugin : public QObject {
     Q_OBJECT
 #if OTHER_PLUGIN == 1
-    Q_PLUGIN_METADATA(IID "io.github.jaravel.Outputs/1.0" FILE "thisversion.json")
+    Q_PLUGIN_METADATA(IID "io.github.jaravel.Outputs/1.1" FILE "thisversion.json")
 #elif OTHER_PLUGIN == 2
     Q_PLUGIN_METADATA(IID "io.github.jaravel.Outputs/1.2" FILE "otherversion.json")
 #elif OTHER_PLUGIN == 3

@@ -101,7 +101,7 @@ private slots:
         const QString iid = QStringLiteral(JaravelResultOutputs_iid);
         QTest::newRow("an older number of the interface")
             << QStringLiteral(OTHER_PLUGIN_1)
-            << QStringLiteral(" é de outra versão da interface (io.github.jaravel.Outputs/1.0; este programa "
+            << QStringLiteral(" é de outra versão da interface (io.github.jaravel.Outputs/1.1; este programa "
                               "usa %1)")
                    .arg(iid);
         QTest::newRow("another version of the program")
