@@ -303,12 +303,7 @@ void ResultsWindow::saveReport() {
     settings.expectedIncrease = heading->expectedIncrease;
     ReportDetails details;
     details.analysis = analyse(project_, FactorChoice{report->factor, report->levelCount}, settings);
-    // With an expected increase, the investment over the system's life follows the answer: level 1 at the
-    // table's first productivity, with the inputs "Vale o investimento?" remembers.
-    if (heading->expectedIncrease)
-        details.investment =
-            investment(project_, FactorChoice{report->factor, report->levelCount}, settings.option,
-                       rememberedInvestmentInputs().settings(1, std::nullopt, heading->expectedIncrease));
+    details.investment = windowInvestment(*report, heading->expectedIncrease);
     details.client = heading->client;
     details.consultant = heading->consultant;
     details.registration = heading->registration;
@@ -331,6 +326,16 @@ void ResultsWindow::exportCsv() {
 
 // The memo of every level, for the first productivity of the table. A name the output rule refuses is said
 // first; then one that ends neither in .odt nor in .pdf.
+// The investment the report and the memo carry: with an expected increase, level 1 at the table's first
+// productivity, with the inputs "Vale o investimento?" remembers; none without one.
+std::optional<Investment> ResultsWindow::windowInvestment(const EvaluationRecord& record,
+                                                          std::optional<double> expectedIncrease) const {
+    if (!expectedIncrease)
+        return std::nullopt;
+    return investment(project_, FactorChoice{record.factor, record.levelCount}, optionOf(record),
+                      rememberedInvestmentInputs().settings(1, std::nullopt, expectedIncrease));
+}
+
 void ResultsWindow::saveMemo() {
     const std::optional<EvaluationRecord> record = evaluationRecord();
     if (!record)
@@ -354,7 +359,9 @@ void ResultsWindow::saveMemo() {
         dialogs_.showMessage(memoFileKindRefusal(*file));
         return;
     }
-    const QByteArray bytes = outputs->calculationMemoFile(calculationMemo(*record), *kind);
+    MemoOptions options;
+    options.investment = windowInvestment(*record, rememberedExpectedIncrease());
+    const QByteArray bytes = outputs->calculationMemoFile(calculationMemo(*record, options), *kind);
     if (bytes.isEmpty()) {
         dialogs_.showMessage(QStringLiteral("A memória de cálculo não pôde ser gerada."));
         return;

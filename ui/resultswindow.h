@@ -5,6 +5,7 @@
 
 #include "project/factors.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "ui/numberstyle.h"
 #include "ui/windowoutputs.h"
 
@@ -57,6 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::optional<Investment> windowInvestment(const EvaluationRecord& record,
+                                               std::optional<double> expectedIncrease) const;
     void fill();
     void print();
     // "Relatório…": the evaluation report as a PDF file; "Exportar…": the two grids as a CSV file.

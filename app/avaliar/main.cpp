@@ -747,6 +747,8 @@ int main(int argc, char* argv[]) {
                     exitUsage);
     ReportBytes report;
     if (!a.reportFile.isEmpty()) {
+        // With --viabilidade the report carries the investment the output shows.
+        reportDetails.investment = viable;
         report = makeReport(*outputs, a.reportFile, *record, reportDetails);
         if (!report.error.isEmpty())
             return fail(files, c, report.error + QStringLiteral("\nO projeto não foi alterado."));

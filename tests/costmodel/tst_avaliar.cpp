@@ -2728,6 +2728,24 @@ TEST_F(Avaliar, MemoHoldsTheViabilityAskedFor) {
     EXPECT_FALSE(text.contains(withoutBlanks(QStringLiteral("Nível 1: Evapotranspiração"))));
 }
 
+// --relatorio with --viabilidade: the report carries the investment the output shows after its answer;
+// without it, no such section.
+TEST_F(Avaliar, ReportHoldsTheViabilityAskedFor) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    for (const bool asked : {true, false}) {
+        const QString report = dir.filePath(asked ? QStringLiteral("com.pdf") : QStringLiteral("sem.pdf"));
+        const QStringList evaluation{main,      "--fator",  "0",           "--niveis", "3",
+                                     "--motor", "eletrico", "--relatorio", report};
+        const CommandRun r = avaliar(asked ? evaluation + askedArguments : evaluation);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList lines = pdfLines(report);
+        EXPECT_EQ(lines.contains(QStringLiteral("Vale o investimento?")), asked) << asked;
+        EXPECT_EQ(lines.contains(QStringLiteral("Financiamento")), asked) << asked;
+    }
+}
+
 // With --motor ambos the investment is the option's the analyses are worked out for: the diesel motor,
 // the cheapest in the worked example.
 TEST_F(Avaliar, EveryMotorViabilityIsTheChosenOptions) {

@@ -81,6 +81,8 @@ private slots:
     void sectionFollowsTheAnswer();
     void resultsWindowReportHasTheRememberedInvestment_data();
     void resultsWindowReportHasTheRememberedInvestment();
+    void resultsWindowMemoHasTheRememberedInvestment_data();
+    void resultsWindowMemoHasTheRememberedInvestment();
 
 private:
     // The worked example evaluated for the electric motor under the Tarifa Verde.
@@ -206,6 +208,30 @@ void TestInvestmentReport::resultsWindowReportHasTheRememberedInvestment() {
     if (withIncrease)
         checkSection(later, investment(run->program.tables(), choice, optionOf(record),
                                        remembered.settings(1, std::nullopt, 150)));
+}
+
+// "Memória de cálculo…" works out the same investment as "Relatório…": with the expected increase remembered,
+// its section follows the production increase; without one there is none.
+void TestInvestmentReport::resultsWindowMemoHasTheRememberedInvestment_data() {
+    QTest::addColumn<bool>("withIncrease");
+    QTest::newRow("an expected increase") << true;
+    QTest::newRow("none") << false;
+}
+
+void TestInvestmentReport::resultsWindowMemoHasTheRememberedInvestment() {
+    QFETCH(bool, withIncrease);
+    rememberExpectedIncrease(withIncrease ? std::optional<double>(150) : std::nullopt);
+    const EvaluationRecord record = evaluate();
+    QVERIFY(record.factor);
+    ResultsWindow& results = run->program.resultsWindow();
+    results.showEvaluation(record);
+    results.show();
+    const QString file = run->project.dir.filePath(QStringLiteral("memoria.pdf"));
+    run->dialogs.saveAnswers = {file};
+    QTest::mouseClick(child<QPushButton>(&results, "memoButton"), Qt::LeftButton);
+    QVERIFY(QFile::exists(file));
+    const QStringList lines = pdfLines(file, 1);
+    QCOMPARE(lineOf(lines, QStringLiteral("Vale o investimento?")) >= 0, withIncrease);
 }
 
 QTEST_MAIN(TestInvestmentReport)
