@@ -4,6 +4,7 @@
 #include "costmodel/numberformat.h"
 #include "project/factors.h"
 #include "results/csv.h"
+#include "results/tablewriters.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,33 +13,6 @@
 namespace jaravel {
 
 namespace {
-
-// ---- CSV and text
-
-// Every table, each line written by `line`, an empty line between tables.
-template <class LineWriter> QString tablesText(const Analysis& analysis, QChar mark, LineWriter line) {
-    QString out;
-    bool first = true;
-    for (const AnalysisTable& t : analysisTables(analysis, mark)) {
-        if (!first)
-            out += QLatin1Char('\n');
-        first = false;
-        out += line(QStringList{t.title});
-        if (!t.subtitle.isEmpty())
-            out += line(QStringList{t.subtitle});
-        if (!t.headings.isEmpty())
-            out += line(t.headings);
-        for (const QStringList& row : t.rows)
-            out += line(row);
-        for (const QString& note : t.notes)
-            out += line(QStringList{note});
-    }
-    return out;
-}
-
-QJsonValue optional(const std::optional<double>& value) {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
 
 QJsonObject optionJson(MotorOption option) {
     QJsonObject o{{QStringLiteral("motor"),
@@ -49,23 +23,14 @@ QJsonObject optionJson(MotorOption option) {
     return o;
 }
 
-QJsonArray numbers(const std::vector<double>& values) {
-    QJsonArray out;
-    for (double v : values)
-        out.append(v);
-    return out;
-}
-
 } // namespace
 
 QByteArray analysisCsv(const Analysis& analysis, QChar mark) {
-    return csvFile(tablesText(analysis, mark, csvLine));
+    return tablesCsv(analysisTables(analysis, mark));
 }
 
 QString analysisText(const Analysis& analysis, QChar mark) {
-    return tablesText(analysis, mark, [](const QStringList& fields) {
-        return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    });
+    return tablesPlainText(analysisTables(analysis, mark));
 }
 
 QJsonObject analysisJsonObject(const Analysis& a) {
@@ -81,8 +46,8 @@ QJsonObject analysisJsonObject(const Analysis& a) {
         QJsonObject j = optionJson(o.option);
         j[QStringLiteral("completo")] = o.complete();
         if (o.complete()) {
-            j[QStringLiteral("custosTotais")] = numbers(o.totals);
-            j[QStringLiteral("aMaisQueOMaisBarato")] = numbers(o.differences);
+            j[QStringLiteral("custosTotais")] = jsonNumbers(o.totals);
+            j[QStringLiteral("aMaisQueOMaisBarato")] = jsonNumbers(o.differences);
         } else {
             if (o.state == OptionCosts::State::Incomplete)
                 j[QStringLiteral("falta")] = QJsonObject{{QStringLiteral("coluna"), uiText(o.missingColumn)},
@@ -112,7 +77,7 @@ QJsonObject analysisJsonObject(const Analysis& a) {
                                     {QStringLiteral("custoTotal"), m.total},
                                     {QStringLiteral("frase"), m.sentence}});
     QJsonObject which{{QStringLiteral("fator"), uiText(factorInfo(c.factor).valueColumn)},
-                      {QStringLiteral("niveis"), numbers(c.levels)},
+                      {QStringLiteral("niveis"), jsonNumbers(c.levels)},
                       {QStringLiteral("opcoes"), options},
                       {QStringLiteral("maisBarato"), cheapest},
                       {QStringLiteral("cruzamentos"), meetings}};
@@ -131,13 +96,13 @@ QJsonObject analysisJsonObject(const Analysis& a) {
             for (const ShownPart& p : level.parts)
                 parts.append(QJsonObject{{QStringLiteral("parte"), p.caption},
                                          {QStringLiteral("valor"), p.shown},
-                                         {QStringLiteral("percentual"), optional(p.shownShare)}});
+                                         {QStringLiteral("percentual"), jsonOptional(p.shownShare)}});
             levels.append(QJsonObject{{QStringLiteral("nivel"), level.number},
                                       {QStringLiteral("valor"), level.value},
                                       {QStringLiteral("custoTotal"), level.total},
                                       {QStringLiteral("partes"), parts},
                                       {QStringLiteral("area"), level.area},
-                                      {QStringLiteral("custoTotalDaArea"), optional(level.areaTotal)}});
+                                      {QStringLiteral("custoTotalDaArea"), jsonOptional(level.areaTotal)}});
         }
         composition[QStringLiteral("niveis")] = levels;
     }
@@ -160,8 +125,8 @@ QJsonObject analysisJsonObject(const Analysis& a) {
                           {QStringLiteral("valor"), e.value},
                           {QStringLiteral("valorMenor"), e.lowered},
                           {QStringLiteral("valorMaior"), e.raised},
-                          {QStringLiteral("variacaoMenor"), optional(e.loweredChange)},
-                          {QStringLiteral("variacaoMaior"), optional(e.raisedChange)}};
+                          {QStringLiteral("variacaoMenor"), jsonOptional(e.loweredChange)},
+                          {QStringLiteral("variacaoMaior"), jsonOptional(e.raisedChange)}};
             if (!e.error.isEmpty())
                 j[QStringLiteral("erro")] = e.error;
             if (e.loweredLimited)
@@ -179,7 +144,7 @@ QJsonObject analysisJsonObject(const Analysis& a) {
     for (double v : p.productivities)
         productivities.append(v);
     QJsonObject pays{{QStringLiteral("opcao"), optionJson(p.option)},
-                     {QStringLiteral("aumentoEsperado"), optional(p.expected)},
+                     {QStringLiteral("aumentoEsperado"), jsonOptional(p.expected)},
                      {QStringLiteral("produtividades"), productivities}};
     if (!p.error.isEmpty())
         pays[QStringLiteral("erro")] = p.error;
@@ -190,14 +155,14 @@ QJsonObject analysisJsonObject(const Analysis& a) {
         QJsonObject j{{QStringLiteral("nivel"), level.number},
                       {QStringLiteral("valor"), level.value},
                       {QStringLiteral("custoTotal"), level.cost},
-                      {QStringLiteral("acrescimoNecessario"), numbers(level.needed)}};
+                      {QStringLiteral("acrescimoNecessario"), jsonNumbers(level.needed)}};
         if (p.marked()) {
             QJsonArray marks;
             for (bool b : level.pays)
                 marks.append(b);
             j[QStringLiteral("paga")] = marks;
-            j[QStringLiteral("produtividadeMinima")] = optional(level.breakEven);
-            j[QStringLiteral("resultadoLiquido")] = numbers(level.net);
+            j[QStringLiteral("produtividadeMinima")] = jsonOptional(level.breakEven);
+            j[QStringLiteral("resultadoLiquido")] = jsonNumbers(level.net);
         }
         levels.append(j);
     }

@@ -3,6 +3,7 @@
 
 #include "costmodel/numberformat.h"
 #include "results/csv.h"
+#include "results/tablewriters.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,49 +11,12 @@
 
 namespace jaravel {
 
-namespace {
-
-template <class LineWriter> QString tablesText(const Investment& investment, QChar mark, LineWriter line) {
-    QString out;
-    bool first = true;
-    for (const AnalysisTable& t : investmentTables(investment, mark)) {
-        if (!first)
-            out += QLatin1Char('\n');
-        first = false;
-        out += line(QStringList{t.title});
-        if (!t.subtitle.isEmpty())
-            out += line(QStringList{t.subtitle});
-        if (!t.headings.isEmpty())
-            out += line(t.headings);
-        for (const QStringList& row : t.rows)
-            out += line(row);
-        for (const QString& note : t.notes)
-            out += line(QStringList{note});
-    }
-    return out;
-}
-
-QJsonValue optional(const std::optional<double>& value) {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonArray numbers(const std::vector<double>& values) {
-    QJsonArray out;
-    for (double v : values)
-        out.append(v);
-    return out;
-}
-
-} // namespace
-
 QByteArray investmentCsv(const Investment& investment, QChar mark) {
-    return csvFile(tablesText(investment, mark, csvLine));
+    return tablesCsv(investmentTables(investment, mark));
 }
 
 QString investmentText(const Investment& investment, QChar mark) {
-    return tablesText(investment, mark, [](const QStringList& fields) {
-        return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    });
+    return tablesPlainText(investmentTables(investment, mark));
 }
 
 QJsonObject investmentJsonObject(const Investment& v) {
@@ -75,10 +39,10 @@ QJsonObject investmentJsonObject(const Investment& v) {
     root[QStringLiteral("fluxo")] = flow;
     root[QStringLiteral("vpl")] = v.npv;
     root[QStringLiteral("vplAnualizado")] = v.annualizedNpv;
-    root[QStringLiteral("tir")] = optional(v.irr);
-    root[QStringLiteral("paybackSimples")] = optional(v.simplePayback);
-    root[QStringLiteral("paybackDescontado")] = optional(v.discountedPayback);
-    root[QStringLiteral("beneficioCusto")] = optional(v.benefitCost);
+    root[QStringLiteral("tir")] = jsonOptional(v.irr);
+    root[QStringLiteral("paybackSimples")] = jsonOptional(v.simplePayback);
+    root[QStringLiteral("paybackDescontado")] = jsonOptional(v.discountedPayback);
+    root[QStringLiteral("beneficioCusto")] = jsonOptional(v.benefitCost);
     QJsonArray grid;
     for (const auto& row : v.npvByLevel) {
         QJsonArray values;
@@ -97,7 +61,7 @@ QJsonObject investmentJsonObject(const Investment& v) {
                                     {QStringLiteral("prestacao"), y.instalment}});
         root[QStringLiteral("financiamento")] =
             QJsonObject{{QStringLiteral("parcelas"), rows},
-                        {QStringLiteral("fluxoProdutor"), numbers(v.loan->farmerFlow)},
+                        {QStringLiteral("fluxoProdutor"), jsonNumbers(v.loan->farmerFlow)},
                         {QStringLiteral("vplProdutor"), v.loan->farmerNpv}};
     }
     return root;
