@@ -12,6 +12,7 @@
 #include "ui/numberstyle.h"
 #include "ui/outputs/analysischarts.h"
 #include "ui/outputs/evaluationchart.h"
+#include "ui/outputs/tablehtml.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBarCategoryAxis>
@@ -365,17 +366,10 @@ QString analysisHtml(const AnalysisTable& table, bool newPage = false, int first
                                                        : QString(),
                              headingCell(table.headings[c]));
         html += QStringLiteral("</tr></thead>");
-        for (const QStringList& row : table.rows) {
-            html += QStringLiteral("<tr>");
-            for (qsizetype c = 0; c < row.size(); ++c)
-                html += QStringLiteral("<td align='%1'>%2</td>")
-                            .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(row[c]));
-            html += QStringLiteral("</tr>");
-        }
+        html += tableRowsHtml(table.rows);
         html += QStringLiteral("</table>");
     }
-    for (const QString& note : table.notes)
-        html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+    html += tableNotesHtml(table.notes);
     return html;
 }
 
@@ -412,8 +406,7 @@ QString paysOffHtml(const ReportDetails& details, bool newPage) {
     QString html = sectionHeading(table.title, newPage);
     html += QStringLiteral("<p><i>%1</i></p>").arg(escaped(table.subtitle));
     if (!p.error.isEmpty() || p.levels.empty()) {
-        for (const QString& note : table.notes)
-            html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+        html += tableNotesHtml(table.notes);
         return html;
     }
     // The table's sentences of where it pays, one per level, each followed by its net result.
@@ -529,17 +522,10 @@ QString investmentTableHtml(const AnalysisTable& table, int firstPercent, bool n
                         .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"),
                              escaped(table.headings[c]));
         html += QStringLiteral("</tr></thead>");
-        for (const QStringList& row : table.rows) {
-            html += QStringLiteral("<tr>");
-            for (qsizetype c = 0; c < row.size(); ++c)
-                html += QStringLiteral("<td align='%1'>%2</td>")
-                            .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(row[c]));
-            html += QStringLiteral("</tr>");
-        }
+        html += tableRowsHtml(table.rows);
         html += QStringLiteral("</table>");
     }
-    for (const QString& note : table.notes)
-        html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+    html += tableNotesHtml(table.notes);
     return html;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/outputs/memodocument.h"
 
+#include "ui/outputs/tablehtml.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QPageLayout>
@@ -52,16 +54,9 @@ QString tableHtml(const AnalysisTable& table) {
             QStringLiteral("<th align='%1' bgcolor='#e8e8d8'>%2</th>")
                 .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(table.headings[c]));
     html += QStringLiteral("</tr></thead>");
-    for (const QStringList& row : table.rows) {
-        html += QStringLiteral("<tr>");
-        for (qsizetype c = 0; c < row.size(); ++c)
-            html += QStringLiteral("<td align='%1'>%2</td>")
-                        .arg(c == 0 ? QStringLiteral("left") : QStringLiteral("right"), escaped(row[c]));
-        html += QStringLiteral("</tr>");
-    }
+    html += tableRowsHtml(table.rows);
     html += QStringLiteral("</table>");
-    for (const QString& note : table.notes)
-        html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+    html += tableNotesHtml(table.notes);
     return html;
 }
 
@@ -83,8 +78,7 @@ QString documentHtml(const CalculationMemo& memo) {
     for (const auto& [label, value] : memo.heading)
         heading << QStringLiteral("%1: <b>%2</b>").arg(escaped(label), escaped(value));
     html += QStringLiteral("<p>") + heading.join(QStringLiteral("<br/>")) + QStringLiteral("</p>");
-    for (const QString& note : memo.notes)
-        html += QStringLiteral("<p>%1</p>").arg(escaped(note));
+    html += tableNotesHtml(memo.notes);
     html += inputsHtml(memo);
     for (const MemoSection& s : memo.sections) {
         html += QStringLiteral("<h2>%1</h2>").arg(escaped(s.heading));
