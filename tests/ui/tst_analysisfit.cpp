@@ -2,10 +2,10 @@
 // and each view's table fits its width without a sideways scroll bar, the headings broken into lines (or
 // written short, whole in their tooltips); the comparison chart has its ticks at the levels and its cost
 // axis from zero. And the column widths the headings are fitted with, worked by hand.
+#include "costmodel/numberformat.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
-#include "costmodel/numberformat.h"
 #include "tests/fixtures/projectfixture.h"
 #include "ui/outputs/analysiswindow.h"
 #include "ui/outputs/wrappingheader.h"

@@ -4,8 +4,8 @@
 // input the investment cannot take is said and changes nothing else; the inputs are remembered for the next
 // run; the expected increase is the one of "Vale a pena?".
 #include "costmodel/evaluation.h"
-#include "results/investment.h"
 #include "costmodel/numberformat.h"
+#include "results/investment.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/outputs/analysiswindow.h"
 #include "ui/outputs/investmentview.h"

@@ -1,7 +1,7 @@
 #include "ui/outputs/investmentview.h"
 
-#include "project/factors.h"
 #include "costmodel/numberformat.h"
+#include "project/factors.h"
 #include "ui/look/uistyle.h"
 #include "ui/outputs/wrappingheader.h"
 
