@@ -5,6 +5,7 @@
 // evaluates every motor option in memory, stores nothing, and prints each option and their comparison.
 #include "app/avaliar/batchoutput.h"
 #include "app/avaliar/scenariobatch.h"
+#include "app/avaliar/viabilityoptions.h"
 #include "costmodel/evaluation.h"
 #include "costmodel/valuerules.h"
 #include "project/openfailure.h"
@@ -13,6 +14,7 @@
 #include "project/systemerror.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
@@ -49,8 +51,11 @@ constexpr int exitUsage = 2;
 const char* const usageText =
     "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel|ambos [--separador ,|.]\n"
     "                     [--formato texto|csv|json] [--relatorio ARQUIVO.pdf] [--analise] [--nivel L]\n"
-    "                     [--sensibilidade P] [--aumento-esperado X] [--definir COLUNA=VALOR]...\n"
-    "                     [--cenario NOME]\n"
+    "                     [--sensibilidade P] [--aumento-esperado X] [--viabilidade]\n"
+    "                     [--produtividade P] [--anos-ate-pleno K] [--tma T] [--horizonte H]\n"
+    "                     [--financiado PCT --juros-financiamento R --prazo N [--carencia C]\n"
+    "                      [--amortizacao sac|price]]\n"
+    "                     [--definir COLUNA=VALOR]... [--cenario NOME]\n"
     "     jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel|ambos\n"
     "                     --cenarios ARQUIVO.csv [--processos N] [--separador ,|.] [--aumento-esperado X]\n"
     "     jaravel-avaliar --help | --version\n"
@@ -73,11 +78,27 @@ const char* const usageText =
     "                  Composição do custo, O que mais pesa e Vale a pena? (ambos, --nivel,\n"
     "                  --sensibilidade e --aumento-esperado também as acrescentam); as três últimas são\n"
     "                  do motor avaliado (com ambos, da opção mais barata no nível de --nivel)\n"
-    "  --nivel L       o nível de O que mais pesa, de 1 a N (sem ele, o nível 1)\n"
+    "  --nivel L       o nível de O que mais pesa e de Vale o investimento?, de 1 a N (sem ele,\n"
+    "                  o nível 1)\n"
     "  --sensibilidade P  quanto cada valor é movido para mais e para menos em O que mais pesa,\n"
     "                  de 1 a 90 % (sem ela, 20)\n"
     "  --aumento-esperado X  o aumento de produção esperado com a irrigação, em % (maior que 0 e no\n"
     "                  máximo 1000): Vale a pena? marca onde a irrigação se paga\n"
+    "  --viabilidade   acrescenta à saída, depois das análises, Vale o investimento?: o fluxo de caixa\n"
+    "                  ao longo da vida do sistema, VPL, VPL anualizado, TIR, payback simples e\n"
+    "                  descontado, benefício/custo e o VPL de cada nível com as seis produtividades, do\n"
+    "                  motor das análises no nível de --nivel; precisa de --aumento-esperado (as opções\n"
+    "                  abaixo também o acrescentam)\n"
+    "  --produtividade P  a produtividade de sequeiro, em kg/ha (sem ela, a primeira da tabela)\n"
+    "  --anos-ate-pleno K  os anos até o aumento de produção pleno, de 1 a 10 (sem ela, 1)\n"
+    "  --tma T         a taxa mínima de atratividade, em % a.a., maior que -100 (sem ela, os juros do\n"
+    "                  nível)\n"
+    "  --horizonte H   os anos do fluxo de caixa, de 1 a 50 (sem ela, a vida útil do sistema do nível,\n"
+    "                  arredondada para cima)\n"
+    "  --financiado PCT  financia PCT % (de 0 a 100) do investimento do ano 0, com\n"
+    "                  --juros-financiamento R (% a.a., maior que -100), --prazo N (anos, maior que a\n"
+    "                  carência e no máximo o horizonte), --carencia C (anos de só juros; sem ela, 0) e\n"
+    "                  --amortizacao sac ou price (sem ela, sac)\n"
     "  --definir C=V   avalia com o valor V na coluna C (PPAL=2,5, MOTOR=1 para a Tarifa Convencional A,\n"
     "                  ETC=6 para o valor único de um fator), só em memória: nada é gravado no projeto;\n"
     "                  pode ser repetida\n"
@@ -92,8 +113,8 @@ const char* const usageText =
     "                  núcleo do processador)\n"
     "  --help, --ajuda mostra este texto\n"
     "  --version       mostra a versão do programa\n"
-    "Cada opção também se escreve --opção=valor (por exemplo --fator=0). P e X aceitam vírgula ou ponto\n"
-    "decimal (12,5 ou 12.5), como os valores de --definir e de --cenarios.\n"
+    "Cada opção também se escreve --opção=valor (por exemplo --fator=0). Os números que não são de anos\n"
+    "aceitam vírgula ou ponto decimal (12,5 ou 12.5), também os de --definir e de --cenarios.\n"
     "Termina com 0 quando avalia, 1 quando a avaliação é recusada ou falha (a mensagem sai na saída de\n"
     "erros) e 2 quando os argumentos estão errados.\n";
 
@@ -173,7 +194,8 @@ struct Arguments {
     int analysisLevel = 1; // of the sensitivity, and the option it is worked out for under "ambos"
     double movePercent = defaultMovePercent;
     std::optional<double> expectedIncrease;
-    ScenarioArguments scenarios; // --definir, --cenario, --cenarios, --processos
+    ViabilityArguments viability; // "Vale o investimento?"
+    ScenarioArguments scenarios;  // --definir, --cenario, --cenarios, --processos
 };
 
 enum class Request { Evaluate, Help, Version, Usage };
@@ -230,6 +252,7 @@ Parsed parse(const QStringList& args) {
                                             QStringLiteral("X"));
     parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption,
                        reportOption, analysisOption, levelOption, moveOption, expectedOption});
+    addViabilityOptions(parser);
     const ScenarioOptions scenarioOptions;
     parser.addOptions(scenarioOptions.options());
     // parse() rather than process(): process() would print its own English texts and exit with its own
@@ -338,14 +361,20 @@ Parsed parse(const QStringList& args) {
                                   "12,5."));
         a.expectedIncrease = *x;
     }
+    a.viability = readViabilityOptions(parser, a.levels, a.analysisLevel, a.expectedIncrease);
+    if (a.viability.malformed)
+        return {};
+    if (!a.viability.problem.isEmpty())
+        return usageError(a.viability.problem);
     if (std::optional<QString> problem = scenarioOptions.read(parser, a.scenarios))
         return usageError(*problem);
     if (!a.scenarios.portfolioFile.isEmpty() &&
         (!a.reportFile.isEmpty() || parser.isSet(analysisOption) || parser.isSet(levelOption) ||
-         parser.isSet(moveOption) || (parser.isSet(formatOption) && a.format != BatchFormat::Csv)))
+         parser.isSet(moveOption) || a.viability.asked ||
+         (parser.isSet(formatOption) && a.format != BatchFormat::Csv)))
         return usageError(QString::fromUtf8("--cenarios: a saída é um CSV de resultados; não se combina com "
-                                            "--relatorio, --analise, --nivel, --sensibilidade nem --formato "
-                                            "texto ou json."));
+                                            "--relatorio, --analise, --nivel, --sensibilidade, --viabilidade "
+                                            "nem --formato texto ou json."));
     return {Request::Evaluate, a, {}};
 }
 
@@ -458,7 +487,7 @@ void dropEdits(ProjectTables& c) {
     }
 }
 
-int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
+int fail(ProjectFiles& files, ProjectTables& c, const QString& message, int code = exitRefused) {
     writeError(message + QLatin1Char('\n'));
     try {
         dropEdits(c);
@@ -466,7 +495,7 @@ int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
     } catch (const std::exception& e) {
         writeError(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
     }
-    return exitRefused;
+    return code;
 }
 
 // The settings of the analyses asked for on the command line, for `option`.
@@ -478,6 +507,7 @@ AnalysisSettings analysisSettings(const Arguments& a, MotorOption option) {
 struct EveryOption {
     std::vector<OptionEvaluation> options;  // in the order of motorOptions
     std::optional<EvaluationRecord> chosen; // the record of the option the analyses are worked out for
+    MotorOption chosenOption;               // and its option
     Analysis analysis;
     QString refusal; // the whole run is refused, and why
 };
@@ -540,6 +570,7 @@ EveryOption evaluateEveryOption(const ProjectTables& c, const Arguments& a) {
         return out;
     }
     out.chosen = out.options[*cheapest].record;
+    out.chosenOption = motorOptions[*cheapest];
     out.analysis = analyse(in, analysisSettings(a, motorOptions[*cheapest]));
     return out;
 }
@@ -706,6 +737,7 @@ int main(int argc, char* argv[]) {
     // leaves the project as it was.
     std::optional<EvaluationRecord> record;
     std::optional<Analysis> analysis;
+    std::optional<Investment> viable; // "Vale o investimento?", of the option the analyses are for
     EveryOption every;
     ReportDetails reportDetails;
     const FactorChoice choice{a.factor, a.levels};
@@ -718,6 +750,8 @@ int main(int argc, char* argv[]) {
             record = every.chosen;
             analysis = every.analysis;
             reportDetails.analysis = every.analysis;
+            if (a.viability.asked)
+                viable = investment(values, choice, every.chosenOption, a.viability.settings);
         } else {
             // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
             request.tariffChosen =
@@ -733,6 +767,8 @@ int main(int argc, char* argv[]) {
             if (!record->increase.failed) {
                 if (a.analyses)
                     analysis = analyse(values, choice, analysisSettings(a, optionOf(*record)));
+                if (a.viability.asked)
+                    viable = investment(values, choice, optionOf(*record), a.viability.settings);
                 // The report's analyses, with the settings asked for: the same as the output's when they
                 // were asked for too.
                 if (!a.reportFile.isEmpty())
@@ -746,6 +782,11 @@ int main(int argc, char* argv[]) {
     }
     if (record->increase.failed)
         return fail(files, c, record->increase.error);
+    // A setting the project's values refuse (a loan's term past the level's system life) is an argument
+    // refused, as the settings refused before the project was opened.
+    if (viable && viable->problem)
+        return fail(files, c, viabilityProblemText(InvestmentProblem{*viable->problem, viable->error}),
+                    exitUsage);
     ReportBytes report;
     if (!a.reportFile.isEmpty()) {
         report = makeReport(*outputs, a.reportFile, *record, reportDetails);
@@ -753,8 +794,8 @@ int main(int argc, char* argv[]) {
             return fail(files, c, report.error + QStringLiteral("\nO projeto não foi alterado."));
     }
     const QByteArray out = a.everyMotor ? everyMotorOutput(a.format, record->projectFile, every.options,
-                                                           every.analysis, a.separator)
-                                        : singleMotorOutput(a.format, *record, analysis, a.separator);
+                                                           every.analysis, a.separator, viable)
+                                        : singleMotorOutput(a.format, *record, analysis, a.separator, viable);
 
     // Then the results go into the project (one motor; "ambos" stores nothing): the sweep writes what the
     // record holds, and its table file is replaced once, crash-safely.

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PortfolioWithAReport",
                   {"--motor", "eletrico", "--cenarios", "c.csv", "--relatorio", "r.pdf"},
                   "--cenarios: a saída é um CSV de resultados; não se combina com --relatorio, --analise, "
-                  "--nivel, --sensibilidade nem --formato texto ou json."},
+                  "--nivel, --sensibilidade, --viabilidade nem --formato texto ou json."},
         UsageCase{
             "PortfolioWithDefinitions",
             {"--motor", "eletrico", "--cenarios", "c.csv", "--definir", "PPAL=3"},
