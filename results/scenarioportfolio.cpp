@@ -1,6 +1,7 @@
 #include "results/scenarioportfolio.h"
 
 #include "results/csv.h"
+#include "results/investment.h"
 #include "results/numberformat.h"
 #include "results/scenariofile.h"
 
@@ -168,7 +169,7 @@ QString portfolioHeading(Factor k, const PortfolioRequest& request) {
     for (int row = 1; row <= productivityRows; ++row)
         fields << QString::fromUtf8("Acréscimo na produtividade %1 (%)").arg(row);
     if (request.expectedIncrease)
-        fields << QStringLiteral("VPL (R$/ha)");
+        fields << QStringLiteral("VPL na produtividade 1 (R$/ha)");
     fields << QStringLiteral("erro");
     return csvLine(fields);
 }
@@ -212,6 +213,14 @@ QString portfolioLines(ScenarioEvaluator& evaluator, const PortfolioScenario& sc
         }
         const EvaluationRecord& record = *e.evaluation.record;
         const QChar mark = request.mark;
+        // The VPL of every level at the table's first productivity, each level with its own horizon and
+        // rate, as "Vale o investimento?" works it out for that level.
+        std::optional<Investment> invested;
+        if (request.expectedIncrease && e.analysis) {
+            InvestmentSettings settings;
+            settings.expectedIncrease = request.expectedIncrease;
+            invested = investment(*e.analysis, e.option, settings);
+        }
         for (std::size_t i = 0; i < record.levels.size(); ++i) {
             const RecordLevel& level = record.levels[i];
             const IncreaseColumn* column =
@@ -223,9 +232,14 @@ QString portfolioLines(ScenarioEvaluator& evaluator, const PortfolioScenario& sc
                 fields << (column && row < static_cast<int>(column->percentages.size())
                                ? formatPercentage(column->percentages[static_cast<std::size_t>(row)], mark)
                                : QString());
-            if (request.expectedIncrease)
-                fields << QString(); // the VPL, when the investment is worked out
-            fields << (record.increase.failed ? record.increase.error : QString());
+            QString error = record.increase.failed ? record.increase.error : QString();
+            if (request.expectedIncrease) {
+                const bool shown = invested && invested->ok() && i < invested->npvByLevel.size();
+                fields << (shown ? formatMoney(invested->npvByLevel[i][0], mark) : QString());
+                if (invested && !invested->ok() && error.isEmpty())
+                    error = invested->error;
+            }
+            fields << error;
             out += csvLine(fields);
         }
     }

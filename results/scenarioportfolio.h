@@ -51,12 +51,13 @@ Portfolio parsePortfolio(const QByteArray& bytes, const QString& shownName);
 struct PortfolioRequest {
     EvaluationRequest request;              // the motor of --motor, the factor and levels
     bool everyMotor = false;                // --motor ambos: each option of motorOptions
-    std::optional<double> expectedIncrease; // with it, each level's VPL (the investment at that level)
+    std::optional<double> expectedIncrease; // with it, each level's VPL (investment.h)
     QChar mark = QLatin1Char(',');
 };
 
 // The heading line of the results (csvLine): cenario; motor; nivel; the factor with its unit; Custo Total
-// Anual (R$/ha/ano); the six production increases (%); VPL (R$/ha) with an expected increase; erro.
+// Anual (R$/ha/ano); the six production increases (%); with an expected increase the VPL at the first
+// productivity (R$/ha; investment.h, each level with its own horizon and rate); erro.
 QString portfolioHeading(Factor k, const PortfolioRequest& request);
 
 // The result lines of one scenario, evaluated by `evaluator` (csvLine each): one per option and level; an

@@ -2,6 +2,7 @@
 // values stored and calculated the usual way, the refusals, and the project's bytes left as they were.
 #include "results/csv.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "results/numberformat.h"
 #include "results/scenariofile.h"
 #include "tests/fixtures/projectfixture.h"
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The result lines of one scenario as the command writes them, from the record of the same values stored
 // and calculated by "Calcular" in a scratch project.
 QString expectedLines(const QString& folder, const QString& name, const std::vector<ValueChange>& changes,
-                      Motor motor) {
+                      Motor motor, std::optional<double> expectedIncrease = std::nullopt) {
     QTemporaryDir scratchDir(folder + "/scratch-XXXXXX");
     const QString main = scratchDir.filePath("fazenda.jrv");
     writeProject(main, storedWith(evapotranspirationLevels(), changes));
@@ -247,6 +248,17 @@ QString expectedLines(const QString& folder, const QString& name, const std::vec
                            formatMoney(e.record->levels[i].terms.CTOTAL, mark)};
         for (double p : e.record->increase.columns[i].percentages)
             fields << formatPercentage(p, mark);
+        if (expectedIncrease) {
+            // "Vale o investimento?" of that level, at the table's first productivity.
+            InvestmentSettings settings;
+            settings.level = static_cast<int>(i + 1);
+            settings.expectedIncrease = expectedIncrease;
+            const Investment inv = investment(tables, FactorChoice{Factor::Evapotranspiration, 3},
+                                              optionOf(*e.record), settings);
+            EXPECT_TRUE(inv.ok()) << inv.error.toStdString();
+            EXPECT_EQ(inv.productivity, e.record->increase.productivities[0]);
+            fields << formatMoney(inv.npv, mark);
+        }
         fields << QString();
         out += csvLine(fields);
     }
@@ -289,6 +301,20 @@ TEST_F(AvaliarCenarios, PortfolioEqualsEachRowStoredThenCalculatedWithABadRowInT
             "0.\n");
     EXPECT_EQ(got.out.toStdString(), expected.toStdString());
     EXPECT_EQ(projectBytes(project), before);
+}
+
+TEST_F(AvaliarCenarios, PortfolioVplIsTheInvestmentOfEachLevel) {
+    const QString project = write("fazenda.jrv", evapotranspirationLevels());
+    const QString csv = writeFile("carteira.csv", "cenario;PPAL;VUTIL\nA;10;\nB;8;15\n");
+    const CommandRun got = avaliar({project, "--fator", "0", "--niveis", "3", "--motor", "diesel",
+                                    "--separador", ",", "--aumento-esperado", "30", "--cenarios", csv});
+    ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+    QString heading = QString::fromUtf8(portfolioHeading);
+    heading.replace("erro\n", "VPL na produtividade 1 (R$/ha);erro\n");
+    const QString expected = QString::fromUtf8("\xEF\xBB\xBF") + heading +
+                             expectedLines(dir.path(), "A", {{"PPAL", 10}}, Motor::Diesel, 30) +
+                             expectedLines(dir.path(), "B", {{"PPAL", 8}, {"VUTIL", 15}}, Motor::Diesel, 30);
+    EXPECT_EQ(got.out.toStdString(), expected.toStdString());
 }
 
 TEST_F(AvaliarCenarios, PortfolioOrderIsTheFilesWhateverTheThreads) {
