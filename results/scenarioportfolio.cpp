@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace jaravel {
@@ -250,47 +252,84 @@ bool evaluatePortfolio(const ProjectTables& project, const Portfolio& portfolio,
                        const PortfolioRequest& request, int threads,
                        const std::function<bool(const QByteArray&)>& write) {
     const std::size_t count = portfolio.scenarios.size();
-    constexpr std::size_t block = 128;
+    constexpr std::size_t block = 64;
     const std::size_t blocks = (count + block - 1) / block;
     threads = std::clamp<int>(threads, 1, static_cast<int>(std::max<std::size_t>(blocks, 1)));
     // Each thread's own copy of the values, made here, before any thread runs: the project is only read.
     std::vector<std::unique_ptr<ScenarioEvaluator>> evaluators;
     for (int t = 0; t < threads; ++t)
         evaluators.push_back(std::make_unique<ScenarioEvaluator>(project));
-    const std::size_t window = static_cast<std::size_t>(threads) * 8;
+
+    // The threads evaluate blocks of scenarios in the file's order, at most `window` blocks ahead of the
+    // one written last; this thread writes each block as soon as it is done, in order.
+    const std::size_t window = static_cast<std::size_t>(threads) * 4;
     std::vector<QByteArray> done(window);
-    for (std::size_t first = 0; first < blocks; first += window) {
-        const std::size_t n = std::min(window, blocks - first);
-        std::atomic<std::size_t> next{0};
-        std::exception_ptr failure;
-        std::atomic<bool> failed{false};
-        const auto work = [&](ScenarioEvaluator& evaluator) {
-            try {
-                for (std::size_t b; !failed && (b = next++) < n;) {
-                    QString text;
-                    const std::size_t from = (first + b) * block;
-                    for (std::size_t i = from; i < std::min(count, from + block); ++i)
-                        text += portfolioLines(evaluator, portfolio.scenarios[i], request);
-                    done[b] = text.toUtf8();
-                }
-            } catch (...) {
-                if (!failed.exchange(true))
-                    failure = std::current_exception();
+    std::vector<char> ready(window, 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t claimed = 0, written = 0;
+    bool stop = false;
+    std::exception_ptr failure;
+
+    const auto work = [&](ScenarioEvaluator& evaluator) {
+        for (;;) {
+            std::size_t b = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || claimed >= blocks || claimed < written + window; });
+                if (stop || claimed >= blocks)
+                    return;
+                b = claimed++;
             }
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads && static_cast<std::size_t>(t) < n; ++t)
-            pool.emplace_back(work, std::ref(*evaluators[static_cast<std::size_t>(t)]));
-        work(*evaluators[0]);
-        for (std::thread& t : pool)
-            t.join();
-        if (failure)
-            std::rethrow_exception(failure);
-        for (std::size_t b = 0; b < n; ++b)
-            if (!write(std::exchange(done[b], QByteArray())))
-                return false;
+            QByteArray bytes;
+            try {
+                QString text;
+                for (std::size_t i = b * block; i < std::min(count, (b + 1) * block); ++i)
+                    text += portfolioLines(evaluator, portfolio.scenarios[i], request);
+                bytes = text.toUtf8();
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                changed.notify_all();
+                return;
+            }
+            const std::lock_guard lock(mutex);
+            done[b % window] = std::move(bytes);
+            ready[b % window] = 1;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work, std::ref(*evaluators[static_cast<std::size_t>(t)]));
+    bool complete = true;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        QByteArray bytes;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stop || ready[b % window]; });
+            if (stop)
+                break;
+            bytes = std::move(done[b % window]);
+            ready[b % window] = 0;
+            written = b + 1;
+            changed.notify_all();
+        }
+        if (!write(bytes)) {
+            const std::lock_guard lock(mutex);
+            stop = true;
+            complete = false;
+            changed.notify_all();
+            break;
+        }
     }
-    return true;
+    for (std::thread& t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return complete;
 }
 
 } // namespace jaravel

@@ -66,10 +66,11 @@ QString portfolioLines(ScenarioEvaluator& evaluator, const PortfolioScenario& sc
                        const PortfolioRequest& request);
 
 // Every scenario of `portfolio` over the values of `project`, on `threads` threads (each with its own
-// ScenarioEvaluator; at least 1), the lines in the order of the file whatever the threads. The lines are
-// handed to `write` in that order, a block at a time as blocks are done, so that a large portfolio is
-// not held whole in memory; `write` returns false to stop (standard output failed). Returns false when
-// stopped.
+// ScenarioEvaluator; at least 1), the lines in the order of the file whatever the threads. The calling
+// thread hands the lines to `write` in that order, a block of scenarios at a time as soon as it is done,
+// while the threads go on at most a few blocks ahead, so that a large portfolio is never held whole in
+// memory; `write` returns false to stop (standard output failed). Returns false when stopped; an
+// exception of an evaluation is thrown again here once every thread has ended.
 bool evaluatePortfolio(const ProjectTables& project, const Portfolio& portfolio,
                        const PortfolioRequest& request, int threads,
                        const std::function<bool(const QByteArray&)>& write);
