@@ -6,6 +6,7 @@
 #include "results/evaluationrecord.h"
 #include "results/scenarioevaluation.h"
 #include "results/scenariofile.h"
+#include "results/scenarioportfolio.h"
 
 #include <QDir>
 #include <QFile>
@@ -429,6 +430,96 @@ TEST(ScenarioFile, WritesNoScenarioItWouldRefuse) {
     EXPECT_THROW(scenariosJson({Scenario{QStringLiteral("a"), {{"PPAL", std::nan("")}}, {}}}),
                  ScenarioFileError);
     EXPECT_EQ(parseScenarios(scenariosJson(someScenarios()), "x"), someScenarios());
+}
+
+// ---- A portfolio
+
+TEST(PortfolioFile, ReadsNamesValuesAndBlanksAndSaysWhatIsWrongInARow) {
+    const Portfolio p = parsePortfolio("\xEF\xBB\xBF"
+                                       " PPAL ;Cenario;salario\r\n"
+                                       "1.000,5;\"a; \"\"b\"\"\";\r\n"
+                                       "\r\n"
+                                       "   \n"
+                                       "2.5; ;300\n"
+                                       "x;c;1\n"
+                                       "1;\"aberto;2\n"
+                                       "1;2\n"
+                                       ";;\n",
+                                       "p.csv");
+    EXPECT_EQ(p.columns, (std::vector<std::string>{"PPAL", "SALARIO"}));
+    ASSERT_EQ(p.scenarios.size(), 6u);
+    EXPECT_EQ(p.scenarios[0].line, 2);
+    EXPECT_EQ(p.scenarios[0].scenario.name, "a; \"b\"");
+    EXPECT_EQ(p.scenarios[0].scenario.changes, (std::vector<ValueChange>{{"PPAL", 1000.5}}));
+    EXPECT_TRUE(p.scenarios[0].error.isEmpty());
+    EXPECT_EQ(p.scenarios[1].scenario.name, "linha 5");
+    EXPECT_EQ(p.scenarios[1].scenario.changes, (std::vector<ValueChange>{{"PPAL", 2.5}, {"SALARIO", 300}}));
+    EXPECT_EQ(p.scenarios[2].error.toStdString(), "linha 6, coluna PPAL: \"x\" não é um número");
+    EXPECT_TRUE(p.scenarios[2].scenario.changes.empty());
+    EXPECT_EQ(p.scenarios[3].error.toStdString(), "linha 7: aspas sem fechamento");
+    EXPECT_EQ(p.scenarios[4].error.toStdString(), "linha 8: 2 campos, o cabeçalho tem 3");
+    EXPECT_TRUE(p.scenarios[5].error.isEmpty());
+    EXPECT_TRUE(p.scenarios[5].scenario.changes.empty()); // every value the project's
+}
+
+TEST(PortfolioFile, RefusesAFileTooLargeOrWithTooManyScenarios) {
+    EXPECT_THROW(parsePortfolio(QByteArray(maximumPortfolioBytes + 1, '\n'), "p.csv"), ScenarioFileError);
+    QByteArray many = "PPAL\n";
+    many.reserve(2 * (maximumPortfolioScenarios + 2));
+    for (int i = 0; i <= maximumPortfolioScenarios; ++i)
+        many += "1\n";
+    try {
+        parsePortfolio(many, "p.csv");
+        ADD_FAILURE();
+    } catch (const ScenarioFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O arquivo de cenários p.csv não pode ser usado: tem mais de 1.000.000 cenários.");
+    }
+    EXPECT_EQ(parsePortfolio(many.chopped(2), "p.csv").scenarios.size(),
+              static_cast<std::size_t>(maximumPortfolioScenarios));
+}
+
+// The threads give the lines of one thread, in the file's order, a block at a time.
+TEST(PortfolioRun, IsTheSameOnAnyNumberOfThreadsAndStopsWhenTheOutputFails) {
+    OpenProject p(evapotranspirationLevels(0));
+    QByteArray csv = "cenario;PPAL;AREA;MOTOR\n";
+    for (int i = 0; i < 700; ++i)
+        csv += QByteArray::number(i) + ";" + QByteArray::number(1 + i % 9) + ";" +
+               QByteArray::number(i % 40) + ";" + QByteArray::number(i % 2) + "\n";
+    const Portfolio portfolio = parsePortfolio(csv, "p.csv");
+    const PortfolioRequest request{
+        EvaluationRequest{Motor::Electric, FactorChoice{Factor::Evapotranspiration, 3}, true}, false, 20.0,
+        QLatin1Char(',')};
+    const auto run = [&](int threads) {
+        QByteArray out;
+        int writes = 0;
+        EXPECT_TRUE(evaluatePortfolio(p.container, portfolio, request, threads, [&](const QByteArray& b) {
+            out += b;
+            ++writes;
+            return true;
+        }));
+        EXPECT_GT(writes, 1);
+        return out;
+    };
+    const QByteArray one = run(1);
+    EXPECT_EQ(one.count('\n'), 700 * 3 - (700 / 40 + 1) * 2); // an area of 0 is one line with its reason
+    EXPECT_TRUE(one.startsWith("0;Motor elétrico;;;;;;;;;;;Tamanho da área (ha) deve ser maior que 0.\n"
+                               "1;Motor elétrico (Tarifa Convencional A);1;4;"))
+        << one.left(200).toStdString();
+    EXPECT_EQ(run(4), one);
+    EXPECT_EQ(run(16), one);
+
+    // Serially, the lines of portfolioLines.
+    ScenarioEvaluator evaluator(p.container);
+    QString serial;
+    for (const PortfolioScenario& s : portfolio.scenarios)
+        serial += portfolioLines(evaluator, s, request);
+    EXPECT_EQ(serial.toUtf8(), one);
+
+    int calls = 0;
+    EXPECT_FALSE(evaluatePortfolio(p.container, portfolio, request, 3,
+                                   [&](const QByteArray&) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
 }
 
 } // namespace
