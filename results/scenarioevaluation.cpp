@@ -3,6 +3,7 @@
 #include "costmodel/inputs.h"
 #include "project/errors.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace jaravel {
@@ -175,11 +176,15 @@ std::optional<ValueFault> storeScenarioValues(ProjectTables& project, const std:
         return fault;
     applyChanges(project, changes);
     // Each table changed is stored once, and stays in edit as the windows keep it.
-    for (int number = 1; number <= 10; ++number) {
-        Table& t = project.table(number);
-        if (t.isOpen() && t.isEditing() && t.isModified())
-            t.storeAndEdit();
+    std::vector<Table*> changed;
+    for (const ValueChange& c : changes) {
+        const std::optional<Factor> k = factorOfColumn(c.column);
+        Table* t = k ? &project.factorTable(*k) : &project.mainTable();
+        if (std::find(changed.begin(), changed.end(), t) == changed.end())
+            changed.push_back(t);
     }
+    for (Table* t : changed)
+        t->storeAndEdit();
     return std::nullopt;
 }
 
