@@ -95,6 +95,14 @@ std::optional<ValueFault> firstRefusedChange(const ProjectTables& project,
     return std::nullopt;
 }
 
+QString scenarioValueName(std::string_view column, Tariff tariff) {
+    if (column == MOTOR)
+        return QStringLiteral("Tarifa");
+    if (const ValueRule* rule = ruleOf(column, tariff))
+        return valueName(rule->scope, rule->column);
+    return uiText(column);
+}
+
 ScenarioEvaluator::ScenarioEvaluator(const ProjectTables& project) {
     copy_.openCopyOf(project);
 }

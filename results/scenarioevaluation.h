@@ -50,6 +50,11 @@ struct ScenarioEvaluation {
 std::optional<ValueFault> firstRefusedChange(const ProjectTables& project,
                                              const std::vector<ValueChange>& changes, Motor motor);
 
+// What a change is called where the changes are listed ("what differs"): the caption and unit of its box
+// as the messages name it ("Preço do palmito de primeira (R$/kg)"), under `tariff` for a value with a box
+// under each tariff; "Tarifa" for MOTOR; the column itself for one a scenario cannot change.
+QString scenarioValueName(std::string_view column, Tariff tariff = Tariff::NotChosen);
+
 class ScenarioEvaluator {
 public:
     // Copies the values of the open tables of `project` (as they are shown: values typed and not yet

@@ -273,6 +273,15 @@ TEST(ScenarioColumns, AreTheInputsOfTheEvaluationAndTheTariff) {
     EXPECT_FALSE(isScenarioColumn("FATOR"));
 }
 
+TEST(ScenarioValueName, IsTheBoxsCaptionWithItsUnit) {
+    EXPECT_EQ(scenarioValueName("PPAL"), QString::fromUtf8("Preço do palmito de primeira (R$/kg)"));
+    EXPECT_EQ(scenarioValueName("AREA"), valueName(RuleScope::Factor, "AREA"));
+    EXPECT_EQ(scenarioValueName("TDEMANDAA", Tariff::ConventionalA),
+              valueName(RuleScope::ConventionalTariff, "TDEMANDAA"));
+    EXPECT_EQ(scenarioValueName("MOTOR"), "Tarifa");
+    EXPECT_EQ(scenarioValueName("XYZ"), "XYZ");
+}
+
 // "Gravar no projeto": the values stored as the boxes store them, each table once.
 TEST(StoreScenarioValues, StoresTheChangedTablesAndRefusesBeforeWriting) {
     OpenProject p(evapotranspirationLevels(0));
