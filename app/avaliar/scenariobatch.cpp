@@ -7,6 +7,7 @@
 #include "results/scenariofile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -164,6 +165,26 @@ std::optional<QString> runPortfolio(const ProjectTables& project, const Scenario
         portfolio = parsePortfolio(paradox::readFileImage(arguments.portfolioFile), shown);
     } catch (const ScenarioFileError& e) {
         return QString::fromUtf8(e.what());
+    } catch (const paradox::FileReadError& e) {
+        // Said in the words of a CSV file: the reader's own text speaks of tables.
+        QString why;
+        switch (e.kind()) {
+        case paradox::FileReadError::Kind::Missing:
+            why = QString::fromUtf8("não existe");
+            break;
+        case paradox::FileReadError::Kind::NotReadable:
+            why = QString::fromUtf8("sem permissão de leitura");
+            break;
+        case paradox::FileReadError::Kind::NotRegular:
+            why = QString::fromUtf8("não é um arquivo comum");
+            break;
+        case paradox::FileReadError::Kind::Other:
+            why = QFileInfo(arguments.portfolioFile).size() > maximumPortfolioBytes
+                      ? QString::fromUtf8("tem mais de %1 MiB").arg(maximumPortfolioBytes / (1024 * 1024))
+                      : QString::fromUtf8(e.what());
+            break;
+        }
+        return QString::fromUtf8("O arquivo de cenários %1 não pode ser lido: %2.").arg(shown, why);
     } catch (const DatabaseError& e) {
         return QString::fromUtf8("O arquivo de cenários %1 não pode ser lido: %2")
             .arg(shown, QString::fromUtf8(e.what()));

@@ -386,12 +386,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AvaliarCenarios, APortfolioThatCannotBeReadIsNamed) {
     const QString project = write("fazenda.jrv", evapotranspirationLevels());
-    const CommandRun got = avaliar({project, "--fator", "0", "--niveis", "3", "--motor", "eletrico",
-                                    "--cenarios", dir.filePath("nada.csv")});
-    EXPECT_EQ(got.exitCode, 1);
-    EXPECT_TRUE(got.err.startsWith(
-        QString::fromUtf8("O arquivo de cenários %1 não pode ser lido: ").arg(dir.filePath("nada.csv"))))
-        << got.err.toStdString();
+    {
+        QFile huge(dir.filePath("grande.csv"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(65 * 1024 * 1024));
+    }
+    const struct {
+        QString file;
+        const char* why;
+    } cases[] = {{dir.filePath("nada.csv"), "não existe"},
+                 {dir.path(), "não é um arquivo comum"},
+                 {dir.filePath("grande.csv"), "tem mais de 64 MiB"}};
+    for (const auto& c : cases) {
+        const CommandRun got =
+            avaliar({project, "--fator", "0", "--niveis", "3", "--motor", "eletrico", "--cenarios", c.file});
+        EXPECT_EQ(got.exitCode, 1);
+        EXPECT_TRUE(got.out.isEmpty());
+        EXPECT_EQ(got.err.toStdString(),
+                  QString::fromUtf8("O arquivo de cenários %1 não pode ser lido: %2.\n")
+                      .arg(c.file, c.why)
+                      .toStdString());
+    }
 }
 
 // ---- --cenario
