@@ -6,6 +6,7 @@
 #include "project/openfailure.h"
 #include "project/projecttables.h"
 #include "project/scenario.h"
+#include "project/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,9 +317,8 @@ void ProjectFiles::removeScenarioFile() {
     const QByteArray native = QFile::encodeName(scenarios);
     if (!isRegularFile(native))
         return;
-    QFile file(scenarios);
-    if (!file.remove())
-        throw StorageError(storeFailureMessage(scenarios, file.errorString()).toStdString());
+    if (::unlink(native.constData()) != 0 && errno != ENOENT)
+        throw StorageError(storeFailureMessage(scenarios, systemErrorText(errno)).toStdString());
 }
 
 void ProjectFiles::createTables() {
