@@ -151,6 +151,12 @@ public:
 
 private:
     int fieldIndex(std::string_view column) const;
+    // The declared column's place in columns_; throws DatabaseError for a column the table does not have.
+    std::size_t declaredIndex(std::string_view column) const;
+    // The value of declared column `declared` in `record`.
+    std::optional<double> readValue(const QByteArray& record, std::size_t declared) const;
+    // Works out columnOffset_ and recordSize_ from data_'s fields and columnField_.
+    void locateColumns();
     const QByteArray* currentRecord() const;
     void store();
     // Writes the rows, or only marks them for the end of a batch.
@@ -173,9 +179,11 @@ private:
     QByteArray image_; // the file as this table last read or wrote it
     bool batch_ = false;
     bool batchStored_ = false;
-    bool memoryCopy_ = false;      // openCopyOf: the rows live in memory only
-    std::vector<int> columnField_; // declared column -> field index in data_
-    QByteArray buffer_;            // the record being edited or inserted
+    bool memoryCopy_ = false;       // openCopyOf: the rows live in memory only
+    std::vector<int> columnField_;  // declared column -> field index in data_
+    std::vector<int> columnOffset_; // declared column -> its bytes' offset in a record
+    int recordSize_ = 0;            // the bytes of a record of data_
+    QByteArray buffer_;             // the record being edited or inserted
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
 };

@@ -284,6 +284,8 @@ bool evaluatePortfolio(const ProjectTables& project, const Portfolio& portfolio,
             QByteArray bytes;
             try {
                 QString text;
+                text.reserve(static_cast<qsizetype>(block) * maxLevels *
+                             160); // a line is about 120 characters
                 for (std::size_t i = b * block; i < std::min(count, (b + 1) * block); ++i)
                     text += portfolioLines(evaluator, portfolio.scenarios[i], request);
                 bytes = text.toUtf8();
