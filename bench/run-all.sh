@@ -26,7 +26,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJARAVEL
 benches=$(cd "$here" && for f in bench_*.cpp; do echo "${f%.cpp}"; done)
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$jobs" --target jaravel floor_window floor_window_libs startup_driver startup_parts \
-    jaravel-avaliar floor_batch batch_driver jaravel-worked-example $benches >"$out/build.log"
+    jaravel-avaliar floor_batch batch_driver jaravel-worked-example bench_portfolio_driver $benches >"$out/build.log"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
@@ -101,6 +101,12 @@ cp -r "$projects/run" "$projects/slot1"
 rm -rf "$projects"
 cat "$out/batch.txt"
 
+# A portfolio of 100.000 scenarios of 8 levels through --cenarios, against the bare evaluation loop.
+echo "== portfolio: jaravel-avaliar --cenarios against the bare evaluation loop"
+"$build/bench/scenarios/bench_portfolio_driver" --scenarios 100000 --runs 3 \
+    --avaliar "$build/app/jaravel-avaliar" >"$out/portfolio.txt" 2>&1 || echo "portfolio comparison failed"
+cat "$out/portfolio.txt"
+
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The summary: the start-up ratios, quiet and loaded, and "Calcular" beside the flush floor of the same run.
@@ -110,6 +116,7 @@ for run in quiet loaded; do
     grep '^ratio' "$out/startup-$run.txt" | sed "s/^/   $run: /"
 done
 grep -E 'ratio|throughput' "$out/batch.txt" 2>/dev/null | sed 's/^ */   batch: /'
+grep -E '^(1|2) |speed-up' "$out/portfolio.txt" 2>/dev/null | sed 's/^/   portfolio: /'
 counter() { grep "^$1" "$out/$2.txt" 2>/dev/null | tr ' ' '\n' | grep "^$3=" | cut -d= -f2 | head -n1; }
 mem=$(counter 'BM_CalcularToResults/memdisk:1' bench_calcular to_painted_ms)
 disk=$(counter 'BM_CalcularToResults/memdisk:0' bench_calcular to_painted_ms)

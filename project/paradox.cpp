@@ -300,9 +300,11 @@ QByteArray blankRecord(const std::vector<Field>& fields) {
 
 std::optional<double> readNumber(const std::vector<Field>& fields, const QByteArray& record, int index) {
     const int offset = numericFieldAt(fields, record, index);
-    const Field& f = fields[static_cast<std::size_t>(index)];
+    return readNumberAt(fields[static_cast<std::size_t>(index)], record.constData() + offset);
+}
+
+std::optional<double> readNumberAt(const Field& f, const char* p) {
     const int width = numericWidth(f.type);
-    const char* p = record.constData() + offset;
     std::uint64_t raw = readBigEndian(p, width);
     if (raw == 0)
         return std::nullopt;

@@ -97,6 +97,9 @@ QByteArray blankRecord(const std::vector<Field>& fields);
 // is not numeric, the index or the record size does not fit the field list, or the stored value is not a
 // finite number.
 std::optional<double> readNumber(const std::vector<Field>& fields, const QByteArray& record, int index);
+// The same for a numeric field whose bytes begin at `bytes` (a caller that knows the field's offset in a
+// record of the right size, and that it is numeric): readNumber without its look-ups.
+std::optional<double> readNumberAt(const Field& field, const char* bytes);
 // Writes a numeric field; nullopt writes blank. Short/LongInt/AutoInc take whole numbers in their range
 // (the most negative value is the blank marker and is refused); Number/Money take any finite double.
 // Throws DatabaseError for a value the field cannot hold (NaN, infinity, fraction or range).

@@ -130,6 +130,7 @@ void Table::open() {
     data_ = std::move(loaded);
     image_ = std::move(image);
     columnField_ = std::move(map);
+    locateColumns();
     open_ = true;
     mode_ = Mode::Browse;
     modified_ = false;
@@ -140,10 +141,42 @@ void Table::open() {
     notify(Change::Record);
 }
 
+void Table::openCopyOf(const Table& source) {
+    source.checkOpen();
+    if (open_)
+        throw DatabaseError("A tabela " + objectName_ + " já está aberta.");
+    data_ = source.data_;
+    switch (source.mode_) {
+    case Mode::Edit:
+        data_.records[static_cast<std::size_t>(source.current_)] = source.buffer_;
+        break;
+    case Mode::Insert:
+        // An insert always takes the place after the last row (append, or edit of an empty table).
+        data_.records.push_back(source.buffer_);
+        break;
+    case Mode::Browse:
+        break;
+    }
+    fileName_ = source.fileName_;
+    image_.clear();
+    columnField_ = source.columnField_;
+    columnOffset_ = source.columnOffset_;
+    recordSize_ = source.recordSize_;
+    memoryCopy_ = true;
+    open_ = true;
+    mode_ = Mode::Browse;
+    modified_ = false;
+    buffer_.clear();
+    current_ = data_.records.empty() ? -1 : std::clamp(source.current_, 0, recordCount() - 1);
+    eof_ = data_.records.empty();
+    batch_ = batchStored_ = false;
+}
+
 void Table::close() {
     if (!open_)
         return;
     open_ = false;
+    memoryCopy_ = false;
     mode_ = Mode::Browse;
     modified_ = false;
     buffer_.clear();
@@ -151,6 +184,8 @@ void Table::close() {
     image_.clear();
     batch_ = batchStored_ = false;
     columnField_.clear();
+    columnOffset_.clear();
+    recordSize_ = 0;
     current_ = -1;
     eof_ = false;
     notify(Change::State);
@@ -203,6 +238,8 @@ void Table::append() {
 }
 
 void Table::store() {
+    if (memoryCopy_)
+        return;
     // Another program may have replaced or rewritten the file under the open table: writing over it would
     // destroy that without a word. A file that was deleted is simply written again. Looked at here, before
     // anything is written, and again by the store as it puts the new file in place, for a change made while
@@ -374,11 +411,33 @@ int Table::currentIndex() const {
     return open_ ? current_ : -1;
 }
 
-int Table::fieldIndex(std::string_view column) const {
+std::size_t Table::declaredIndex(std::string_view column) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].name == column)
-            return columnField_.at(i);
+            return i;
     throw DatabaseError("A tabela " + objectName_ + " não tem a coluna " + std::string(column) + ".");
+}
+
+int Table::fieldIndex(std::string_view column) const {
+    return columnField_.at(declaredIndex(column));
+}
+
+void Table::locateColumns() {
+    recordSize_ = paradox::recordSize(data_.fields);
+    columnOffset_.clear();
+    for (int field : columnField_)
+        columnOffset_.push_back(paradox::fieldOffset(data_.fields, field));
+}
+
+std::optional<double> Table::readValue(const QByteArray& record, std::size_t declared) const {
+    const int field = columnField_.at(declared);
+    // Every record of an open table has the size of its fields and every declared column is numeric (open()
+    // refuses a file where it is not): the value is read at its known offset. A record of any other size is
+    // left to readNumber, which says what is wrong.
+    if (record.size() != recordSize_)
+        return paradox::readNumber(data_.fields, record, field);
+    return paradox::readNumberAt(data_.fields[static_cast<std::size_t>(field)],
+                                 record.constData() + columnOffset_[declared]);
 }
 
 const QByteArray* Table::currentRecord() const {
@@ -391,11 +450,11 @@ const QByteArray* Table::currentRecord() const {
 
 std::optional<double> Table::value(std::string_view column) const {
     checkOpen();
-    const int field = fieldIndex(column);
+    const std::size_t declared = declaredIndex(column);
     const QByteArray* record = currentRecord();
     if (!record)
         return std::nullopt;
-    return paradox::readNumber(data_.fields, *record, field);
+    return readValue(*record, declared);
 }
 
 int Table::asInteger(std::string_view column) const {
@@ -419,10 +478,10 @@ void Table::setValue(std::string_view column, std::optional<double> v) {
 
 std::optional<double> Table::rowValue(int index, std::string_view column) const {
     checkOpen();
-    const int field = fieldIndex(column);
+    const std::size_t declared = declaredIndex(column);
     if (index < 0 || index >= recordCount())
         return std::nullopt;
-    return paradox::readNumber(data_.fields, data_.records[static_cast<std::size_t>(index)], field);
+    return readValue(data_.records[static_cast<std::size_t>(index)], declared);
 }
 
 int Table::shownRowCount() const {

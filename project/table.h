@@ -76,6 +76,15 @@ public:
     void open();
     // Ends the use of the table; a record being edited or inserted and not stored is dropped.
     void close();
+    // Makes this closed table a copy, held in memory, of the open table `source`: its rows as `source` shows
+    // them (a record being edited or inserted stands in its place), the same current row and file name,
+    // browsing. A copy never touches a file: what it stores stays in its rows in memory. Nothing of the
+    // copy is shared with `source` that a change could reach, so a copy may be read and changed on another
+    // thread while `source` is only read. Close() ends it. Throws DatabaseError when `source` is closed or
+    // this table is open.
+    void openCopyOf(const Table& source);
+    // True while the table is such a copy.
+    bool isMemoryCopy() const { return open_ && memoryCopy_; }
     // Removes every row of the closed table's file. Throws DatabaseError when open or unreadable.
     void emptyTable();
 
@@ -142,6 +151,12 @@ public:
 
 private:
     int fieldIndex(std::string_view column) const;
+    // The declared column's place in columns_; throws DatabaseError for a column the table does not have.
+    std::size_t declaredIndex(std::string_view column) const;
+    // The value of declared column `declared` in `record`.
+    std::optional<double> readValue(const QByteArray& record, std::size_t declared) const;
+    // Works out columnOffset_ and recordSize_ from data_'s fields and columnField_.
+    void locateColumns();
     const QByteArray* currentRecord() const;
     void store();
     // Writes the rows, or only marks them for the end of a batch.
@@ -164,8 +179,11 @@ private:
     QByteArray image_; // the file as this table last read or wrote it
     bool batch_ = false;
     bool batchStored_ = false;
-    std::vector<int> columnField_; // declared column -> field index in data_
-    QByteArray buffer_;            // the record being edited or inserted
+    bool memoryCopy_ = false;       // openCopyOf: the rows live in memory only
+    std::vector<int> columnField_;  // declared column -> field index in data_
+    std::vector<int> columnOffset_; // declared column -> its bytes' offset in a record
+    int recordSize_ = 0;            // the bytes of a record of data_
+    QByteArray buffer_;             // the record being edited or inserted
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
 };
