@@ -4,6 +4,7 @@
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
+#include "results/evaluationheading.h"
 #include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/boundcontrols.h"
@@ -47,6 +48,8 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     setUpFixedWindow(this, QStringLiteral("resultsWindow"), QStringLiteral("Resultados"), closableWindow, 632,
                      481);
 
+    headingLabel_ = makeLabel(this, QStringLiteral("headingLabel"), QString(), sansFont(8, true));
+    headingLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     increaseLabel_ = makeLabel(this, QStringLiteral("increaseLabel"),
                                QStringLiteral("Acréscimo de Produção necessário para pagar o custo total da "
                                               "irrigação para cada fator da variável"),
@@ -98,9 +101,11 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     reportButton_->setToolTip(QStringLiteral("Salva o relatório da avaliação em PDF"));
     exportButton_->setToolTip(QStringLiteral("Salva as duas tabelas em CSV, para planilhas"));
 
+    // The heading line stands over the tables in the room the grid kept under its seven rows.
     place({
-        {increaseLabel_, {3, 8, 569, 13}},
-        {increaseGrid_, {3, 24, 625, 193}},
+        {headingLabel_, {3, 6, 625, 14}},
+        {increaseLabel_, {3, 24, 569, 13}},
+        {increaseGrid_, {3, 40, 625, 177}},
         {levelCostLabel_, {3, 232, 212, 13}},
         {levelCostGrid_, {3, 248, 273, 193}},
         {buttonFrame_, {392, 232, 193, 241}},
@@ -176,6 +181,7 @@ void ResultsWindow::showEvaluation(const EvaluationRecord& record) {
 // Both grids from the record; no number is worked out here.
 void ResultsWindow::fill() {
     const EvaluationRecord& r = *record_;
+    headingLabel_->setText(evaluationHeading(r, numbers_.mark));
     const std::optional<Factor> factor = r.factor;
     const int n = std::clamp(r.levelCount, 1, maxLevels);
 

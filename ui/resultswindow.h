@@ -78,6 +78,7 @@ private:
     WindowOutputs outputs_;
     const NumberStyle numbers_;
     std::optional<EvaluationRecord> record_;
+    QLabel* headingLabel_; // what the evaluation shown is: its motor, tariff and palm-heart price
     QLabel* increaseLabel_;
     QTableWidget* increaseGrid_; // row 0 and column 0 are the fixed header cells
     QLabel* levelCostLabel_;

@@ -57,6 +57,7 @@ private slots:
 
     void windowLayout();
     void evaluationFillsGridsAndChart();
+    void headingSaysWhatIsShown();
     void recordIsKeptAcrossActivations();
     void levelRecordsAgainstLevelCount_data();
     void levelRecordsAgainstLevelCount();
@@ -227,7 +228,14 @@ void TestResultsWindow::windowLayout() {
     QVERIFY(panel.contains(reportButton->geometry()) && panel.contains(exportButton->geometry()));
     QVERIFY(reportButton->geometry().top() > chartButton->geometry().bottom());
     QVERIFY(!reportButton->geometry().intersects(exportButton->geometry()));
-    QCOMPARE(increaseGrid()->geometry(), QRect(3, 24, 625, 193));
+    // The heading line over the tables, the grid under it still showing its seven rows whole.
+    auto* heading = find<QLabel>("headingLabel");
+    QVERIFY(heading);
+    QVERIFY(heading->geometry().bottom() < increaseLabel->geometry().top());
+    QVERIFY(increaseLabel->geometry().bottom() < increaseGrid()->geometry().top());
+    QCOMPARE(increaseGrid()->geometry(), QRect(3, 40, 625, 177));
+    activate(r);
+    QVERIFY(increaseGrid()->viewport()->height() >= 7 * increaseGrid()->rowHeight(0));
     QCOMPARE(levelCostGrid()->geometry(), QRect(3, 248, 273, 193));
     QCOMPARE(increaseLabel->text(),
              QStringLiteral("Acréscimo de Produção necessário para pagar o custo total da "
@@ -253,6 +261,23 @@ void TestResultsWindow::windowLayout() {
     QCOMPARE(nextTabStop(chartButton), static_cast<QWidget*>(printButton()));
     QCOMPARE(nextTabStop(printButton()), static_cast<QWidget*>(reportButton));
     QCOMPARE(nextTabStop(reportButton), static_cast<QWidget*>(exportButton));
+}
+
+// The line over the tables names the motor, the tariff and the palm-heart price of the evaluation shown,
+// and follows the next evaluation.
+void TestResultsWindow::headingSaysWhatIsShown() {
+    auto* heading = find<QLabel>("headingLabel");
+    QVERIFY(heading);
+    QVERIFY(heading->text().isEmpty());
+    calculateWithDiesel(threeEvapotranspirationLevels);
+    QCOMPARE(heading->text(), QStringLiteral("Motor Diesel · Preço do palmito de primeira: 2,00 R$/kg"));
+    QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
+    project().setMainValue("PPAL", 12.5);
+    calculateWithElectric(threeEvapotranspirationLevels);
+    QCOMPARE(heading->text(),
+             QStringLiteral("Motor elétrico · Tarifa Verde · Preço do palmito de primeira: 12,50 R$/kg"));
+    // The whole line is seen: the label is as wide as its text needs.
+    QVERIFY(heading->fontMetrics().horizontalAdvance(heading->text()) <= heading->width());
 }
 
 // "Calcular" hands the record over: the grids and the chart show it.
