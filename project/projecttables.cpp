@@ -99,6 +99,12 @@ ProjectTables::ProjectTables(StoreSync& sync) : sync_(sync) {
 
 ProjectTables::~ProjectTables() = default;
 
+void ProjectTables::openCopyOf(const ProjectTables& source) {
+    for (int number = 1; number <= 10; ++number)
+        if (source.table(number).isOpen())
+            table(number).openCopyOf(source.table(number));
+}
+
 Table& ProjectTables::table(int number) {
     return *tables_.at(static_cast<std::size_t>(number - 1));
 }

@@ -61,6 +61,11 @@ public:
 
     StoreSync& storeSync() const { return sync_; }
 
+    // Makes each closed table of this set an in-memory copy of the open table of the same number of
+    // `source` (Table::openCopyOf); a table closed in `source` stays closed here. What the copies store
+    // never reaches a file: an evaluation of changed values works on them.
+    void openCopyOf(const ProjectTables& source);
+
 private:
     StoreSync& sync_;
     std::array<std::unique_ptr<Table>, 10> tables_;

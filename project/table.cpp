@@ -140,10 +140,40 @@ void Table::open() {
     notify(Change::Record);
 }
 
+void Table::openCopyOf(const Table& source) {
+    source.checkOpen();
+    if (open_)
+        throw DatabaseError("A tabela " + objectName_ + " já está aberta.");
+    data_ = source.data_;
+    switch (source.mode_) {
+    case Mode::Edit:
+        data_.records[static_cast<std::size_t>(source.current_)] = source.buffer_;
+        break;
+    case Mode::Insert:
+        // An insert always takes the place after the last row (append, or edit of an empty table).
+        data_.records.push_back(source.buffer_);
+        break;
+    case Mode::Browse:
+        break;
+    }
+    fileName_ = source.fileName_;
+    image_.clear();
+    columnField_ = source.columnField_;
+    memoryCopy_ = true;
+    open_ = true;
+    mode_ = Mode::Browse;
+    modified_ = false;
+    buffer_.clear();
+    current_ = data_.records.empty() ? -1 : std::clamp(source.current_, 0, recordCount() - 1);
+    eof_ = data_.records.empty();
+    batch_ = batchStored_ = false;
+}
+
 void Table::close() {
     if (!open_)
         return;
     open_ = false;
+    memoryCopy_ = false;
     mode_ = Mode::Browse;
     modified_ = false;
     buffer_.clear();
@@ -203,6 +233,8 @@ void Table::append() {
 }
 
 void Table::store() {
+    if (memoryCopy_)
+        return;
     // Another program may have replaced or rewritten the file under the open table: writing over it would
     // destroy that without a word. A file that was deleted is simply written again. Looked at here, before
     // anything is written, and again by the store as it puts the new file in place, for a change made while

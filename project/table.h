@@ -76,6 +76,15 @@ public:
     void open();
     // Ends the use of the table; a record being edited or inserted and not stored is dropped.
     void close();
+    // Makes this closed table a copy, held in memory, of the open table `source`: its rows as `source` shows
+    // them (a record being edited or inserted stands in its place), the same current row and file name,
+    // browsing. A copy never touches a file: what it stores stays in its rows in memory. Nothing of the
+    // copy is shared with `source` that a change could reach, so a copy may be read and changed on another
+    // thread while `source` is only read. Close() ends it. Throws DatabaseError when `source` is closed or
+    // this table is open.
+    void openCopyOf(const Table& source);
+    // True while the table is such a copy.
+    bool isMemoryCopy() const { return open_ && memoryCopy_; }
     // Removes every row of the closed table's file. Throws DatabaseError when open or unreadable.
     void emptyTable();
 
@@ -164,6 +173,7 @@ private:
     QByteArray image_; // the file as this table last read or wrote it
     bool batch_ = false;
     bool batchStored_ = false;
+    bool memoryCopy_ = false;      // openCopyOf: the rows live in memory only
     std::vector<int> columnField_; // declared column -> field index in data_
     QByteArray buffer_;            // the record being edited or inserted
     std::vector<std::pair<int, Listener>> listeners_;
