@@ -98,6 +98,10 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     analysisButton_ = makeButton(this, QStringLiteral("analysisButton"), QStringLiteral("&Análise…"));
     analysisButton_->setToolTip(QStringLiteral(
         "Qual motor compensa, de onde vem o custo, o que mais pesa e se a irrigação vale a pena"));
+    // "Simular…" stands beside the level grid it works again.
+    simulateButton_ = makeButton(this, QStringLiteral("simulateButton"), QStringLiteral("&Simular…"));
+    simulateButton_->setToolTip(
+        QStringLiteral("Muda valores e vê o resultado na hora, sem gravar; guarda e compara cenários"));
     reportButton_->setToolTip(QStringLiteral("Salva o relatório da avaliação em PDF"));
     exportButton_->setToolTip(QStringLiteral("Salva as duas tabelas em CSV, para planilhas"));
 
@@ -115,6 +119,7 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
         {chartButton_, {424, 392, 129, 25}},
         {reportButton_, {400, 436, 86, 25}},
         {exportButton_, {491, 436, 86, 25}},
+        {simulateButton_, {284, 248, 100, 25}},
     });
     setTabOrder(levelCostGrid_, increaseGrid_);
     setTabOrder(increaseGrid_, closeButton_);
@@ -123,6 +128,7 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     setTabOrder(chartButton_, printButton_);
     setTabOrder(printButton_, reportButton_);
     setTabOrder(reportButton_, exportButton_);
+    setTabOrder(exportButton_, simulateButton_);
 
     connect(chartButton_, &QPushButton::clicked, this, &ResultsWindow::chartRequested);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -135,6 +141,10 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     connect(analysisButton_, &QPushButton::clicked, this, [this] {
         if (evaluationRecord())
             emit analysisRequested();
+    });
+    connect(simulateButton_, &QPushButton::clicked, this, [this] {
+        if (evaluationRecord())
+            emit simulationRequested();
     });
     connect(reportButton_, &QPushButton::clicked, this, &ResultsWindow::saveReport);
     connect(exportButton_, &QPushButton::clicked, this, &ResultsWindow::exportCsv);
@@ -230,7 +240,7 @@ void ResultsWindow::print() {
     if (ResultOutputs* outputs = outputs_.get(dialogs_))
         outputs->printWindow(this,
                              {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_,
-                              exportButton_, analysisButton_},
+                              exportButton_, analysisButton_, simulateButton_},
                              project_, dialogs_, outputs_.printersOf(*outputs));
 }
 

@@ -47,6 +47,8 @@ signals:
     void chartRequested();
     // "Análise…", with an evaluation shown: the analyses of the record shown.
     void analysisRequested();
+    // "Simular…", with an evaluation shown: the what-if of the record shown.
+    void simulationRequested();
     // The window was closed: the main window comes back.
     void closed();
 
@@ -90,6 +92,7 @@ private:
     QPushButton* reportButton_;
     QPushButton* exportButton_;
     QPushButton* analysisButton_;
+    QPushButton* simulateButton_;
     bool placed_ = false;
     // The error of the record's production-increase table, to be said at the next activation.
     QString errorDue_;
