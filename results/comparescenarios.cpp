@@ -113,9 +113,9 @@ ScenarioComparison compareScenarios(const ProjectTables& project, const Evaluati
 AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
     AnalysisTable t;
     t.title = QStringLiteral("Comparação de cenários");
-    t.subtitle =
-        QString::fromUtf8("%1 por nível; acréscimo de produção a %2")
-            .arg(uiText(termCaption(column::CTOTAL).text), formatProductivityGrouped(c.productivity, mark));
+    t.subtitle = QString::fromUtf8("%1 por nível; acréscimo de produção a %2")
+                     .arg(uiText(termCaption(column::CTOTAL).text),
+                          formatProductivityGrouped(c.productivity, mark) + QStringLiteral(" kg/ha"));
     t.headings << QString();
     for (const ComparedScenario& s : c.scenarios)
         t.headings << s.name;
@@ -137,7 +137,9 @@ AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
                 continue;
             }
             QString text = formatMoney(sc.totals[i], mark);
-            if (c.cheapest[i] == static_cast<int>(s))
+            // Every scenario as cheap as the cheapest is marked.
+            const int best = c.cheapest[i];
+            if (best >= 0 && sc.totals[i] == c.scenarios[static_cast<std::size_t>(best)].totals[i])
                 text += QStringLiteral(" (mais barato)");
             row << text;
         }
@@ -152,7 +154,8 @@ AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
             }
             QString text = formatPercentage(sc.increases[i], mark);
             if (sc.productivity != c.productivity)
-                text += QString::fromUtf8(" (a %1)").arg(formatProductivityGrouped(sc.productivity, mark));
+                text += QString::fromUtf8(" (a %1)").arg(formatProductivityGrouped(sc.productivity, mark) +
+                                                         QStringLiteral(" kg/ha"));
             row << text;
         }
         t.rows.push_back(row);

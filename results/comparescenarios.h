@@ -65,9 +65,9 @@ ScenarioComparison compareScenarios(const ProjectTables& project, const Evaluati
                                     std::optional<double> expectedIncrease = std::nullopt);
 
 // The comparison as a table of texts (the window, the report): a column a scenario, rows "O que muda",
-// "Motor", the total cost of each level (the cheapest marked "(mais barato)"), the increase of each level
-// at the productivity chosen and, with an expected increase, the VPL of each level there; the scenarios that
-// could not be evaluated in the notes.
+// "Motor", the total cost of each level (the cheapest marked "(mais barato)", each of them on a tie), the
+// increase of each level at the productivity chosen and, with an expected increase, the VPL of each level
+// there; the scenarios that could not be evaluated in the notes.
 AnalysisTable scenarioComparisonTable(const ScenarioComparison& comparison, QChar mark);
 
 // The table as CSV for Brazilian spreadsheets (csvFile): its title, subtitle, headings, rows and notes.

@@ -26,7 +26,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -73,6 +75,19 @@ QTableWidgetItem* readOnlyItem(const QString& text,
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setTextAlignment(alignment);
     return item;
+}
+
+// A table as tall as its rows: every row is seen without scrolling.
+void fitHeight(QTableWidget* table) {
+    int height = 2 * table->frameWidth();
+    if (!table->horizontalHeader()->isHidden())
+        height += table->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < table->rowCount(); ++r)
+        height += table->rowHeight(r);
+    if (table->horizontalScrollBar()->isVisible() ||
+        table->horizontalHeader()->length() > table->viewport()->width())
+        height += table->horizontalScrollBar()->sizeHint().height();
+    table->setFixedHeight(height);
 }
 
 const QString notANumber = QStringLiteral("Valor inválido: digite um número.");
@@ -131,7 +146,8 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     levelTable_->verticalHeader()->hide();
     levelTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     levelTable_->setTabKeyNavigation(false);
-    levelTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    levelTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    levelTable_->horizontalHeader()->setStretchLastSection(true);
     levelTable_->setAccessibleName(levelsTitle->text());
 
     auto* increaseTitle = new QLabel(
@@ -244,9 +260,10 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     right->addWidget(headingLabel_);
     right->addWidget(messageLabel_);
     right->addWidget(levelsTitle);
-    right->addWidget(levelTable_, 1);
+    right->addWidget(levelTable_);
     right->addWidget(increaseTitle);
-    right->addWidget(increaseGrid_, 1);
+    right->addWidget(increaseGrid_);
+    right->addStretch(1);
     right->addLayout(expectedRow);
     right->addWidget(paysOffHeading);
     right->addWidget(paysOffLabel_);
@@ -269,7 +286,11 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(rightSide, 1);
-    resize(1180, 720);
+    // As large as it is useful, within the screen.
+    QSize size(1180, 720);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(24, 48));
+    resize(size);
 
     connect(keepButton_, &QPushButton::clicked, this, &SimulationWindow::keepScenario);
     connect(scenarioNameEdit_, &QLineEdit::returnPressed, this, &SimulationWindow::keepScenario);
@@ -314,39 +335,47 @@ void SimulationWindow::buildInputs(QWidget* list) {
     simulatedTitle->setFont(sansFont(8, true));
     grid->addWidget(projectTitle, 0, 1);
     grid->addWidget(simulatedTitle, 0, 2);
-    int row = 1;
-    QString heading;
+    // The inputs under their headings, each heading once, in the order the windows show them.
+    std::vector<std::pair<QString, std::vector<const EvaluationInput*>>> groups;
     const InputTable& inputs = evaluationInputs();
-    boxes_.reserve(inputs.size());
     for (const EvaluationInput& input : inputs) {
         const QString h = inputHeading(input);
-        if (h != heading) {
-            heading = h;
-            auto* title = new QLabel(heading, list);
-            title->setFont(sansFont(8, true));
-            grid->addWidget(title, row++, 0, 1, 3);
+        auto g =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& group) { return group.first == h; });
+        if (g == groups.end())
+            g = groups.insert(groups.end(), {h, {}});
+        g->second.push_back(&input);
+    }
+    int row = 1;
+    boxes_.reserve(inputs.size());
+    for (const auto& [heading, members] : groups) {
+        auto* title = new QLabel(heading, list);
+        title->setFont(sansFont(8, true));
+        grid->addWidget(title, row++, 0, 1, 3);
+        for (const EvaluationInput* in : members) {
+            const EvaluationInput& input = *in;
+            auto* label = new QLabel(input.name(), list);
+            auto* projectLabel = new QLabel(list);
+            projectLabel->setObjectName(QStringLiteral("project_%1").arg(uiText(input.column())));
+            projectLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            auto* edit = new QLineEdit(list);
+            // A value listed under two tariffs has two boxes; the first is named by the column alone.
+            const bool again = std::any_of(boxes_.begin(), boxes_.end(),
+                                           [&](const Box& b) { return b.input->column() == input.column(); });
+            edit->setObjectName(
+                QStringLiteral("value_%1%2")
+                    .arg(uiText(input.column()), again ? QStringLiteral("_") + heading : QString()));
+            edit->setAccessibleName(input.name());
+            edit->setMaximumWidth(110);
+            label->setBuddy(edit);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(projectLabel, row, 1);
+            grid->addWidget(edit, row, 2);
+            ++row;
+            const std::size_t index = boxes_.size();
+            boxes_.push_back({&input, edit, label, projectLabel, std::nullopt});
+            connect(edit, &QLineEdit::textEdited, this, [this, index] { boxEdited(index); });
         }
-        auto* label = new QLabel(input.name(), list);
-        auto* projectLabel = new QLabel(list);
-        projectLabel->setObjectName(QStringLiteral("project_%1").arg(uiText(input.column())));
-        projectLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* edit = new QLineEdit(list);
-        // A value listed under two tariffs has two boxes; the first is named by the column alone.
-        const bool again = std::any_of(boxes_.begin(), boxes_.end(),
-                                       [&](const Box& b) { return b.input->column() == input.column(); });
-        edit->setObjectName(
-            QStringLiteral("value_%1%2")
-                .arg(uiText(input.column()), again ? QStringLiteral("_") + inputHeading(input) : QString()));
-        edit->setAccessibleName(input.name());
-        edit->setMaximumWidth(110);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(projectLabel, row, 1);
-        grid->addWidget(edit, row, 2);
-        ++row;
-        const std::size_t index = boxes_.size();
-        boxes_.push_back({&input, edit, label, projectLabel, std::nullopt});
-        connect(edit, &QLineEdit::textEdited, this, [this, index] { boxEdited(index); });
     }
     grid->setRowStretch(row, 1);
 }
@@ -512,11 +541,14 @@ void SimulationWindow::update() {
 void SimulationWindow::showLevels() {
     const EvaluationRecord& base = *stored_;
     const EvaluationRecord* sim = simulated_->completed() ? &*simulated_->evaluation.record : nullptr;
-    const QString money = QStringLiteral(" (%1)").arg(uiText(termCaption(column::CTOTAL).unit));
+    const QString money = QStringLiteral("\n(%1)").arg(uiText(termCaption(column::CTOTAL).unit));
     levelTable_->setHorizontalHeaderLabels(
-        {QStringLiteral("Nível"), base.factorCaption() + QStringLiteral(" (%1)").arg(base.factorUnit()),
+        {QStringLiteral("Nível"), base.factorCaption() + QStringLiteral("\n(%1)").arg(base.factorUnit()),
          QStringLiteral("Gravado") + money, QStringLiteral("Simulado") + money,
-         QStringLiteral("Diferença") + money, QStringLiteral("VPL simulado (R$/ha)")});
+         QStringLiteral("Diferença") + money,
+         QStringLiteral("VPL simulado (R$/ha)\na %1")
+             .arg(formatProductivityGrouped(base.increase.productivities[0], numbers_.mark) +
+                  QStringLiteral(" kg/ha"))});
     // The VPL of each level at the table's first productivity, with the expected increase typed.
     std::vector<double> npv;
     const TypedNumber expected = readTypedNumber(expectedEdit_->text());
@@ -548,6 +580,7 @@ void SimulationWindow::showLevels() {
         levelTable_->setItem(row, 5,
                              readOnlyItem(i < npv.size() ? formatMoney(npv[i], numbers_.mark) : QString()));
     }
+    fitHeight(levelTable_);
 }
 
 // The simulated production-increase table as the results window shows it, each cost and percentage with its
@@ -586,6 +619,7 @@ void SimulationWindow::showIncrease() {
             increaseGrid_->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     increaseGrid_->resizeColumnsToContents();
+    fitHeight(increaseGrid_);
 }
 
 // "Vale a pena?" of the simulated values at the expected increase typed.
@@ -835,6 +869,8 @@ void SimulationWindow::compare() {
     }
     comparisonTable_->setVerticalHeaderLabels(rowTitles);
     comparisonTable_->resizeColumnsToContents();
+    for (int c = 0; c < comparisonTable_->columnCount(); ++c)
+        comparisonTable_->setColumnWidth(c, std::min(comparisonTable_->columnWidth(c), 200));
     comparisonTable_->resizeRowsToContents();
     static_cast<ComparisonChart*>(comparisonChart_)->showComparison(comparison_);
 }
