@@ -233,7 +233,7 @@ void Program::showSimulation() {
         simulation_ = std::make_unique<SimulationWindow>(
             tables_, dialogs_, numbers_, rememberedExpectedIncrease(),
             [](std::optional<double> percent) { rememberExpectedIncrease(percent); });
-        help_.attachF1(simulation_.get(), QString(), helpcontext::results);
+        help_.attachF1(simulation_.get(), QString(), helpcontext::simulation);
     }
     bringUp(simulation_.get());
     simulation_->simulate(*record);
