@@ -8,6 +8,7 @@
 #include "results/investment.h"
 #include "results/numberformat.h"
 #include "results/scenarioevaluation.h"
+#include "results/scenariofile.h"
 
 #include <algorithm>
 
@@ -177,6 +178,28 @@ AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
         if (!s.done())
             t.notes << QString::fromUtf8("%1: %2").arg(s.name, s.error);
     return t;
+}
+
+std::optional<AnalysisTable> reportScenarioComparison(const ProjectTables& project,
+                                                      const EvaluationRecord& record,
+                                                      std::optional<double> expectedIncrease) {
+    const QChar comma = QLatin1Char(',');
+    std::vector<Scenario> scenarios;
+    try {
+        scenarios = readProjectScenarios(project);
+    } catch (const std::exception& e) {
+        AnalysisTable t;
+        t.title = QStringLiteral("Comparação de cenários");
+        t.notes << QString::fromUtf8(e.what());
+        return t;
+    }
+    if (scenarios.empty() || !record.factor)
+        return std::nullopt;
+    const EvaluationRequest request{record.motor, FactorChoice{record.factor, record.levelCount}, true};
+    if (expectedIncrease && (*expectedIncrease <= 0 || expectedIncreaseProblem(*expectedIncrease)))
+        expectedIncrease.reset();
+    return scenarioComparisonTable(compareScenarios(project, request, scenarios, 1, comma, expectedIncrease),
+                                   comma);
 }
 
 QByteArray scenarioComparisonCsv(const ScenarioComparison& comparison, QChar mark) {

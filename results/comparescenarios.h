@@ -70,6 +70,14 @@ ScenarioComparison compareScenarios(const ProjectTables& project, const Evaluati
 // there; the scenarios that could not be evaluated in the notes.
 AnalysisTable scenarioComparisonTable(const ScenarioComparison& comparison, QChar mark);
 
+// The report's section: the base and every scenario the open project keeps, compared for the evaluation of
+// `record` at the table's first productivity (with the VPL when `expectedIncrease` is given), in the report's
+// comma. None when the project keeps no scenarios; a scenarios file that cannot be read gives a table with
+// its message as the only note.
+std::optional<AnalysisTable> reportScenarioComparison(const ProjectTables& project,
+                                                      const EvaluationRecord& record,
+                                                      std::optional<double> expectedIncrease);
+
 // The table as CSV for Brazilian spreadsheets (csvFile): its title, subtitle, headings, rows and notes.
 QByteArray scenarioComparisonCsv(const ScenarioComparison& comparison, QChar mark);
 

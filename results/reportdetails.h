@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace jaravel {
 
 struct ReportDetails {
@@ -19,6 +21,9 @@ struct ReportDetails {
     QString client;
     QString consultant;
     QString registration;
+    // The comparison of the project's named scenarios (reportScenarioComparison, comparescenarios.h), a
+    // section of its own after the analyses; none when the project keeps no scenarios.
+    std::optional<AnalysisTable> scenarios;
 };
 
 } // namespace jaravel

@@ -4,6 +4,7 @@
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
+#include "results/comparescenarios.h"
 #include "results/evaluationheading.h"
 #include "results/numberformat.h"
 #include "results/reportdetails.h"
@@ -311,6 +312,7 @@ void ResultsWindow::saveReport() {
     details.client = heading->client;
     details.consultant = heading->consultant;
     details.registration = heading->registration;
+    details.scenarios = reportScenarioComparison(project_, *report, heading->expectedIncrease);
     const QByteArray pdf = outputs->evaluationReportPdf(*report, details);
     if (pdf.isEmpty()) {
         dialogs_.showMessage(QStringLiteral("O relatório não pôde ser gerado."));

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -77,6 +78,7 @@ private slots:
     void scenariosKeptReopenedAndCompared();
     void scenarioRenamedAndDeleted();
     void damagedScenariosFileSaidAndLeftAlone();
+    void reportCarriesTheComparison();
     void closesWithTheResultsWindow();
 
 private:
@@ -455,6 +457,34 @@ void TestSimulationWindow::damagedScenariosFileSaidAndLeftAlone() {
     QCOMPARE(dialogs().messages, QStringList{said->text()});
     QCOMPARE(scenarioFileBytes(), damaged);
     QCOMPARE(projectFileBytes(program().tables()), before);
+}
+
+// The report of the results window has a section comparing the project with every scenario it keeps.
+void TestSimulationWindow::reportCarriesTheComparison() {
+    calculate();
+    SimulationWindow* w = openSimulation();
+    QVERIFY(w);
+    choose("motorChoice", 1);
+    find<QLineEdit>("scenarioNameEdit")->setText(QStringLiteral("Diesel"));
+    QTest::mouseClick(find<QPushButton>("keepScenarioButton"), Qt::LeftButton);
+    const QString pdf = project().dir.filePath(QStringLiteral("relatorio.pdf"));
+    dialogs().saveAnswers.push_back(pdf);
+    results()->activateWindow();
+    QTest::mouseClick(child<QPushButton>(results(), "reportButton"), Qt::LeftButton);
+    QVERIFY2(QFile::exists(pdf), qPrintable(dialogs().messages.join('\n')));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    QCOMPARE(pdftotext.exitCode(), 0);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY(text.contains(QStringLiteral("Comparação de cenários")));
+    QStringList comparisonRow;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.simplified().startsWith(QStringLiteral("Custo total (R$/ha/ano), Nível 1")))
+            comparisonRow << line.simplified();
+    QCOMPARE(comparisonRow,
+             QStringList{QStringLiteral(
+                 "Custo total (R$/ha/ano), Nível 1 (4 mm/dia) 1239,03 1074,85 (mais barato)")});
 }
 
 // Simular is open only beside the results window: it goes with it, and no window that edits the project's
