@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -320,6 +321,10 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     });
     connect(storeButton_, &QPushButton::clicked, this, &SimulationWindow::storeIntoProject);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    // Esc closes the window, as its button does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 SimulationWindow::~SimulationWindow() = default;

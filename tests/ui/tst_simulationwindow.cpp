@@ -80,6 +80,7 @@ private slots:
     void damagedScenariosFileSaidAndLeftAlone();
     void reportCarriesTheComparison();
     void closesWithTheResultsWindow();
+    void escapeCloses();
 
 private:
     // "Calcular" of the electric motor window (the project's green tariff) for three evapotranspiration
@@ -495,6 +496,16 @@ void TestSimulationWindow::closesWithTheResultsWindow() {
     QVERIFY(w && w->isVisible());
     results()->close();
     QVERIFY(!w->isVisible());
+}
+
+// Esc closes Simular, as its button does; the results window stays.
+void TestSimulationWindow::escapeCloses() {
+    calculate();
+    SimulationWindow* w = openSimulation();
+    QVERIFY(w && w->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QVERIFY(results()->isVisible());
 }
 
 QTEST_MAIN(TestSimulationWindow)
