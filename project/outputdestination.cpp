@@ -5,6 +5,7 @@
 #include "project/projectfiles.h"
 #include "project/projectlock.h"
 #include "project/projecttables.h"
+#include "project/scenario.h"
 #include "project/systemerror.h"
 
 #include <QDir>
@@ -45,11 +46,13 @@ std::vector<ProjectFile> projectFiles(const QString& mainFile, const std::vector
         addFile(files, table, false);
     for (const QString& table : ProjectFiles::projectFileNames(mainFile))
         addFile(files, table, false);
+    addFile(files, scenarioFileName(mainFile), false);
     for (const QString& lockFile : ProjectLock::lockFileNames(mainFile)) {
         addFile(files, lockFile, true);
         const QString stem = lockFile.chopped(4); // less ".lck"
         for (int t = 2; t <= 10; ++t)
             addFile(files, stem + QString::number(t % 10), false);
+        addFile(files, scenarioFileName(stem.chopped(2) + QStringLiteral("jrv")), false);
     }
     return files;
 }
@@ -72,6 +75,11 @@ bool isProjectTableName(const QString& name) {
 
 bool isLockFileName(const QString& name) {
     return name.toLower().endsWith(QLatin1String("jv.lck"));
+}
+
+// "fazenda.cenarios.json": the name of a project's scenarios file (any case).
+bool isScenarioFileName(const QString& name) {
+    return name.toLower().endsWith(QLatin1Char('.') + QLatin1String(scenarioFileSuffix));
 }
 
 QString kindOf(mode_t mode) {
@@ -146,6 +154,8 @@ std::optional<QString> refusal(const QString& destination, const QString& mainFi
         return refuse(QStringLiteral("é o nome de uma tabela de projeto (.jrv, .jv2 a .jv9, .jv0)"));
     if (isLockFileName(name))
         return refuse(QStringLiteral("é o nome do arquivo de trava de um projeto"));
+    if (isScenarioFileName(name))
+        return refuse(QStringLiteral("é o nome do arquivo de cenários de um projeto (NOME.cenarios.json)"));
     // The clean-up of a project's folder, and of an output's, removes a file of this form as a killed
     // store's leftover.
     if (isStoreTemporaryName(QFile::encodeName(name)))

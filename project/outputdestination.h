@@ -23,10 +23,10 @@ class StoreSync;
 //   - a symbolic link, whether it names a file or not;
 //   - an existing folder, device, FIFO or socket;
 //   - a file of the open project, however it is named (another spelling of the path, a hard link, a main
-//     file called fazenda.bak): its ten tables, and the tables and lock files of every project it shares a
-//     table with;
-//   - a name that a project's files carry: the extension .jrv, .jv0 or .jv2 to .jv9, or a lock file's
-//     "<stem>jv.lck" (any case);
+//     file called fazenda.bak): its ten tables and its scenarios file, and the tables, scenarios and lock
+//     files of every project it shares a table with;
+//   - a name that a project's files carry: the extension .jrv, .jv0 or .jv2 to .jv9, a lock file's
+//     "<stem>jv.lck" or a scenarios file's "<name>.cenarios.json" (any case);
 //   - a name of the form of a store's temporary file (".fazenda.pdf.jaravel-tmp-Ab12Cd", filestore.h),
 //     which a later clean-up would remove;
 //   - an existing file that begins with the header of a Paradox table.

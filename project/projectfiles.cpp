@@ -5,6 +5,7 @@
 #include "project/filestore.h"
 #include "project/openfailure.h"
 #include "project/projecttables.h"
+#include "project/scenario.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,6 +249,8 @@ std::unique_ptr<ProjectLock> ProjectFiles::lockProject(const QString& mainFile, 
                     names.push_back(QFile::encodeName(siblingFileName(namePart(mainFile), digit)));
             names.push_back(QFile::encodeName(namePart(mainFile)));
         }
+        if (key.folder == mainFolder)
+            names.push_back(QFile::encodeName(namePart(scenarioFileName(mainFile))));
         if (slash >= 0 && key.folder == targetFolder)
             names.push_back(target.mid(slash + 1));
         removeStoreLeftovers(key.folder, names);
@@ -303,6 +306,19 @@ void ProjectFiles::nameTables() {
     for (int t = 10; t >= 2; --t)
         c_.table(t).setFileName(directoryPart(mainFile_) + stem_ + QString::number(t % 10));
     c_.mainTable().setFileName(mainFile_);
+}
+
+void ProjectFiles::removeScenarioFile() {
+    // A new project starts without scenarios, as its tables start empty: those of a project that had the
+    // name before would speak of values it no longer holds. Anything but a regular file is not the
+    // program's and stays (reading it is refused later).
+    const QString scenarios = scenarioFileName(mainFile_);
+    const QByteArray native = QFile::encodeName(scenarios);
+    if (!isRegularFile(native))
+        return;
+    QFile file(scenarios);
+    if (!file.remove())
+        throw StorageError(storeFailureMessage(scenarios, file.errorString()).toStdString());
 }
 
 void ProjectFiles::createTables() {
@@ -366,6 +382,7 @@ bool ProjectFiles::newProject() {
     }
     lock_ = std::move(fresh);
     try {
+        removeScenarioFile();
         createTables();
         editTables();
         c_.mainTable().setInteger(column::MOTOR, storedValue(Tariff::NotChosen));
@@ -476,7 +493,9 @@ void ProjectFiles::deleteProject() {
     // A link, folder, FIFO or device where a factor table belongs was not made by this program: it stays.
     QStringList doomed{*name};
     QStringList kept;
-    if (others.isEmpty())
+    // The scenarios file belongs to the factor tables' stem: it goes and stays with them.
+    const QString scenarios = scenarioFileName(*name);
+    if (others.isEmpty()) {
         for (std::size_t i = 1; i < names.size(); ++i) {
             const QByteArray native = QFile::encodeName(names[i]);
             if (isRegularFile(native))
@@ -484,15 +503,25 @@ void ProjectFiles::deleteProject() {
             else if (lexists(native))
                 kept << QDir::toNativeSeparators(names[i]);
         }
+        const QByteArray native = QFile::encodeName(scenarios);
+        if (isRegularFile(native))
+            doomed << scenarios;
+        else if (lexists(native))
+            kept << QDir::toNativeSeparators(scenarios);
+    }
     QString question = u8(msgDesejaApagar);
     for (const QString& file : doomed)
         question += QLatin1Char('\n') + QDir::toNativeSeparators(file);
     if (!kept.isEmpty())
         question += QString::fromUtf8("\n\nFicam, por não serem tabelas do projeto:\n") +
                     kept.join(QLatin1Char('\n'));
-    if (!others.isEmpty())
+    if (!others.isEmpty()) {
         question += QStringLiteral("\n\nAs tabelas %1 ficam: pertencem também %2.")
                         .arg(factorTablesText(*name), toProjects(others));
+        if (lexists(QFile::encodeName(scenarios)))
+            question += QStringLiteral(" Fica também o arquivo de cenários %1.")
+                            .arg(QDir::toNativeSeparators(scenarios));
+    }
     if (!ui_.confirm(question))
         return;
     if (!QFile::remove(*name)) {

@@ -98,6 +98,8 @@ private:
     void nameTables();
     // Writes ten new empty table files and opens them.
     void createTables();
+    // Removes the scenarios file of the project being made (New), when one is there.
+    void removeScenarioFile();
     // Every current record goes into editing, as the windows expect.
     void editTables();
     // After a New or Open that failed once the project left was closed: closes the ten tables and lets go

@@ -62,7 +62,11 @@ std::optional<Motor> motorFromKey(const QString& key) {
 
 QString scenarioFileName(const QString& mainFile) {
     const QString folder = mainFile.left(mainFile.lastIndexOf(QLatin1Char('/')) + 1);
-    return folder + projectFileStem(mainFile).chopped(2) + QLatin1String(scenarioFileSuffix);
+    // Less its "jv"; the dot stays or is added, so that every scenarios file ends ".cenarios.json".
+    QString stem = projectFileStem(mainFile).chopped(2);
+    if (!stem.endsWith(QLatin1Char('.')))
+        stem += QLatin1Char('.');
+    return folder + stem + QLatin1String(scenarioFileSuffix);
 }
 
 } // namespace jaravel

@@ -59,8 +59,9 @@ std::optional<Motor> motorFromKey(const QString& key);
 inline constexpr const char* scenarioFileSuffix = "cenarios.json";
 
 // The scenarios file of the project whose main file is `mainFile`, kept beside it and named after the stem
-// the ten files share (filestem.h) less its "jv", then "cenarios.json": ".../fazenda.jrv" ->
-// ".../fazenda.cenarios.json"; "fazenda.bak", which leads to the same factor tables, to the same file.
+// the ten files share (filestem.h) less its "jv", then ".cenarios.json" (one dot): ".../fazenda.jrv" ->
+// ".../fazenda.cenarios.json"; "fazenda.bak", which leads to the same factor tables, to the same file;
+// "safra.2023" (tables "safra.2jv2" ...) to "safra.2.cenarios.json".
 // Its reading and storing: results/scenariofile.h.
 QString scenarioFileName(const QString& mainFile);
 

@@ -44,6 +44,14 @@ std::optional<InvestmentProblem> rateProblem(InvestmentField field, double value
                                                         .arg(number(-100), number(maximumRatePercent)))};
 }
 
+InvestmentProblem termPastHorizon(int term, int horizon) {
+    return InvestmentProblem{InvestmentField::LoanTerm,
+                             QString::fromUtf8("O prazo do financiamento (%1 anos) deve ser no máximo o "
+                                               "horizonte (%2 anos).")
+                                 .arg(term)
+                                 .arg(horizon)};
+}
+
 // ---- The level's values
 
 struct LevelValues {
@@ -230,7 +238,20 @@ QString investmentFieldName(InvestmentField field) {
 
 std::optional<InvestmentProblem> investmentSettingsProblem(const AnalysisInputs& in, MotorOption option,
                                                            const InvestmentSettings& s) {
-    const int levels = static_cast<int>(in.levels.size());
+    if (std::optional<InvestmentProblem> p = investmentSettingsProblem(s, static_cast<int>(in.levels.size())))
+        return p;
+    if (!s.financing || s.horizon)
+        return std::nullopt;
+    // The horizon the investment would use: the level's system life.
+    CostInputs m = optionModel(in, option);
+    m.*factorMember(in.factor) = in.levels[static_cast<std::size_t>(s.level - 1)];
+    const int horizon = defaultHorizon(m.VUTIL);
+    if (s.financing->termYears > horizon)
+        return termPastHorizon(s.financing->termYears, horizon);
+    return std::nullopt;
+}
+
+std::optional<InvestmentProblem> investmentSettingsProblem(const InvestmentSettings& s, int levels) {
     if (s.level < 1 || s.level > levels)
         return InvestmentProblem{
             InvestmentField::Level,
@@ -283,19 +304,8 @@ std::optional<InvestmentProblem> investmentSettingsProblem(const AnalysisInputs&
                                                    "carência (%2 anos).")
                                      .arg(f.termYears)
                                      .arg(f.graceYears)};
-    // The horizon the investment would use: the level's system life when it is left to its default.
-    int horizon = s.horizon.value_or(0);
-    if (!s.horizon) {
-        CostInputs m = optionModel(in, option);
-        m.*factorMember(in.factor) = in.levels[static_cast<std::size_t>(s.level - 1)];
-        horizon = defaultHorizon(m.VUTIL);
-    }
-    if (f.termYears > horizon)
-        return InvestmentProblem{InvestmentField::LoanTerm,
-                                 QString::fromUtf8("O prazo do financiamento (%1 anos) deve ser no máximo o "
-                                                   "horizonte (%2 anos).")
-                                     .arg(f.termYears)
-                                     .arg(horizon)};
+    if (s.horizon && f.termYears > *s.horizon)
+        return termPastHorizon(f.termYears, *s.horizon);
     return std::nullopt;
 }
 
@@ -694,12 +704,15 @@ InvestmentTexts investmentTexts(const Investment& v, QChar mark) {
         const Loan& loan = *v.loan;
         AnalysisTable l;
         l.title = QStringLiteral("Financiamento");
+        const QString grace =
+            loan.terms.graceYears == 0
+                ? QString::fromUtf8("sem carência")
+                : QString::fromUtf8("com %1 de carência").arg(yearsText(loan.terms.graceYears));
         l.subtitle =
-            QString::fromUtf8("%1 % do investimento inicial (%2), juros de %3, prazo de %4 com %5 de "
-                              "carência, %6")
+            QString::fromUtf8("%1 % do investimento inicial (%2), juros de %3, prazo de %4 %5, %6")
                 .arg(formatPercentage(loan.terms.sharePercent, comma), moneyPerHectare(loan.principal, comma),
-                     ratePerYear(loan.terms.ratePercent, comma), yearsText(loan.terms.termYears),
-                     yearsText(loan.terms.graceYears), amortizationName(loan.terms.system));
+                     ratePerYear(loan.terms.ratePercent, comma), yearsText(loan.terms.termYears), grace,
+                     amortizationName(loan.terms.system));
         l.headings << QStringLiteral("Ano") << QStringLiteral("Saldo devedor (R$/ha)")
                    << QStringLiteral("Juros (R$/ha)") << QString::fromUtf8("Amortização (R$/ha)")
                    << QString::fromUtf8("Prestação (R$/ha)") << QStringLiteral("Fluxo do projeto (R$/ha)")

@@ -92,6 +92,10 @@ QString investmentFieldName(InvestmentField field);
 // investment would use. `in` gives the level count and the level's defaults.
 std::optional<InvestmentProblem> investmentSettingsProblem(const AnalysisInputs& in, MotorOption option,
                                                            const InvestmentSettings& settings);
+// The same checks without the project's values, for `levelCount` levels: a loan's term is held to the
+// horizon only when the horizon is set (the default one is the level's system life).
+std::optional<InvestmentProblem> investmentSettingsProblem(const InvestmentSettings& settings,
+                                                           int levelCount);
 
 // ---- The results
 

@@ -114,30 +114,35 @@ void ScenarioEvaluator::restore() {
     }
 }
 
+std::optional<ValueFault> ScenarioEvaluator::apply(const std::vector<ValueChange>& changes,
+                                                   const EvaluationRequest& request) {
+    restore();
+    if (std::optional<ValueFault> fault = firstRefusedChange(copy_, changes, request.motor))
+        return fault;
+    if (request.choice.factor) {
+        const std::string_view varied = factorInfo(*request.choice.factor).valueColumn;
+        if (changeOf(changes, varied))
+            return faultOf(varied,
+                           QStringLiteral("%1 é o fator variável desta avaliação: seus valores são os "
+                                          "dos níveis.")
+                               .arg(valueName(RuleScope::Factor, varied)));
+    }
+    applyChanges(copy_, changes);
+    return std::nullopt;
+}
+
 ScenarioEvaluation ScenarioEvaluator::evaluate(const std::vector<ValueChange>& changes,
                                                const EvaluationRequest& request) {
-    restore();
     ScenarioEvaluation out{Evaluation{SweepResult{SweepStatus::Refused, {}}, std::nullopt},
                            MotorOption{request.motor, Tariff::NotChosen}, std::nullopt};
-    if (std::optional<ValueFault> fault = firstRefusedChange(copy_, changes, request.motor)) {
-        out.evaluation.sweep = refusal(std::move(*fault));
-        return out;
-    }
-    EvaluationRequest req = request;
-    for (const ValueChange& c : changes) {
-        if (request.choice.factor && factorInfo(*request.choice.factor).valueColumn == c.column) {
-            const Factor k = *request.choice.factor;
-            out.evaluation.sweep = refusal(faultOf(
-                factorInfo(k).valueColumn,
-                QStringLiteral("%1 é o fator variável desta avaliação: seus valores são os dos níveis.")
-                    .arg(valueName(RuleScope::Factor, factorInfo(k).valueColumn))));
+    try {
+        if (std::optional<ValueFault> fault = apply(changes, request)) {
+            out.evaluation.sweep = refusal(std::move(*fault));
             return out;
         }
-        if (c.column == MOTOR)
+        EvaluationRequest req = request;
+        if (changeOf(changes, MOTOR))
             req.tariffChosen = true;
-    }
-    try {
-        applyChanges(copy_, changes);
         if (req.motor == Motor::Electric)
             out.option.tariff = tariffFromStored(copy_.mainTable().asInteger(MOTOR));
         out.evaluation = evaluateInMemory(copy_, req);

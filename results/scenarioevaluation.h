@@ -67,6 +67,12 @@ public:
     // The same for a scenario: its motor, when it names one, replaces the request's.
     ScenarioEvaluation evaluate(const Scenario& scenario, const EvaluationRequest& request);
 
+    // Only the first part of evaluate(): the project's values again, the changes checked (firstRefusedChange,
+    // and the factor the request varies) and, when they pass, set in the copy (tables()) for a caller that
+    // works the evaluation out from there itself. The refusal, or nullopt when the changes were set.
+    std::optional<ValueFault> apply(const std::vector<ValueChange>& changes,
+                                    const EvaluationRequest& request);
+
     // The copy, holding the values of the last evaluation (the project's before the first).
     const ProjectTables& tables() const;
 

@@ -72,9 +72,7 @@ std::vector<Scenario> parseScenarios(const QByteArray& bytes, const QString& sho
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        refuse(shownName, QStringLiteral("não é JSON válido (%1, no caractere %2)")
-                              .arg(error.errorString())
-                              .arg(error.offset));
+        refuse(shownName, QStringLiteral("não é JSON válido (erro no caractere %1)").arg(error.offset));
     if (!doc.isObject())
         refuse(shownName, QStringLiteral("não é um objeto JSON"));
     const QJsonObject root = doc.object();

@@ -47,25 +47,33 @@ QJsonObject optionWithoutRecord(const OptionEvaluation& o) {
 } // namespace
 
 QByteArray singleMotorOutput(BatchFormat format, const EvaluationRecord& record,
-                             const std::optional<Analysis>& analysis, QChar mark) {
+                             const std::optional<Analysis>& analysis, QChar mark,
+                             const std::optional<Investment>& investment) {
     switch (format) {
     case BatchFormat::Text: {
         QByteArray out = evaluationText(record, mark).toUtf8();
         if (analysis)
             out += '\n' + analysisText(*analysis, mark).toUtf8();
+        if (investment)
+            out += '\n' + investmentText(*investment, mark).toUtf8();
         return out;
     }
     case BatchFormat::Csv: {
         QByteArray out = resultsCsv(record, mark);
         if (analysis)
             out += '\n' + withoutByteOrderMark(analysisCsv(*analysis, mark));
+        if (investment)
+            out += '\n' + withoutByteOrderMark(investmentCsv(*investment, mark));
         return out;
     }
     case BatchFormat::Json: {
-        if (!analysis)
+        if (!analysis && !investment)
             return evaluationJson(record);
         QJsonObject root = evaluationJsonObject(record);
-        root[QStringLiteral("analise")] = analysisJsonObject(*analysis);
+        if (analysis)
+            root[QStringLiteral("analise")] = analysisJsonObject(*analysis);
+        if (investment)
+            root[QStringLiteral("viabilidade")] = investmentJsonObject(*investment);
         return jsonWithoutExponents(root);
     }
     }
@@ -74,7 +82,7 @@ QByteArray singleMotorOutput(BatchFormat format, const EvaluationRecord& record,
 
 QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
                             const std::vector<OptionEvaluation>& options, const Analysis& analysis,
-                            QChar mark) {
+                            QChar mark, const std::optional<Investment>& investment) {
     switch (format) {
     case BatchFormat::Text: {
         QByteArray out;
@@ -83,7 +91,10 @@ QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
             out += o.record ? evaluationText(*o.record, mark).toUtf8() : o.note.toUtf8() + '\n';
             out += '\n';
         }
-        return out + analysisText(analysis, mark).toUtf8();
+        out += analysisText(analysis, mark).toUtf8();
+        if (investment)
+            out += '\n' + investmentText(*investment, mark).toUtf8();
+        return out;
     }
     case BatchFormat::Csv: {
         QByteArray out = byteOrderMark;
@@ -92,7 +103,10 @@ QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
             out += o.record ? withoutByteOrderMark(resultsCsv(*o.record, mark)) : singleFieldLine(o.note);
             out += '\n';
         }
-        return out + withoutByteOrderMark(analysisCsv(analysis, mark));
+        out += withoutByteOrderMark(analysisCsv(analysis, mark));
+        if (investment)
+            out += '\n' + withoutByteOrderMark(investmentCsv(*investment, mark));
+        return out;
     }
     case BatchFormat::Json: {
         QJsonArray evaluations;
@@ -102,10 +116,12 @@ QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
             j[QStringLiteral("avaliado")] = o.record.has_value();
             evaluations.append(j);
         }
-        const QJsonObject root{{QStringLiteral("arquivo"), projectFile},
-                               {QStringLiteral("motor"), QStringLiteral("ambos")},
-                               {QStringLiteral("avaliacoes"), evaluations},
-                               {QStringLiteral("analise"), analysisJsonObject(analysis)}};
+        QJsonObject root{{QStringLiteral("arquivo"), projectFile},
+                         {QStringLiteral("motor"), QStringLiteral("ambos")},
+                         {QStringLiteral("avaliacoes"), evaluations},
+                         {QStringLiteral("analise"), analysisJsonObject(analysis)}};
+        if (investment)
+            root[QStringLiteral("viabilidade")] = investmentJsonObject(*investment);
         return jsonWithoutExponents(root);
     }
     }

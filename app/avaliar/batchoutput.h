@@ -5,6 +5,7 @@
 
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -28,13 +29,16 @@ struct OptionEvaluation {
 };
 
 // One motor: the record as the command always printed it, then, when `analysis` is given, the four analyses
-// (text and CSV after an empty line; JSON under the key "analise").
+// (text and CSV after an empty line; JSON under the key "analise"), then, when `investment` is given, "Vale o
+// investimento?" (text and CSV after an empty line; JSON under the key "viabilidade").
 QByteArray singleMotorOutput(BatchFormat format, const EvaluationRecord& record,
-                             const std::optional<Analysis>& analysis, QChar mark);
+                             const std::optional<Analysis>& analysis, QChar mark,
+                             const std::optional<Investment>& investment = std::nullopt);
 
-// --motor ambos: each option under its heading, in the order of motorOptions, then the analyses.
+// --motor ambos: each option under its heading, in the order of motorOptions, then the analyses, then the
+// investment when given.
 QByteArray everyMotorOutput(BatchFormat format, const QString& projectFile,
                             const std::vector<OptionEvaluation>& options, const Analysis& analysis,
-                            QChar mark);
+                            QChar mark, const std::optional<Investment>& investment = std::nullopt);
 
 } // namespace jaravel

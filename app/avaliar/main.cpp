@@ -4,6 +4,8 @@
 // the evaluation report as a PDF file and prints the analyses of the results. With "--motor ambos" it
 // evaluates every motor option in memory, stores nothing, and prints each option and their comparison.
 #include "app/avaliar/batchoutput.h"
+#include "app/avaliar/scenariobatch.h"
+#include "app/avaliar/viabilityoptions.h"
 #include "costmodel/evaluation.h"
 #include "costmodel/valuerules.h"
 #include "project/openfailure.h"
@@ -12,6 +14,7 @@
 #include "project/systemerror.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "results/numberformat.h"
 #include "results/reportdetails.h"
 #include "ui/resultoutputs.h"
@@ -48,7 +51,13 @@ constexpr int exitUsage = 2;
 const char* const usageText =
     "Uso: jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel|ambos [--separador ,|.]\n"
     "                     [--formato texto|csv|json] [--relatorio ARQUIVO.pdf] [--analise] [--nivel L]\n"
-    "                     [--sensibilidade P] [--aumento-esperado X]\n"
+    "                     [--sensibilidade P] [--aumento-esperado X] [--viabilidade]\n"
+    "                     [--produtividade P] [--anos-ate-pleno K] [--tma T] [--horizonte H]\n"
+    "                     [--financiado PCT --juros-financiamento R --prazo N [--carencia C]\n"
+    "                      [--amortizacao sac|price]]\n"
+    "                     [--definir COLUNA=VALOR]... [--cenario NOME]\n"
+    "     jaravel-avaliar PROJETO.jrv --fator K --niveis N --motor eletrico|diesel|ambos\n"
+    "                     --cenarios ARQUIVO.csv [--processos N] [--separador ,|.] [--aumento-esperado X]\n"
     "     jaravel-avaliar --help | --version\n"
     "  --fator K       fator variável, de 0 a 8 (0 ETC, 1 MESESOP, 2 VUTIL, 3 POTENCIA, 4 PSISTEMA,\n"
     "                  5 JUROS, 6 PAGUA, 7 AREA, 8 HDIA)\n"
@@ -69,15 +78,43 @@ const char* const usageText =
     "                  Composição do custo, O que mais pesa e Vale a pena? (ambos, --nivel,\n"
     "                  --sensibilidade e --aumento-esperado também as acrescentam); as três últimas são\n"
     "                  do motor avaliado (com ambos, da opção mais barata no nível de --nivel)\n"
-    "  --nivel L       o nível de O que mais pesa, de 1 a N (sem ele, o nível 1)\n"
+    "  --nivel L       o nível de O que mais pesa e de Vale o investimento?, de 1 a N (sem ele,\n"
+    "                  o nível 1)\n"
     "  --sensibilidade P  quanto cada valor é movido para mais e para menos em O que mais pesa,\n"
     "                  de 1 a 90 % (sem ela, 20)\n"
     "  --aumento-esperado X  o aumento de produção esperado com a irrigação, em % (maior que 0 e no\n"
     "                  máximo 1000): Vale a pena? marca onde a irrigação se paga\n"
+    "  --viabilidade   acrescenta à saída, depois das análises, Vale o investimento?: o fluxo de caixa\n"
+    "                  ao longo da vida do sistema, VPL, VPL anualizado, TIR, payback simples e\n"
+    "                  descontado, benefício/custo e o VPL de cada nível com as seis produtividades, do\n"
+    "                  motor das análises no nível de --nivel; precisa de --aumento-esperado (as opções\n"
+    "                  abaixo também o acrescentam)\n"
+    "  --produtividade P  a produtividade de sequeiro, em kg/ha (sem ela, a primeira da tabela)\n"
+    "  --anos-ate-pleno K  os anos até o aumento de produção pleno, de 1 a 10 (sem ela, 1)\n"
+    "  --tma T         a taxa mínima de atratividade, em % a.a., maior que -100 (sem ela, os juros do\n"
+    "                  nível)\n"
+    "  --horizonte H   os anos do fluxo de caixa, de 1 a 50 (sem ela, a vida útil do sistema do nível,\n"
+    "                  arredondada para cima)\n"
+    "  --financiado PCT  financia PCT % (de 0 a 100) do investimento do ano 0, com\n"
+    "                  --juros-financiamento R (% a.a., maior que -100), --prazo N (anos, maior que a\n"
+    "                  carência e no máximo o horizonte), --carencia C (anos de só juros; sem ela, 0) e\n"
+    "                  --amortizacao sac ou price (sem ela, sac)\n"
+    "  --definir C=V   avalia com o valor V na coluna C (PPAL=2,5, MOTOR=1 para a Tarifa Convencional A,\n"
+    "                  ETC=6 para o valor único de um fator), só em memória: nada é gravado no projeto;\n"
+    "                  pode ser repetida\n"
+    "  --cenario NOME  avalia o cenário NOME do projeto (guardado em PROJETO.cenarios.json), só em\n"
+    "                  memória; com o motor do cenário quando ele tem um (menos com ambos)\n"
+    "  --cenarios A    avalia cada linha do CSV A (UTF-8, \";\" entre os campos, um cabeçalho com os nomes\n"
+    "                  das colunas e, se quiser, a coluna cenario com o nome; campo vazio: o valor do\n"
+    "                  projeto) e escreve um CSV com uma linha por cenário e nível: cenario, motor, nível,\n"
+    "                  valor do fator, custo total, os seis acréscimos de produção e o erro da linha que\n"
+    "                  não pôde ser avaliada; nada é gravado no projeto\n"
+    "  --processos N   quantos cenários de --cenarios são avaliados ao mesmo tempo (sem ela, um por\n"
+    "                  núcleo do processador)\n"
     "  --help, --ajuda mostra este texto\n"
     "  --version       mostra a versão do programa\n"
-    "Cada opção também se escreve --opção=valor (por exemplo --fator=0). P e X aceitam vírgula ou ponto\n"
-    "decimal (12,5 ou 12.5).\n"
+    "Cada opção também se escreve --opção=valor (por exemplo --fator=0). Os números que não são de anos\n"
+    "aceitam vírgula ou ponto decimal (12,5 ou 12.5), também os de --definir e de --cenarios.\n"
     "Termina com 0 quando avalia, 1 quando a avaliação é recusada ou falha (a mensagem sai na saída de\n"
     "erros) e 2 quando os argumentos estão errados.\n";
 
@@ -157,6 +194,8 @@ struct Arguments {
     int analysisLevel = 1; // of the sensitivity, and the option it is worked out for under "ambos"
     double movePercent = defaultMovePercent;
     std::optional<double> expectedIncrease;
+    ViabilityArguments viability; // "Vale o investimento?"
+    ScenarioArguments scenarios;  // --definir, --cenario, --cenarios, --processos
 };
 
 enum class Request { Evaluate, Help, Version, Usage };
@@ -213,6 +252,9 @@ Parsed parse(const QStringList& args) {
                                             QStringLiteral("X"));
     parser.addOptions({help, version, factorOption, levelsOption, motorOption, separatorOption, formatOption,
                        reportOption, analysisOption, levelOption, moveOption, expectedOption});
+    addViabilityOptions(parser);
+    const ScenarioOptions scenarioOptions;
+    parser.addOptions(scenarioOptions.options());
     // parse() rather than process(): process() would print its own English texts and exit with its own
     // codes.
     const bool parsed = parser.parse(args);
@@ -319,6 +361,20 @@ Parsed parse(const QStringList& args) {
                                   "12,5."));
         a.expectedIncrease = *x;
     }
+    a.viability = readViabilityOptions(parser, a.levels, a.analysisLevel, a.expectedIncrease);
+    if (a.viability.malformed)
+        return {};
+    if (!a.viability.problem.isEmpty())
+        return usageError(a.viability.problem);
+    if (std::optional<QString> problem = scenarioOptions.read(parser, a.scenarios))
+        return usageError(*problem);
+    if (!a.scenarios.portfolioFile.isEmpty() &&
+        (!a.reportFile.isEmpty() || parser.isSet(analysisOption) || parser.isSet(levelOption) ||
+         parser.isSet(moveOption) || a.viability.asked ||
+         (parser.isSet(formatOption) && a.format != BatchFormat::Csv)))
+        return usageError(QString::fromUtf8("--cenarios: a saída é um CSV de resultados; não se combina com "
+                                            "--relatorio, --analise, --nivel, --sensibilidade, --viabilidade "
+                                            "nem --formato texto ou json."));
     return {Request::Evaluate, a, {}};
 }
 
@@ -431,7 +487,7 @@ void dropEdits(ProjectTables& c) {
     }
 }
 
-int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
+int fail(ProjectFiles& files, ProjectTables& c, const QString& message, int code = exitRefused) {
     writeError(message + QLatin1Char('\n'));
     try {
         dropEdits(c);
@@ -439,7 +495,7 @@ int fail(ProjectFiles& files, ProjectTables& c, const QString& message) {
     } catch (const std::exception& e) {
         writeError(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
     }
-    return exitRefused;
+    return code;
 }
 
 // The settings of the analyses asked for on the command line, for `option`.
@@ -451,6 +507,7 @@ AnalysisSettings analysisSettings(const Arguments& a, MotorOption option) {
 struct EveryOption {
     std::vector<OptionEvaluation> options;  // in the order of motorOptions
     std::optional<EvaluationRecord> chosen; // the record of the option the analyses are worked out for
+    MotorOption chosenOption;               // and its option
     Analysis analysis;
     QString refusal; // the whole run is refused, and why
 };
@@ -513,6 +570,7 @@ EveryOption evaluateEveryOption(const ProjectTables& c, const Arguments& a) {
         return out;
     }
     out.chosen = out.options[*cheapest].record;
+    out.chosenOption = motorOptions[*cheapest];
     out.analysis = analyse(in, analysisSettings(a, motorOptions[*cheapest]));
     return out;
 }
@@ -524,6 +582,40 @@ QString levelsStoredText(int levels) {
     if (levels == 1)
         return QStringLiteral("Nível 1 gravado.");
     return QStringLiteral("Níveis 1 a %1 gravados.").arg(levels);
+}
+
+// --cenarios: every row of the file evaluated in memory, the results CSV written as it is made; nothing is
+// stored.
+int portfolio(ProjectFiles& files, ProjectTables& c, const Arguments& a) {
+    PortfolioRequest request{EvaluationRequest{a.motor, FactorChoice{a.factor, a.levels}, false},
+                             a.everyMotor, a.expectedIncrease, a.separator};
+    request.request.tariffChosen =
+        tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
+    std::optional<int> outputError;
+    std::optional<QString> failure;
+    try {
+        failure = runPortfolio(c, a.scenarios, request, [&](const QByteArray& bytes) {
+            outputError = writeOutput(bytes);
+            return !outputError;
+        });
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (outputError) {
+        dropEdits(c);
+        files.closeProject();
+        return outputFailed(*outputError, false);
+    }
+    if (failure)
+        return fail(files, c, *failure);
+    try {
+        dropEdits(c);
+        files.closeProject();
+    } catch (const std::exception& e) {
+        writeError(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
+        return exitRefused;
+    }
+    return exitOk;
 }
 
 } // namespace
@@ -573,7 +665,7 @@ int main(int argc, char* argv[]) {
     case Request::Evaluate:
         break;
     }
-    const Arguments& a = parsed.arguments;
+    Arguments a = parsed.arguments;
     if (undecodable.contains(a.project)) {
         writeError(
             QStringLiteral("O nome do arquivo %1 tem caracteres que o programa não consegue representar; "
@@ -616,6 +708,27 @@ int main(int argc, char* argv[]) {
     } catch (const DatabaseError& e) {
         return fail(files, c, openFailureText(e));
     }
+    if (!a.scenarios.portfolioFile.isEmpty())
+        return portfolio(files, c, a);
+    // --definir and --cenario: the evaluation reads the changed values from a copy of the tables held in
+    // memory, and nothing is stored.
+    ChangedValues changed;
+    if (a.scenarios.changesValues()) {
+        changed = changedValues(c, a.scenarios,
+                                EvaluationRequest{a.motor, FactorChoice{a.factor, a.levels}, false});
+        if (!changed.evaluator && changed.usage) {
+            dropEdits(c);
+            files.closeProject();
+            writeError(QString::fromUtf8(usageText) + changed.refusal + QLatin1Char('\n'));
+            return exitUsage;
+        }
+        if (!changed.evaluator)
+            return fail(files, c, changed.refusal);
+        if (changed.motor && !a.everyMotor)
+            a.motor = *changed.motor;
+    }
+    const ProjectTables& values = changed.evaluator ? changed.evaluator->tables() : c;
+    const bool stores = !a.everyMotor && !changed.evaluator;
 
     // Everything the command reports is worked out first, in memory, while nothing is stored: the one
     // record of this evaluation (every output below is written from it; with "ambos", the record of the
@@ -624,23 +737,26 @@ int main(int argc, char* argv[]) {
     // leaves the project as it was.
     std::optional<EvaluationRecord> record;
     std::optional<Analysis> analysis;
+    std::optional<Investment> viable; // "Vale o investimento?", of the option the analyses are for
     EveryOption every;
     ReportDetails reportDetails;
     const FactorChoice choice{a.factor, a.levels};
     EvaluationRequest request{a.motor, choice, false};
     try {
         if (a.everyMotor) {
-            every = evaluateEveryOption(c, a);
+            every = evaluateEveryOption(values, a);
             if (!every.refusal.isEmpty())
                 return fail(files, c, every.refusal);
             record = every.chosen;
             analysis = every.analysis;
             reportDetails.analysis = every.analysis;
+            if (a.viability.asked)
+                viable = investment(values, choice, every.chosenOption, a.viability.settings);
         } else {
             // The tariff counts as chosen when the project has one (MOTOR 0 or 1); a new project holds 100.
             request.tariffChosen =
-                tariffFromStored(c.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
-            const Evaluation e = evaluateInMemory(c, request);
+                tariffFromStored(values.mainTable().asInteger(column::MOTOR)) != Tariff::NotChosen;
+            const Evaluation e = evaluateInMemory(values, request);
             const SweepResult& r = e.sweep;
             // The sweep is not run when a level fails: no level is stored.
             if (r.status == SweepStatus::Failed)
@@ -650,12 +766,15 @@ int main(int argc, char* argv[]) {
             record = e.record;
             if (!record->increase.failed) {
                 if (a.analyses)
-                    analysis = analyse(c, choice, analysisSettings(a, optionOf(*record)));
+                    analysis = analyse(values, choice, analysisSettings(a, optionOf(*record)));
+                if (a.viability.asked)
+                    viable = investment(values, choice, optionOf(*record), a.viability.settings);
                 // The report's analyses, with the settings asked for: the same as the output's when they
                 // were asked for too.
                 if (!a.reportFile.isEmpty())
                     reportDetails.analysis =
-                        analysis ? *analysis : analyse(c, choice, analysisSettings(a, optionOf(*record)));
+                        analysis ? *analysis
+                                 : analyse(values, choice, analysisSettings(a, optionOf(*record)));
             }
         }
     } catch (const std::exception& e) {
@@ -663,6 +782,11 @@ int main(int argc, char* argv[]) {
     }
     if (record->increase.failed)
         return fail(files, c, record->increase.error);
+    // A setting the project's values refuse (a loan's term past the level's system life) is an argument
+    // refused, as the settings refused before the project was opened.
+    if (viable && viable->problem)
+        return fail(files, c, viabilityProblemText(InvestmentProblem{*viable->problem, viable->error}),
+                    exitUsage);
     ReportBytes report;
     if (!a.reportFile.isEmpty()) {
         report = makeReport(*outputs, a.reportFile, *record, reportDetails);
@@ -670,12 +794,12 @@ int main(int argc, char* argv[]) {
             return fail(files, c, report.error + QStringLiteral("\nO projeto não foi alterado."));
     }
     const QByteArray out = a.everyMotor ? everyMotorOutput(a.format, record->projectFile, every.options,
-                                                           every.analysis, a.separator)
-                                        : singleMotorOutput(a.format, *record, analysis, a.separator);
+                                                           every.analysis, a.separator, viable)
+                                        : singleMotorOutput(a.format, *record, analysis, a.separator, viable);
 
     // Then the results go into the project (one motor; "ambos" stores nothing): the sweep writes what the
     // record holds, and its table file is replaced once, crash-safely.
-    if (!a.everyMotor) {
+    if (stores) {
         try {
             const SweepResult r = runEvaluation(c, request);
             if (r.status == SweepStatus::Failed)
@@ -687,10 +811,10 @@ int main(int argc, char* argv[]) {
         }
     }
     const QString storedNote =
-        a.everyMotor ? QString() : QStringLiteral("\nOs resultados foram gravados no projeto.");
+        stores ? QStringLiteral("\nOs resultados foram gravados no projeto.") : QString();
     try {
         // Nothing else is stored: what the opening put into editing and nobody changed is dropped.
-        if (a.everyMotor)
+        if (!stores)
             dropEdits(c);
         else
             dropUnchangedEdits(c);
@@ -708,7 +832,9 @@ int main(int argc, char* argv[]) {
             return exitRefused;
         }
     }
+    if (!changed.note.isEmpty())
+        writeError(changed.note + QLatin1Char('\n'));
     if (const std::optional<int> error = writeOutput(out))
-        return outputFailed(*error, !a.everyMotor, a.reportFile);
+        return outputFailed(*error, stores, a.reportFile);
     return exitOk;
 }

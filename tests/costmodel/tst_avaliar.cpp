@@ -5,6 +5,7 @@
 #include "project/projectlock.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 #include "tests/fixtures/plantedfiles.h"
 #include "tests/fixtures/projectfixture.h"
 #include "tests/fixtures/rawnumber.h"
@@ -2267,7 +2268,51 @@ INSTANTIATE_TEST_SUITE_P(
         AnalysisUsage{"LevelZero", {"--nivel", "0"}, "--nivel"},
         AnalysisUsage{"LevelPastTheLevelCount", {"--nivel", "4"}, "--nivel"},
         AnalysisUsage{"LevelNotWhole", {"--nivel", "1,5"}, "--nivel"},
-        AnalysisUsage{"BothMotorsMisspelt", {"--motor", "os-dois"}, ""}),
+        AnalysisUsage{"BothMotorsMisspelt", {"--motor", "os-dois"}, ""},
+        // "Vale o investimento?": it needs the expected increase, and every setting is held to its range.
+        AnalysisUsage{"ViabilityWithoutTheExpectedIncrease", {"--viabilidade"}, "--viabilidade"},
+        AnalysisUsage{"ViabilitySettingWithoutTheExpectedIncrease", {"--tma", "10"}, "--viabilidade"},
+        AnalysisUsage{"TmaOfMinusOneHundred", {"--aumento-esperado", "10", "--tma", "-100"}, "--tma"},
+        AnalysisUsage{"TmaNotANumber", {"--aumento-esperado", "10", "--tma", "doze"}, "--tma"},
+        AnalysisUsage{"TmaTwice", {"--aumento-esperado", "10", "--tma", "10", "--tma", "12"}, ""},
+        AnalysisUsage{"HorizonZero", {"--aumento-esperado", "10", "--horizonte", "0"}, "--horizonte"},
+        AnalysisUsage{"HorizonNotWhole", {"--aumento-esperado", "10", "--horizonte", "2,5"}, "--horizonte"},
+        AnalysisUsage{"HorizonPastFifty", {"--aumento-esperado", "10", "--horizonte", "51"}, "--horizonte"},
+        AnalysisUsage{
+            "YearsToFullPastTen", {"--aumento-esperado", "10", "--anos-ate-pleno", "11"}, "--anos-ate-pleno"},
+        AnalysisUsage{
+            "ProductivityZero", {"--aumento-esperado", "10", "--produtividade", "0"}, "--produtividade"},
+        AnalysisUsage{
+            "LoanWithoutItsRateAndTerm", {"--aumento-esperado", "10", "--financiado", "50"}, "--financiado"},
+        AnalysisUsage{"LoanTermWithoutAShare", {"--aumento-esperado", "10", "--prazo", "5"}, "--prazo"},
+        AnalysisUsage{"ShareAboveAHundred",
+                      {"--aumento-esperado", "10", "--financiado", "100,5", "--juros-financiamento", "8",
+                       "--prazo", "5"},
+                      "--financiado"},
+        AnalysisUsage{
+            "ShareNegative",
+            {"--aumento-esperado", "10", "--financiado=-1", "--juros-financiamento", "8", "--prazo", "5"},
+            "--financiado"},
+        AnalysisUsage{
+            "LoanRateOfMinusOneHundred",
+            {"--aumento-esperado", "10", "--financiado", "50", "--juros-financiamento=-100", "--prazo", "5"},
+            "--juros-financiamento"},
+        AnalysisUsage{"TermNotAboveTheGrace",
+                      {"--aumento-esperado", "10", "--financiado", "50", "--juros-financiamento", "8",
+                       "--prazo", "3", "--carencia", "3"},
+                      "--prazo"},
+        AnalysisUsage{"TermPastTheHorizonSet",
+                      {"--aumento-esperado", "10", "--horizonte", "4", "--financiado", "50",
+                       "--juros-financiamento", "8", "--prazo", "5"},
+                      "--prazo"},
+        AnalysisUsage{"GraceNegative",
+                      {"--aumento-esperado", "10", "--financiado", "50", "--juros-financiamento", "8",
+                       "--prazo", "3", "--carencia=-1"},
+                      "--carencia"},
+        AnalysisUsage{"AmortizationMisspelt",
+                      {"--aumento-esperado", "10", "--financiado", "50", "--juros-financiamento", "8",
+                       "--prazo", "3", "--amortizacao", "alema"},
+                      "--amortizacao"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The ends of the range are taken, in either decimal notation.
@@ -2353,6 +2398,128 @@ TEST_F(Avaliar, EveryMotorNamesAValueOutOfItsRangeAsTheSingleRunDoes) {
         EXPECT_TRUE(lines.contains(optionHeading(option) + QStringLiteral(": ") + words))
             << every.out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("4\t1074,85"))) << every.out.toStdString();
+}
+
+// ---- "Vale o investimento?": --viabilidade and its settings
+
+// The worked example over evapotranspiration 4, 5 and 6 mm/dia with the settings the lines below ask for:
+// level 2, 1200 kg/ha, 80 % reached in 2 years, 12 years at 10 %, half of year 0 financed at 8 % over 6
+// years with 1 of grace, Price.
+InvestmentSettings askedSettings() {
+    InvestmentSettings s;
+    s.level = 2;
+    s.expectedIncrease = 80;
+    s.productivity = 1200;
+    s.yearsToFull = 2;
+    s.horizon = 12;
+    s.discountRate = 10;
+    s.financing = Financing{50, 8, 6, 1, Amortization::Price};
+    return s;
+}
+
+const QStringList askedArguments = {"--viabilidade",
+                                    "--aumento-esperado",
+                                    "80",
+                                    "--nivel",
+                                    "2",
+                                    "--produtividade",
+                                    "1200",
+                                    "--anos-ate-pleno",
+                                    "2",
+                                    "--horizonte",
+                                    "12",
+                                    "--tma",
+                                    "10",
+                                    "--financiado",
+                                    "50",
+                                    "--juros-financiamento",
+                                    "8",
+                                    "--prazo",
+                                    "6",
+                                    "--carencia",
+                                    "1",
+                                    "--amortizacao",
+                                    "price"};
+
+// Text, CSV and JSON carry the investment after the analyses, as the investment's own writers make it
+// with the settings asked for.
+TEST_F(Avaliar, ViabilityFollowsTheAnalysesInEveryFormat) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const QStringList evaluation = {main,      "--fator",  "0",           "--niveis", "3",
+                                    "--motor", "eletrico", "--separador", ","};
+    const Investment expected = investment(workedAnalysisInputs(Factor::Evapotranspiration, {4, 5, 6}),
+                                           MotorOption{Motor::Electric, Tariff::Green}, askedSettings());
+    ASSERT_TRUE(expected.ok()) << expected.error.toStdString();
+    ASSERT_TRUE(expected.loan);
+
+    const CommandRun text = avaliar(evaluation + askedArguments);
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QString tail = investmentText(expected, QLatin1Char(','));
+    EXPECT_TRUE(text.out.endsWith(QStringLiteral("\n\n") + tail)) << text.out.toStdString();
+    const qsizetype pays = text.out.indexOf(QStringLiteral("\nVale a pena?\n"));
+    ASSERT_GE(pays, 0);
+    EXPECT_GT(text.out.indexOf(QStringLiteral("\nVale o investimento?\n")), pays);
+    EXPECT_TRUE(tail.contains(QStringLiteral("\nFinanciamento\n")));
+
+    const CommandRun csv = avaliar(evaluation + askedArguments + QStringList{"--formato", "csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.outBytes.count(QByteArrayLiteral("\xEF\xBB\xBF")), 1);
+    EXPECT_TRUE(csv.outBytes.endsWith("\n\n" + investmentCsv(expected, QLatin1Char(',')).mid(3)));
+
+    const CommandRun json = avaliar(evaluation + askedArguments + QStringList{"--formato", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(json.outBytes).object();
+    EXPECT_TRUE(root.value(QStringLiteral("analise")).isObject());
+    EXPECT_EQ(root.value(QStringLiteral("viabilidade")).toObject(),
+              QJsonDocument::fromJson(investmentJson(expected)).object());
+}
+
+// With --motor ambos the investment is the option's the analyses are worked out for: the diesel motor,
+// the cheapest in the worked example.
+TEST_F(Avaliar, EveryMotorViabilityIsTheChosenOptions) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "ambos", "--formato",
+                                  "json", "--viabilidade", "--aumento-esperado", "200"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    InvestmentSettings s;
+    s.expectedIncrease = 200;
+    const Investment expected = investment(workedAnalysisInputs(Factor::Evapotranspiration, {4, 5, 6}),
+                                           MotorOption{Motor::Diesel, Tariff::NotChosen}, s);
+    ASSERT_TRUE(expected.ok()) << expected.error.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.outBytes).object().value(QStringLiteral("viabilidade")).toObject(),
+              QJsonDocument::fromJson(investmentJson(expected)).object());
+}
+
+// A loan longer than the horizon the level's system life makes (10 years) is known only once the project
+// is read: refused by name all the same, exit 2, and the project is left as it was.
+TEST_F(Avaliar, LoanPastTheLevelsLifeIsRefusedAndNothingIsStored) {
+    ProjectLayout layout;
+    layout.rows[0] = levelRows(Factor::Evapotranspiration, {4, 5, 6});
+    const QString main = write(layout);
+    const auto before = projectBytes(main);
+    const QStringList entries = folderEntries(dir.path());
+    const CommandRun r = avaliar({main, "--fator", "0", "--niveis", "3", "--motor", "eletrico",
+                                  "--viabilidade", "--aumento-esperado", "80", "--financiado", "50",
+                                  "--juros-financiamento", "8", "--prazo", "11"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.toStdString(),
+              "--prazo: O prazo do financiamento (11 anos) deve ser no máximo o horizonte (10 anos).\n");
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(projectBytes(main), before);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+}
+
+TEST_F(Avaliar, HelpNamesTheViabilityOptions) {
+    const CommandRun r = avaliar({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char* option : {"--viabilidade", "--produtividade P", "--anos-ate-pleno K", "--tma T",
+                               "--horizonte H", "--financiado PCT", "--juros-financiamento R", "--prazo N",
+                               "--carencia C", "--amortizacao sac|price"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(option))) << option;
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // of the cost model is written as ten real Paradox tables with its values replaced by values decoded from
 // the input, opened with ProjectFiles as Open opens it, and then, for the electric motor under each tariff
 // and for the diesel motor, checked by the value rules, evaluated in memory (evaluateRecord) and analysed
-// (analyse) with a few settings; every text, CSV and JSON written from the record and the analyses, and
-// every refusal's message, goes through outputFaults(). A project the value rules refuse for an option is
-// only required to say so cleanly. A crash, a sanitizer report or an output fault is a finding.
+// (analyse) with a few settings, and its investment worked out (investment); every text, CSV and JSON
+// written from the record, the analyses and the investment, and every refusal's message, goes through
+// outputFaults(). A project the value rules refuse for an option is only required to say so cleanly. A
+// crash, a sanitizer report or an output fault is a finding.
 //
 // The input, read from the front, a byte at a time (an input that runs out reads zeros, so an empty input
 // is the worked example unchanged):
@@ -47,6 +48,7 @@
 #include "project/projecttables.h"
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
+#include "results/investment.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -96,8 +98,9 @@ enum class Format { Text, Csv, Json };
 
 // The JSON keys whose value is null by design when there is nothing to give: the diesel motor's tariff, no
 // factor, a column without a level, a share of a total of 0, an area total without an area, a move that
-// failed (its error is given beside it), no expected increase, no break-even. A null anywhere else stands
-// where a number belongs. (A number that is not finite is caught in the object itself, whatever its key.)
+// failed (its error is given beside it), no expected increase, no break-even, an investment's rate of
+// return, payback or benefit/cost that is not defined. A null anywhere else stands where a number belongs.
+// (A number that is not finite is caught in the object itself, whatever its key.)
 bool nullableKey(const QString& key) {
     static const std::set<QString> keys = {
         QStringLiteral("tarifa"),
@@ -109,6 +112,10 @@ bool nullableKey(const QString& key) {
         QStringLiteral("variacaoMaior"),
         QStringLiteral("aumentoEsperado"),
         QStringLiteral("produtividadeMinima"),
+        QStringLiteral("tir"),
+        QStringLiteral("paybackSimples"),
+        QStringLiteral("paybackDescontado"),
+        QStringLiteral("beneficioCusto"),
     };
     return keys.contains(key);
 }
@@ -691,6 +698,19 @@ std::vector<Finding> takeTheRoad(const Case& c) {
             check(Output{an + "Csv" + m, Format::Csv, analysisCsv(analysis, mark), nullptr}, findings);
             const QJsonObject analysisObject = analysisJsonObject(analysis);
             check(Output{an + "Json", Format::Json, analysisJson(analysis), &analysisObject}, findings);
+            // "Vale o investimento?" at the analysis's level and expected increase, the second one with a
+            // loan at the percentage's rate: its refusals are outputs too.
+            InvestmentSettings settings;
+            settings.level = a.level;
+            settings.expectedIncrease = a.expected;
+            if (&a == &c.analyses[1])
+                settings.financing = Financing{50, a.percent, 5, 1, Amortization::Price};
+            const Investment v = investment(tables, choice, option, settings);
+            const std::string in = optionName(option) + ": investment";
+            check(Output{in + "Text" + m, Format::Text, investmentText(v, mark).toUtf8(), nullptr}, findings);
+            check(Output{in + "Csv" + m, Format::Csv, investmentCsv(v, mark), nullptr}, findings);
+            const QJsonObject investmentObject = investmentJsonObject(v);
+            check(Output{in + "Json", Format::Json, investmentJson(v), &investmentObject}, findings);
         }
     // Nothing was changed: the edits the opening began are dropped, and closing stores nothing.
     for (int t = 1; t <= 10; ++t)
