@@ -5,6 +5,7 @@
 #include "costmodel/evaluation.h"
 #include "costmodel/valuerules.h"
 #include "project/columns.h"
+#include "project/filestore.h"
 #include "project/scenario.h"
 #include "results/comparescenarios.h"
 #include "results/evaluationrecord.h"
@@ -58,6 +59,18 @@ QString joined(const Shown& s) {
     return out.join(QLatin1Char('\n'));
 }
 
+// Counts the stores: each crash-safe store ends with one flush of the folder.
+class StoreCounter final : public StoreSync {
+public:
+    int writeOutData(int) override { return 0; }
+    int syncData(int) override { return 0; }
+    int syncDirectory(int) override {
+        ++stores;
+        return 0;
+    }
+    int stores = 0;
+};
+
 } // namespace
 
 class TestSimulationWindow : public QObject {
@@ -75,6 +88,8 @@ private slots:
     void refusedValueKeptWithItsMessage();
     void storeIntoProjectStoresTheValues();
     void storeIntoProjectDeclinedOrRefusedStoresNothing();
+    void storeIntoProjectIsOneStoreATable_data();
+    void storeIntoProjectIsOneStoreATable();
     void scenariosKeptReopenedAndCompared();
     void scenarioRenamedAndDeleted();
     void damagedScenariosFileSaidAndLeftAlone();
@@ -322,6 +337,47 @@ void TestSimulationWindow::storeIntoProjectDeclinedOrRefusedStoresNothing() {
     QCOMPARE(dialogs().questions.size(), 1);
     QCOMPARE(projectFileBytes(program().tables()), before);
     QCOMPARE(w->changes().changes.size(), std::size_t(1));
+}
+
+void TestSimulationWindow::storeIntoProjectIsOneStoreATable_data() {
+    QTest::addColumn<QStringList>("typed"); // column=text, typed into the column's box
+    QTest::addColumn<int>("stores");
+    QTest::newRow("price") << QStringList{QStringLiteral("PPAL=10")} << 1;
+    QTest::newRow("price and salary")
+        << QStringList{QStringLiteral("PPAL=10"), QStringLiteral("SALARIO=400")} << 1;
+    QTest::newRow("price and the area")
+        << QStringList{QStringLiteral("PPAL=10"), QStringLiteral("AREA=20")} << 2;
+}
+
+// "Gravar no projeto" stores each table it changes once: the main record's values in one store, a factor's
+// single value in its own table's.
+void TestSimulationWindow::storeIntoProjectIsOneStoreATable() {
+    QFETCH(QStringList, typed);
+    QFETCH(int, stores);
+    StoreCounter counter;
+    ProjectTables tables(counter);
+    EvaluationProject p(tables);
+    p.setMain(workedBaseInputs(), static_cast<int>(Tariff::Green));
+    p.setFactors(Factor::Evapotranspiration, {4, 5, 6});
+    const Evaluation e = runRecordedEvaluation(tables, {Motor::Electric, threeLevels, true});
+    QVERIFY(e.record);
+    ScriptedDialogs answers;
+    SimulationWindow w(tables, answers);
+    w.show();
+    w.simulate(*e.record);
+    for (const QString& entry : typed) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        QLineEdit* box = w.valueBox(parts[0].toStdString());
+        QVERIFY(box);
+        box->selectAll();
+        QTest::keyClicks(box, parts[1]);
+    }
+    QVERIFY(w.refusal().isEmpty());
+    const int before = counter.stores;
+    QTest::mouseClick(child<QPushButton>(&w, "storeButton"), Qt::LeftButton);
+    QCOMPARE(answers.questions.size(), 1);
+    QCOMPARE(counter.stores - before, stores);
+    QCOMPARE(p.stored(1, 0, "PPAL"), std::optional<double>(10));
 }
 
 // Two scenarios kept under their names, read back when Simular opens again, one opened into the boxes, and
