@@ -234,6 +234,14 @@ void Program::showSimulation() {
             tables_, dialogs_, numbers_, rememberedExpectedIncrease(),
             [](std::optional<double> percent) { rememberExpectedIncrease(percent); });
         help_.attachF1(simulation_.get(), QString(), helpcontext::simulation);
+        // A motor window or the variable entry open beside it edits the values it would store.
+        simulation_->setStoreGuard([this]() -> QString {
+            const bool editing = (electric_ && electric_->isVisible()) || (diesel_ && diesel_->isVisible()) ||
+                                 (variables_ && variables_->isVisible());
+            return editing ? QStringLiteral("Feche a janela do motor (ou a entrada de variáveis) antes de "
+                                            "gravar a simulação no projeto.")
+                           : QString();
+        });
     }
     bringUp(simulation_.get());
     simulation_->simulate(*record);

@@ -657,6 +657,11 @@ void SimulationWindow::storeIntoProject() {
         dialogs_.showMessage(QStringLiteral("Nenhum valor do projeto foi mudado na simulação."));
         return;
     }
+    if (storeGuard_)
+        if (const QString why = storeGuard_(); !why.isEmpty()) {
+            dialogs_.showMessage(why);
+            return;
+        }
     if (!dialogs_.confirm(
             QStringLiteral("Gravar no projeto os valores da simulação? Os valores que o projeto "
                            "tem hoje serão substituídos.")))

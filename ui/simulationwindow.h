@@ -67,6 +67,10 @@ public:
     const std::vector<Scenario>& scenarios() const { return scenarios_; }
     // Puts the changes of the saved scenario `name` into the boxes; false when there is none of that name.
     bool openScenario(const QString& name);
+    // What keeps "Gravar no projeto" from storing now (a window that edits the same values is open), as the
+    // sentence that says so; empty when nothing does. The owner sets it; without one nothing does.
+    void setStoreGuard(std::function<QString()> guard) { storeGuard_ = std::move(guard); }
+
     // The comparison shown: the base and the scenarios ticked in the list.
     const ScenarioComparison& comparison() const { return comparison_; }
 
@@ -109,6 +113,7 @@ private:
     WindowDialogs& dialogs_;
     const NumberStyle numbers_;
     std::function<void(std::optional<double>)> remember_;
+    std::function<QString()> storeGuard_;
     std::optional<EvaluationRecord> stored_;
     std::unique_ptr<ScenarioEvaluator> evaluator_;
     std::optional<ScenarioEvaluation> simulated_;

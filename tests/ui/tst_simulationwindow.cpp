@@ -13,6 +13,7 @@
 #include "results/scenariofile.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/comparisonchart.h"
+#include "ui/dieselmotorwindow.h"
 #include "ui/electricmotorwindow.h"
 #include "ui/simulationwindow.h"
 
@@ -88,6 +89,7 @@ private slots:
     void refusedValueKeptWithItsMessage();
     void storeIntoProjectStoresTheValues();
     void storeIntoProjectDeclinedOrRefusedStoresNothing();
+    void storeIntoProjectRefusedWhileAMotorWindowIsOpen();
     void storeIntoProjectIsOneStoreATable_data();
     void storeIntoProjectIsOneStoreATable();
     void scenariosKeptReopenedAndCompared();
@@ -337,6 +339,31 @@ void TestSimulationWindow::storeIntoProjectDeclinedOrRefusedStoresNothing() {
     QCOMPARE(dialogs().questions.size(), 1);
     QCOMPARE(projectFileBytes(program().tables()), before);
     QCOMPARE(w->changes().changes.size(), std::size_t(1));
+}
+
+// A motor window opened from the main window beside Simular edits the same values: "Gravar no projeto" is
+// refused while it is open, and goes through once it is closed.
+void TestSimulationWindow::storeIntoProjectRefusedWhileAMotorWindowIsOpen() {
+    calculate();
+    SimulationWindow* w = openSimulation();
+    QVERIFY(w);
+    w->valueBox(column::PPAL)->end(false);
+    QTest::keyClicks(w->valueBox(column::PPAL), QStringLiteral("0"));
+    QVERIFY(w->refusal().isEmpty());
+    QVERIFY(program().mainWindow().isVisible());
+    run->openMotorWindow(threeLevels, "dieselButton");
+    QVERIFY(QTest::qWaitForWindowActive(&program().dieselMotorWindow()));
+    const QList<QByteArray> before = projectFileBytes(program().tables());
+    QTest::mouseClick(find<QPushButton>("storeButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().messages,
+             QStringList{QStringLiteral("Feche a janela do motor (ou a entrada de variáveis) "
+                                        "antes de gravar a simulação no projeto.")});
+    QVERIFY(dialogs().questions.isEmpty());
+    QCOMPARE(projectFileBytes(program().tables()), before);
+    program().dieselMotorWindow().hide();
+    QTest::mouseClick(find<QPushButton>("storeButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().questions.size(), 1);
+    QCOMPARE(project().stored(1, 0, "PPAL"), std::optional<double>(20));
 }
 
 void TestSimulationWindow::storeIntoProjectIsOneStoreATable_data() {
