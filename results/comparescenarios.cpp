@@ -19,7 +19,7 @@ namespace {
 QString levelText(const ScenarioComparison& c, std::size_t i, QChar mark) {
     const QString unit = uiText(factorInfo(c.factor).unit);
     const QString value = formatGeneral(c.levels[i], mark);
-    return QString::fromUtf8("Nível %1 (%2)")
+    return QString::fromUtf8("nível %1 (%2)")
         .arg(i + 1)
         .arg(unit.isEmpty() ? value : value + QLatin1Char(' ') + unit);
 }
@@ -114,9 +114,13 @@ ScenarioComparison compareScenarios(const ProjectTables& project, const Evaluati
 AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
     AnalysisTable t;
     t.title = QStringLiteral("Comparação de cenários");
-    t.subtitle = QString::fromUtf8("%1 por nível; acréscimo de produção a %2")
-                     .arg(uiText(termCaption(column::CTOTAL).text),
+    // The units and the productivity stand once, in the subtitle; each row is named short.
+    t.subtitle = QString::fromUtf8("Custo total anual (%1) e acréscimo de produção necessário (%) a %2")
+                     .arg(uiText(termCaption(column::CTOTAL).unit),
                           formatProductivityGrouped(c.productivity, mark) + QStringLiteral(" kg/ha"));
+    if (c.expectedIncrease)
+        t.subtitle += QString::fromUtf8("; VPL (R$/ha) com %1 de aumento de produção")
+                          .arg(formatGeneral(*c.expectedIncrease, QLatin1Char(',')) + QStringLiteral(" %"));
     t.headings << QString();
     for (const ComparedScenario& s : c.scenarios)
         t.headings << s.name;
@@ -128,9 +132,8 @@ AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
     }
     t.rows.push_back(changes);
     t.rows.push_back(motor);
-    const QString unit = uiText(termCaption(column::CTOTAL).unit);
     for (std::size_t i = 0; i < c.levels.size(); ++i) {
-        QStringList row{QString::fromUtf8("Custo total (%1), %2").arg(unit, levelText(c, i, mark))};
+        QStringList row{QString::fromUtf8("Custo total, %1").arg(levelText(c, i, mark))};
         for (std::size_t s = 0; s < c.scenarios.size(); ++s) {
             const ComparedScenario& sc = c.scenarios[s];
             if (!sc.done() || i >= sc.totals.size()) {
@@ -147,7 +150,7 @@ AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
         t.rows.push_back(row);
     }
     for (std::size_t i = 0; i < c.levels.size(); ++i) {
-        QStringList row{QString::fromUtf8("Acréscimo necessário (%), %1").arg(levelText(c, i, mark))};
+        QStringList row{QString::fromUtf8("Acréscimo (%), %1").arg(levelText(c, i, mark))};
         for (const ComparedScenario& sc : c.scenarios) {
             if (!sc.done() || i >= sc.increases.size()) {
                 row << QString();
@@ -163,10 +166,7 @@ AnalysisTable scenarioComparisonTable(const ScenarioComparison& c, QChar mark) {
     }
     if (c.expectedIncrease)
         for (std::size_t i = 0; i < c.levels.size(); ++i) {
-            QStringList row{
-                QString::fromUtf8("VPL (R$/ha) com %1 de aumento, %2")
-                    .arg(formatGeneral(*c.expectedIncrease, QLatin1Char(',')) + QStringLiteral(" %"),
-                         levelText(c, i, mark))};
+            QStringList row{QString::fromUtf8("VPL, %1").arg(levelText(c, i, mark))};
             for (const ComparedScenario& sc : c.scenarios)
                 row << (i < sc.npv.size() ? formatMoney(sc.npv[i], mark) : QString());
             t.rows.push_back(row);

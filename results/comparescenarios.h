@@ -64,7 +64,8 @@ ScenarioComparison compareScenarios(const ProjectTables& project, const Evaluati
                                     const std::vector<Scenario>& scenarios, int productivityRow, QChar mark,
                                     std::optional<double> expectedIncrease = std::nullopt);
 
-// The comparison as a table of texts (the window, the report): a column a scenario, rows "O que muda",
+// The comparison as a table of texts (the window, the report): the units and the productivity in the
+// subtitle, a column a scenario, rows "O que muda",
 // "Motor", the total cost of each level (the cheapest marked "(mais barato)", each of them on a tie), the
 // increase of each level at the productivity chosen and, with an expected increase, the VPL of each level
 // there; the scenarios that could not be evaluated in the notes.

@@ -53,7 +53,7 @@ void drawMark(QPainter& p, QPointF at, std::size_t i) {
 
 ComparisonChart::ComparisonChart(QChar mark, QWidget* parent) : QWidget(parent), mark_(mark) {
     setObjectName(QStringLiteral("comparisonChart"));
-    setMinimumHeight(180);
+    setMinimumHeight(150);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 }

@@ -214,7 +214,7 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     scenarioList_ = new QListWidget(scenariosPage);
     scenarioList_->setObjectName(QStringLiteral("scenarioList"));
     scenarioList_->setAccessibleName(listTitle->text());
-    scenarioList_->setMaximumHeight(110);
+    scenarioList_->setMaximumHeight(72);
     auto* openButton = new QPushButton(QStringLiteral("A&brir"), scenariosPage);
     openButton->setObjectName(QStringLiteral("openScenarioButton"));
     openButton->setToolTip(QStringLiteral("Põe os valores do cenário na simulação"));
@@ -242,11 +242,15 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     productivityRow->addWidget(productivityChoice_);
     productivityRow->addStretch(1);
     productivityRow->addWidget(exportButton);
+    comparisonSubtitle_ = new QLabel(scenariosPage);
+    comparisonSubtitle_->setObjectName(QStringLiteral("comparisonSubtitle"));
+    comparisonSubtitle_->setWordWrap(true);
     comparisonTable_ = new QTableWidget(0, 0, scenariosPage);
     comparisonTable_->setObjectName(QStringLiteral("comparisonTable"));
     comparisonTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     comparisonTable_->setTabKeyNavigation(false);
     comparisonTable_->setWordWrap(true);
+    comparisonTable_->setTextElideMode(Qt::ElideNone);
     comparisonTable_->setAccessibleName(QStringLiteral("Comparação de cenários"));
     comparisonChart_ = new ComparisonChart(numbers_.mark, scenariosPage);
     auto* scenariosLayout = new QVBoxLayout(scenariosPage);
@@ -254,8 +258,9 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     scenariosLayout->addWidget(listTitle);
     scenariosLayout->addLayout(listRow);
     scenariosLayout->addLayout(productivityRow);
-    scenariosLayout->addWidget(comparisonTable_, 2);
-    scenariosLayout->addWidget(comparisonChart_, 1);
+    scenariosLayout->addWidget(comparisonSubtitle_);
+    scenariosLayout->addWidget(comparisonTable_, 3);
+    scenariosLayout->addWidget(comparisonChart_, 2);
 
     auto* right = new QVBoxLayout();
     right->addWidget(headingLabel_);
@@ -853,6 +858,7 @@ void SimulationWindow::compare() {
     comparison_ = compareScenarios(project_, request(), chosen, productivityChoice_->currentIndex() + 1,
                                    numbers_.mark, increase);
     const AnalysisTable t = scenarioComparisonTable(comparison_, numbers_.mark);
+    comparisonSubtitle_->setText(t.subtitle);
     comparisonTable_->clear();
     comparisonTable_->setColumnCount(static_cast<int>(t.headings.size()) - 1);
     comparisonTable_->setRowCount(static_cast<int>(t.rows.size() + t.notes.size()));
@@ -880,7 +886,7 @@ void SimulationWindow::compare() {
     comparisonTable_->setVerticalHeaderLabels(rowTitles);
     comparisonTable_->resizeColumnsToContents();
     for (int c = 0; c < comparisonTable_->columnCount(); ++c)
-        comparisonTable_->setColumnWidth(c, std::min(comparisonTable_->columnWidth(c), 200));
+        comparisonTable_->setColumnWidth(c, std::min(comparisonTable_->columnWidth(c), 130));
     comparisonTable_->resizeRowsToContents();
     static_cast<ComparisonChart*>(comparisonChart_)->showComparison(comparison_);
 }

@@ -138,6 +138,7 @@ private:
     QLabel* scenarioFileLabel_;
     QListWidget* scenarioList_;
     QComboBox* productivityChoice_;
+    QLabel* comparisonSubtitle_;
     QTableWidget* comparisonTable_;
     QWidget* comparisonChart_;
     std::vector<Scenario> scenarios_;

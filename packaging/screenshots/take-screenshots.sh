@@ -12,7 +12,8 @@
 #   analise-pesa.png      what weighs most (every input moved by 20 %, level 1)
 #   analise-vale.png      whether it pays, at an expected production increase of 100 %
 #   simular.png           Simular (Alt+S of the results): the palm-heart price typed as 10, the answer at once
-#   cenarios.png          that what-if kept as the scenario "Preço 10", compared with the project's values
+#   cenarios.png          that what-if kept as the scenario "Preço 10", and with the diesel motor as "Diesel,
+#                         preço 10", compared with the project's values
 # Usage: packaging/screenshots/take-screenshots.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
 #   BUILD_FOLDER   a build with the tests (the worked-example writer is tests/install/), default ./build
 #   OUTPUT_FOLDER  default: this script's folder
@@ -168,8 +169,9 @@ sleep 0.5
 shot "$analysis" analise-vale.png
 
 # Simular: Alt+S of the results window puts the focus in the palm-heart price, its text selected; the price
-# typed replaces it and the answer follows. The what-if is then kept under a name (Alt+N, the name, Return)
-# and the scenarios' tab (Alt+C) compares it with the project's values.
+# typed replaces it and the answer follows. The what-if is then kept under a name (Alt+N, the name, Return),
+# again with the diesel motor (Alt+M, Down), and the scenarios' tab (Alt+C) compares both with the project's
+# values.
 results=$(window "Resultados")
 xdotool windowactivate --sync "$results"
 xdotool key alt+s
@@ -179,6 +181,11 @@ sleep 0.5
 shot "$simulation" simular.png
 xdotool key alt+n
 xdotool type "Preço 10"
+xdotool key Return
+sleep 0.5
+xdotool key alt+m Down
+xdotool key alt+n ctrl+a
+xdotool type "Diesel, preço 10"
 xdotool key Return
 sleep 0.5
 xdotool key alt+c

@@ -99,7 +99,7 @@ TEST(CompareScenarios, EachAsStoredAndCalculatedARefusedOneInTheNotes) {
     EXPECT_TRUE(t.notes[0].startsWith(QStringLiteral("Preço zero: "))) << t.notes[0].toStdString();
     // Two cost rows, two increase rows... one of each per level, after "O que muda" and "Motor".
     ASSERT_EQ(t.rows.size(), 2u + 3u + 3u);
-    EXPECT_EQ(t.rows[2][0], QStringLiteral("Custo total (R$/ha/ano), Nível 1 (4 mm/dia)"));
+    EXPECT_EQ(t.rows[2][0], QStringLiteral("Custo total, nível 1 (4 mm/dia)"));
     EXPECT_EQ(t.rows[2][3], QString());
 }
 
@@ -140,7 +140,8 @@ TEST(CompareScenarios, VplIsTheInvestmentsOfTheSameValues) {
         EXPECT_EQ(c.scenarios[1].npv[i], inv.npvByLevel[i][1]);
     const AnalysisTable t = scenarioComparisonTable(c, comma);
     ASSERT_EQ(t.rows.size(), 2u + 3u + 3u + 3u);
-    EXPECT_TRUE(t.rows[8][0].startsWith(QStringLiteral("VPL (R$/ha) com 100 % de aumento, Nível 1")));
+    EXPECT_EQ(t.rows[8][0], QStringLiteral("VPL, nível 1 (4 mm/dia)"));
+    EXPECT_TRUE(t.subtitle.endsWith(QStringLiteral("; VPL (R$/ha) com 100 % de aumento de produção")));
     EXPECT_EQ(t.rows[8][2], formatMoney(inv.npvByLevel[0][1], comma));
 
     const ScenarioComparison without = compareScenarios(p.container, electric, {}, 2, comma);

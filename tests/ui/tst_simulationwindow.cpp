@@ -564,11 +564,10 @@ void TestSimulationWindow::reportCarriesTheComparison() {
     QVERIFY(text.contains(QStringLiteral("Comparação de cenários")));
     QStringList comparisonRow;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        if (line.simplified().startsWith(QStringLiteral("Custo total (R$/ha/ano), Nível 1")))
+        if (line.simplified().startsWith(QStringLiteral("Custo total, nível 1")))
             comparisonRow << line.simplified();
     QCOMPARE(comparisonRow,
-             QStringList{QStringLiteral(
-                 "Custo total (R$/ha/ano), Nível 1 (4 mm/dia) 1239,03 1074,85 (mais barato)")});
+             QStringList{QStringLiteral("Custo total, nível 1 (4 mm/dia) 1239,03 1074,85 (mais barato)")});
 }
 
 // Simular is open only beside the results window: it goes with it, and no window that edits the project's
