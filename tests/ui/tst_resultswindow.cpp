@@ -261,6 +261,15 @@ void TestResultsWindow::windowLayout() {
     QCOMPARE(nextTabStop(chartButton), static_cast<QWidget*>(printButton()));
     QCOMPARE(nextTabStop(printButton()), static_cast<QWidget*>(reportButton));
     QCOMPARE(nextTabStop(reportButton), static_cast<QWidget*>(exportButton));
+    // "Simular…" beside the level grid, clear of the grids and the button panel, after "Exportar…".
+    auto* simulateButton = find<QPushButton>("simulateButton");
+    QVERIFY(simulateButton);
+    QCOMPARE(simulateButton->text(), QStringLiteral("&Simular…"));
+    for (QWidget* other :
+         {static_cast<QWidget*>(levelCostGrid()), static_cast<QWidget*>(increaseGrid()), find("buttonFrame")})
+        QVERIFY2(!simulateButton->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+    QVERIFY(r->rect().contains(simulateButton->geometry()));
+    QCOMPARE(nextTabStop(exportButton), static_cast<QWidget*>(simulateButton));
 }
 
 // The line over the tables names the motor, the tariff and the palm-heart price of the evaluation shown,

@@ -97,6 +97,7 @@ private slots:
     void damagedScenariosFileSaidAndLeftAlone();
     void reportCarriesTheComparison();
     void closesWithTheResultsWindow();
+    void noEvaluationNoSimulation();
     void escapeCloses();
 
 private:
@@ -578,6 +579,16 @@ void TestSimulationWindow::closesWithTheResultsWindow() {
     QVERIFY(w && w->isVisible());
     results()->close();
     QVERIFY(!w->isVisible());
+}
+
+// Before any evaluation with a factor, "Simular…" says there is nothing to simulate and opens nothing.
+void TestSimulationWindow::noEvaluationNoSimulation() {
+    ResultsWindow* r = results();
+    r->show();
+    QTest::mouseClick(child<QPushButton>(r, "simulateButton"), Qt::LeftButton);
+    QCOMPARE(dialogs().messages,
+             QStringList{QStringLiteral("Não há avaliação: escolha um fator e calcule primeiro.")});
+    QVERIFY(!program().simulationWindow());
 }
 
 // Esc closes Simular, as its button does; the results window stays.
