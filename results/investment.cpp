@@ -20,6 +20,11 @@ namespace {
 
 // ---- The settings' rules
 
+// "1 ano", "8 anos".
+QString yearsText(int years) {
+    return years == 1 ? QStringLiteral("1 ano") : QStringLiteral("%1 anos").arg(years);
+}
+
 QString number(double v) {
     return formatGeneral(v, QLatin1Char(','));
 }
@@ -45,11 +50,10 @@ std::optional<InvestmentProblem> rateProblem(InvestmentField field, double value
 }
 
 InvestmentProblem termPastHorizon(int term, int horizon) {
-    return InvestmentProblem{InvestmentField::LoanTerm,
-                             QString::fromUtf8("O prazo do financiamento (%1 anos) deve ser no máximo o "
-                                               "horizonte (%2 anos).")
-                                 .arg(term)
-                                 .arg(horizon)};
+    return InvestmentProblem{
+        InvestmentField::LoanTerm,
+        QString::fromUtf8("O prazo do financiamento (%1) deve ser no máximo o horizonte (%2).")
+            .arg(yearsText(term), yearsText(horizon))};
 }
 
 // ---- The level's values
@@ -82,16 +86,21 @@ LevelValues levelValues(const AnalysisInputs& in, MotorOption option, const Opti
     return v;
 }
 
+// The life rounded up, kept within the horizons allowed (a life not yet checked against its range, even one
+// that is not a number, gives one of them).
 int defaultHorizon(double systemLife) {
-    return std::clamp(static_cast<int>(std::ceil(systemLife)), minimumHorizon, maximumHorizon);
+    if (!(systemLife < maximumHorizon))
+        return maximumHorizon;
+    return std::max(minimumHorizon, static_cast<int>(std::ceil(systemLife)));
 }
 
 // The purchases of one item (the system, the network) over years 0..H and what is left of it at H.
 void addPurchases(std::vector<CashFlowYear>& flow, double price, double life) {
-    if (price == 0 || life <= 0)
+    if (price == 0 || !(life > 0))
         return;
     const int horizon = static_cast<int>(flow.size()) - 1;
-    const int every = std::max(1, static_cast<int>(std::ceil(life)));
+    // A life past the horizon is bought once (and is never cast past what an int holds).
+    const int every = life >= horizon ? horizon + 1 : std::max(1, static_cast<int>(std::ceil(life)));
     int last = 0;
     for (int year = 0; year < horizon || year == 0; year += every) {
         flow[static_cast<std::size_t>(year)].investment += price;
@@ -299,11 +308,10 @@ std::optional<InvestmentProblem> investmentSettingsProblem(const InvestmentSetti
             InvestmentField::GraceYears,
             sentence(InvestmentField::GraceYears, QString::fromUtf8("deve ser 0 ou mais"))};
     if (f.termYears <= f.graceYears)
-        return InvestmentProblem{InvestmentField::LoanTerm,
-                                 QString::fromUtf8("O prazo do financiamento (%1 anos) deve ser maior que a "
-                                                   "carência (%2 anos).")
-                                     .arg(f.termYears)
-                                     .arg(f.graceYears)};
+        return InvestmentProblem{
+            InvestmentField::LoanTerm,
+            QString::fromUtf8("O prazo do financiamento (%1) deve ser maior que a carência (%2).")
+                .arg(yearsText(f.termYears), yearsText(f.graceYears))};
     if (s.horizon && f.termYears > *s.horizon)
         return termPastHorizon(f.termYears, *s.horizon);
     return std::nullopt;
@@ -337,35 +345,45 @@ std::optional<double> internalRateOfReturn(const std::vector<double>& flow, QStr
                 first = last;
         }
     auto at = [&](double u) { return signOf(scaledPolynomial(flow, std::exp(u))); };
-    double lo = -1, hi = 1;
-    while (at(lo) != first && at(lo) != 0 && lo > -700)
-        lo *= 2;
-    while (at(hi) != last && at(hi) != 0 && hi < 700)
-        hi *= 2;
-    if (at(lo) == 0)
-        return std::expm1(-lo) * 100;
-    if (at(hi) == 0)
-        return std::expm1(-hi) * 100;
-    if (at(lo) != first || at(hi) != last) {
+    // u within ±700: every rate from just above −100 % to about 1e306 % a.a. is a finite double.
+    constexpr double reach = 700;
+    const auto outOfReach = [&] {
         if (whyNot)
             *whyNot = QString::fromUtf8("A TIR não é definida: a taxa que zera o VPL está fora de qualquer "
                                         "valor representável.");
         return std::nullopt;
-    }
+    };
+    const auto rateAt = [&](double u) -> std::optional<double> {
+        const double rate = std::expm1(-u) * 100;
+        if (!std::isfinite(rate) || rate <= -100)
+            return outOfReach();
+        return rate;
+    };
+    double lo = -1, hi = 1;
+    while (at(lo) != first && at(lo) != 0 && lo > -reach)
+        lo = std::max(lo * 2, -reach);
+    while (at(hi) != last && at(hi) != 0 && hi < reach)
+        hi = std::min(hi * 2, reach);
+    if (at(lo) == 0)
+        return rateAt(lo);
+    if (at(hi) == 0)
+        return rateAt(hi);
+    if (at(lo) != first || at(hi) != last)
+        return outOfReach();
     for (int i = 0; i < 400; ++i) {
         const double mid = lo + (hi - lo) / 2;
         if (mid <= lo || mid >= hi)
             break;
         const int s = at(mid);
         if (s == 0)
-            return std::expm1(-mid) * 100;
+            return rateAt(mid);
         (s == first ? lo : hi) = mid;
         // The rate r = e^(−u) − 1 to far better than 1e-10 (relative above 1).
         const double rLo = std::expm1(-lo), rHi = std::expm1(-hi);
         if (rLo - rHi <= 1e-14 * std::max(1.0, std::fabs(rHi)))
             break;
     }
-    return std::expm1(-(lo + (hi - lo) / 2)) * 100;
+    return rateAt(lo + (hi - lo) / 2);
 }
 
 std::optional<double> paybackYears(const std::vector<double>& cumulative) {
@@ -418,7 +436,10 @@ Investment investment(const AnalysisInputs& in, MotorOption option, const Invest
     r.level = s.level;
     r.yearsToFull = s.yearsToFull;
     r.productivities = buildProductionIncrease(in.increase, {}, 0).productivities;
-    if (const std::optional<InvestmentProblem> p = investmentSettingsProblem(in, option, s)) {
+    // The settings on their own, then the option's values, then the settings against those values (a
+    // loan's term against the level's system life), so that a value out of its range is named as such.
+    if (const std::optional<InvestmentProblem> p =
+            investmentSettingsProblem(s, static_cast<int>(in.levels.size()))) {
         r.error = p->message;
         r.problem = p->field;
         return r;
@@ -426,6 +447,11 @@ Investment investment(const AnalysisInputs& in, MotorOption option, const Invest
     const OptionTerms terms = optionTerms(in, option);
     if (!terms.ok()) {
         r.error = terms.problem();
+        return r;
+    }
+    if (const std::optional<InvestmentProblem> p = investmentSettingsProblem(in, option, s)) {
+        r.error = p->message;
+        r.problem = p->field;
         return r;
     }
     try {
@@ -532,11 +558,6 @@ Investment investment(const ProjectTables& project, const FactorChoice& choice, 
 namespace {
 
 const QChar comma = QLatin1Char(',');
-
-// "1 ano", "8 anos".
-QString yearsText(int years) {
-    return years == 1 ? QStringLiteral("1 ano") : QStringLiteral("%1 anos").arg(years);
-}
 
 // A payback or any other count of years with its fraction: to 0,01 year, as money is shown.
 QString fractionalYears(double years, QChar mark) {

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Zeros do not count as a change of sign; a loan seen from the bank (+ then −) has a rate too:
         // 100 now, 121 in two years: 10 %.
         IrrCase{"zeros between", {0, -100, 0, 121}, 10.0, ""}, IrrCase{"borrowed", {100, 0, -121}, 10.0, ""},
+        // A system that costs next to nothing (a denormal) pays back more than any double can count.
+        IrrCase{"past any representable rate",
+                {-2.7310666073065611e-311, 396.1, 396.1},
+                std::nullopt,
+                "A TIR não é definida: a taxa que zera o VPL está fora de qualquer valor representável."},
+        // And a flow that gives back next to nothing: the rate is −100 % to the last bit.
+        IrrCase{"all but nothing back",
+                {-1e7, 1e-300},
+                std::nullopt,
+                "A TIR não é definida: a taxa que zera o VPL está fora de qualquer valor representável."},
         IrrCase{"only outflows",
                 {-100, -10, -10},
                 std::nullopt,
@@ -678,6 +689,12 @@ INSTANTIATE_TEST_SUITE_P(
                         s.financing->graceYears = 3;
                     },
                     F::LoanTerm, "O prazo do financiamento (3 anos) deve ser maior que a carência (3 anos)."},
+        RefusalCase{"a year of term and a year of grace",
+                    [](InvestmentSettings& s) {
+                        s.financing->termYears = 1;
+                        s.financing->graceYears = 1;
+                    },
+                    F::LoanTerm, "O prazo do financiamento (1 ano) deve ser maior que a carência (1 ano)."},
         RefusalCase{"term past the default horizon",
                     [](InvestmentSettings& s) { s.financing->termYears = 11; }, F::LoanTerm,
                     "O prazo do financiamento (11 anos) deve ser no máximo o horizonte (10 anos)."},
@@ -703,6 +720,21 @@ TEST(Investment, SettingsAtTheirEdgesAreTaken) {
     const Investment w = investment(worked(), diesel, st);
     EXPECT_TRUE(w.ok()) << s(w.error);
     EXPECT_TRUE(std::isfinite(w.npv));
+}
+
+// A system life far out of its range (not the chosen factor, so not checked by the settings) is named by
+// the range check, with a loan whose term is held to the horizon that life would give: nothing is cast
+// out of an int's range on the way.
+TEST(Investment, ALifeOutOfItsRangeIsNamedBeforeItIsUsed) {
+    for (double life : {1e308, std::numeric_limits<double>::quiet_NaN(), -5.0}) {
+        AnalysisInputs in = worked();
+        in.model.VUTIL = life;
+        InvestmentSettings st = settings(100);
+        st.financing = Financing{50, 10, 4, 1, Amortization::Sac};
+        const Investment v = investment(in, diesel, st);
+        EXPECT_FALSE(v.ok());
+        EXPECT_TRUE(v.error.startsWith(QString::fromUtf8("Vida Útil do sistema (anos) deve "))) << s(v.error);
+    }
 }
 
 TEST(Investment, AnIncompleteOptionIsNamed) {
