@@ -424,7 +424,7 @@ void SimulationWindow::simulate(const EvaluationRecord& stored) {
     motorChoice_->setCurrentIndex(stored.motor == Motor::Diesel ? 1 : 0);
     const std::optional<double> tariff = project_.mainTable().value(column::MOTOR);
     tariffChoice_->setCurrentIndex(tariff && *tariff == storedValue(Tariff::ConventionalA) ? 1 : 0);
-    update();
+    recompute();
     const int row = std::max(0, productivityChoice_->currentIndex());
     productivityChoice_->clear();
     for (double p : stored.increase.productivities)
@@ -514,15 +514,15 @@ void SimulationWindow::boxEdited(std::size_t index) {
         if (b.input->column() == box.input->column())
             b.edit->setStyleSheet(refused_.count(column) ? QStringLiteral("background: #ffd8d8;")
                                                          : QString());
-    update();
+    recompute();
 }
 
 void SimulationWindow::optionChosen() {
     tariffChoice_->setEnabled(option().motor == Motor::Electric);
-    update();
+    recompute();
 }
 
-void SimulationWindow::update() {
+void SimulationWindow::recompute() {
     if (!stored_ || !evaluator_)
         return;
     const MotorOption chosen = option();
@@ -684,7 +684,7 @@ void SimulationWindow::storeIntoProject() {
     const MotorOption chosen = option();
     simulate(*stored_);
     motorChoice_->setCurrentIndex(chosen.motor == Motor::Diesel ? 1 : 0);
-    update();
+    recompute();
     emit valuesStored();
 }
 
@@ -836,7 +836,7 @@ bool SimulationWindow::openScenario(const QString& name) {
     const double t = tariff ? tariff->value : projectTariff.value_or(storedValue(Tariff::Green));
     tariffChoice_->setCurrentIndex(t == storedValue(Tariff::ConventionalA) ? 1 : 0);
     scenarioNameEdit_->setText(scenario.name);
-    update();
+    recompute();
     return true;
 }
 

@@ -90,7 +90,7 @@ private:
     void boxEdited(std::size_t index);
     void optionChosen();
     // Works the simulation out again from the boxes and shows it.
-    void update();
+    void recompute();
     void showLevels();
     void showIncrease();
     void showPaysOff();
