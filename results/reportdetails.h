@@ -25,6 +25,9 @@ struct ReportDetails {
     // When given, the investment over the system's life follows the answer: its indicators, its cash flow
     // and its loan when it has one (investment.h).
     std::optional<Investment> investment;
+    // The comparison of the project's named scenarios (reportScenarioComparison, comparescenarios.h), a
+    // section of its own after the analyses; none when the project keeps no scenarios.
+    std::optional<AnalysisTable> scenarios;
 };
 
 } // namespace jaravel

@@ -58,6 +58,8 @@ QString helpAnchor(int context) {
         return QStringLiteral("formulas");
     case helpcontext::analysis:
         return QStringLiteral("analise");
+    case helpcontext::simulation:
+        return QStringLiteral("simular");
     default:
         return QString();
     }

@@ -27,6 +27,7 @@ inline constexpr int results = 22;
 inline constexpr int chart = 23;
 inline constexpr int formulas = 24;
 inline constexpr int analysis = 25;
+inline constexpr int simulation = 26;
 } // namespace helpcontext
 
 // The anchor of the document shown for a help context ("" for the contents page).

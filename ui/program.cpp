@@ -7,6 +7,7 @@
 #include "ui/mainwindow.h"
 #include "ui/resultoutputs.h"
 #include "ui/resultswindow.h"
+#include "ui/simulationwindow.h"
 #include "ui/usersettings.h"
 #include "ui/variableswindow.h"
 #include "ui/windowdialogs.h"
@@ -29,6 +30,7 @@ Program::~Program() {
     // made by sweeps and goes first of all, and the analysis window reads the tables.
     chart_.reset();
     analysis_.reset();
+    simulation_.reset();
 }
 
 void Program::start() {
@@ -56,6 +58,8 @@ MainWindow& Program::mainWindow() {
             // The analyses were of the project closed.
             if (analysis_)
                 analysis_->close();
+            if (simulation_)
+                simulation_->close();
         });
     connect(main, &MainWindow::variablesRequested, this, [this](const FactorChoice& choice) {
         variablesWindow().run(choice);
@@ -137,8 +141,13 @@ ResultsWindow& Program::resultsWindow() {
                 bringUp(window);
         });
         connect(window, &ResultsWindow::analysisRequested, this, &Program::showAnalysis);
+        connect(window, &ResultsWindow::simulationRequested, this, &Program::showSimulation);
         // The main window comes back with the keyboard, also where no window manager hands it over.
-        connect(window, &ResultsWindow::closed, this, [this] { bringUp(&mainWindow()); });
+        connect(window, &ResultsWindow::closed, this, [this] {
+            if (simulation_)
+                simulation_->close();
+            bringUp(&mainWindow());
+        });
     }
     return *results_;
 }
@@ -216,10 +225,34 @@ void Program::showAnalysis() {
     bringUp(analysis_.get());
 }
 
+// "Simular": the what-if of the evaluation the results window shows, over the project's values as they are
+// now; the expected increase is the one the analysis window remembers.
+void Program::showSimulation() {
+    const EvaluationRecord* record = results_ ? results_->record() : nullptr;
+    if (!record)
+        return;
+    if (!simulation_) {
+        simulation_ = std::make_unique<SimulationWindow>(
+            tables_, dialogs_, numbers_, rememberedExpectedIncrease(),
+            [](std::optional<double> percent) { rememberExpectedIncrease(percent); });
+        help_.attachF1(simulation_.get(), QString(), helpcontext::simulation);
+        // A motor window or the variable entry open beside it edits the values it would store.
+        simulation_->setStoreGuard([this]() -> QString {
+            const bool editing = (electric_ && electric_->isVisible()) || (diesel_ && diesel_->isVisible()) ||
+                                 (variables_ && variables_->isVisible());
+            return editing ? QStringLiteral("Feche a janela do motor (ou a entrada de variáveis) antes de "
+                                            "gravar a simulação no projeto.")
+                           : QString();
+        });
+    }
+    bringUp(simulation_.get());
+    simulation_->simulate(*record);
+}
+
 bool Program::isOwnWindow(const QWidget* window) const {
     return window && (window == about_.get() || window == formulas_.get() || window == electric_.get() ||
                       window == diesel_.get() || window == results_.get() || window == chart_.get() ||
-                      window == analysis_.get());
+                      window == analysis_.get() || window == simulation_.get());
 }
 
 // The hand-over after a sweep: a new chart window due (the old one goes) with the evaluation's record, the
@@ -284,6 +317,8 @@ bool Program::end() {
     ended_ = true;
     if (analysis_)
         analysis_->close();
+    if (simulation_)
+        simulation_->close();
     if (main_)
         main_->setEnding();
     emit finished();

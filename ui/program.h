@@ -26,6 +26,7 @@ class FormulasWindow;
 class MainWindow;
 class MotorWindow;
 class ResultsWindow;
+class SimulationWindow;
 class VariablesWindow;
 class WindowDialogs;
 
@@ -66,6 +67,8 @@ public:
     // The analysis window ("Análise…" of the results window), nullptr until it is first asked for.
     // An AnalysisWindow (ui/outputs/analysiswindow.h), or nullptr.
     QWidget* analysisWindow() const { return analysis_.get(); }
+    // "Simular" of the results window, nullptr until it is first asked for.
+    SimulationWindow* simulationWindow() const { return simulation_.get(); }
 
 signals:
     // The program has ended: main() leaves its event loop.
@@ -79,6 +82,7 @@ private:
     QWidget* chart();
     void drawChart(const EvaluationRecord& record);
     void showAnalysis();
+    void showSimulation();
     bool isOwnWindow(const QWidget* window) const;
     static void bringUp(QWidget* window);
 
@@ -97,6 +101,9 @@ private:
     std::unique_ptr<ResultsWindow> results_;
     std::unique_ptr<QWidget> chart_;
     std::unique_ptr<QWidget> analysis_;
+    // Open only beside the results window: it closes with it, so no other window edits the values it may
+    // store.
+    std::unique_ptr<SimulationWindow> simulation_;
     // The chart is made only when the user (or a test) asks for it: until then, whether one is due and the
     // record it is to show.
     bool chartDue_ = false;

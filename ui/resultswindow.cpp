@@ -5,6 +5,8 @@
 #include "project/outputdestination.h"
 #include "project/projecttables.h"
 #include "results/analysis.h"
+#include "results/comparescenarios.h"
+#include "results/evaluationheading.h"
 #include "results/investment.h"
 #include "results/memo.h"
 #include "results/recordheading.h"
@@ -51,6 +53,8 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     setUpFixedWindow(this, QStringLiteral("resultsWindow"), QStringLiteral("Resultados"), closableWindow, 632,
                      481);
 
+    headingLabel_ = makeLabel(this, QStringLiteral("headingLabel"), QString(), sansFont(8, true));
+    headingLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     increaseLabel_ = makeLabel(this, QStringLiteral("increaseLabel"),
                                QStringLiteral("Acréscimo de Produção necessário para pagar o custo total da "
                                               "irrigação para cada fator da variável"),
@@ -99,15 +103,21 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     analysisButton_ = makeButton(this, QStringLiteral("analysisButton"), QStringLiteral("&Análise…"));
     analysisButton_->setToolTip(QStringLiteral(
         "Qual motor compensa, de onde vem o custo, o que mais pesa e se a irrigação vale a pena"));
+    // "Simular…" stands beside the level grid it works again.
+    simulateButton_ = makeButton(this, QStringLiteral("simulateButton"), QStringLiteral("&Simular…"));
+    simulateButton_->setToolTip(
+        QStringLiteral("Muda valores e vê o resultado na hora, sem gravar; guarda e compara cenários"));
     reportButton_->setToolTip(QStringLiteral("Salva o relatório da avaliação em PDF"));
     memoButton_ = makeButton(this, QStringLiteral("memoButton"), QStringLiteral("Memória de cálculo…"));
     memoButton_->setToolTip(
         QStringLiteral("Salva cada custo com sua fórmula e os números desta avaliação (ODT ou PDF)"));
     exportButton_->setToolTip(QStringLiteral("Salva as duas tabelas em CSV, para planilhas"));
 
+    // The heading line stands over the tables in the room the grid kept under its seven rows.
     place({
-        {increaseLabel_, {3, 8, 569, 13}},
-        {increaseGrid_, {3, 24, 625, 193}},
+        {headingLabel_, {3, 6, 625, 14}},
+        {increaseLabel_, {3, 24, 569, 13}},
+        {increaseGrid_, {3, 40, 625, 177}},
         {levelCostLabel_, {3, 232, 212, 13}},
         {levelCostGrid_, {3, 248, 273, 193}},
         {buttonFrame_, {392, 232, 193, 241}},
@@ -118,11 +128,12 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
         {chartButton_, {424, 392, 129, 25}},
         {reportButton_, {400, 436, 86, 25}},
         {exportButton_, {491, 436, 86, 25}},
+        {simulateButton_, {284, 248, 100, 25}},
     });
     // Tab leaves the level/cost grid at once, as it leaves the other (the arrows move inside).
     levelCostGrid_->setTabKeyNavigation(false);
     chainTabOrder({levelCostGrid_, increaseGrid_, closeButton_, analysisButton_, chartButton_, printButton_,
-                   reportButton_, exportButton_, memoButton_});
+                   reportButton_, exportButton_, memoButton_, simulateButton_});
     // Esc closes the window, as "Fechar" does.
     connect(makeEscapeKey(this), &QShortcut::activated, this, &QWidget::close);
 
@@ -137,6 +148,10 @@ ResultsWindow::ResultsWindow(ProjectTables& project, WindowDialogs& dialogs, Win
     connect(analysisButton_, &QPushButton::clicked, this, [this] {
         if (evaluationRecord())
             emit analysisRequested();
+    });
+    connect(simulateButton_, &QPushButton::clicked, this, [this] {
+        if (evaluationRecord())
+            emit simulationRequested();
     });
     connect(reportButton_, &QPushButton::clicked, this, &ResultsWindow::saveReport);
     connect(exportButton_, &QPushButton::clicked, this, &ResultsWindow::exportCsv);
@@ -184,6 +199,7 @@ void ResultsWindow::showEvaluation(const EvaluationRecord& record) {
 // Both grids from the record; no number is worked out here.
 void ResultsWindow::fill() {
     const EvaluationRecord& r = *record_;
+    headingLabel_->setText(evaluationHeading(r, numbers_.mark));
     const std::optional<Factor> factor = r.factor;
     const int n = std::clamp(r.levelCount, 1, maxLevels);
 
@@ -232,7 +248,7 @@ void ResultsWindow::print() {
     if (ResultOutputs* outputs = outputs_.get(dialogs_))
         outputs->printWindow(this,
                              {buttonFrame_, chartButton_, closeButton_, printButton_, reportButton_,
-                              exportButton_, analysisButton_, memoButton_},
+                              exportButton_, analysisButton_, memoButton_, simulateButton_},
                              record_ ? projectAndDateLine(*record_) : QString(), project_, dialogs_,
                              outputs_.printersOf(*outputs));
 }
@@ -307,6 +323,7 @@ void ResultsWindow::saveReport() {
     details.client = heading->client;
     details.consultant = heading->consultant;
     details.registration = heading->registration;
+    details.scenarios = reportScenarioComparison(project_, *report, heading->expectedIncrease);
     const QByteArray pdf = outputs->evaluationReportPdf(*report, details);
     if (pdf.isEmpty()) {
         dialogs_.showMessage(QStringLiteral("O relatório não pôde ser gerado."));

@@ -48,6 +48,8 @@ signals:
     void chartRequested();
     // "Análise…", with an evaluation shown: the analyses of the record shown.
     void analysisRequested();
+    // "Simular…", with an evaluation shown: the what-if of the record shown.
+    void simulationRequested();
     // The window was closed: the main window comes back.
     void closed();
 
@@ -84,6 +86,7 @@ private:
     WindowOutputs outputs_;
     const NumberStyle numbers_;
     std::optional<EvaluationRecord> record_;
+    QLabel* headingLabel_; // what the evaluation shown is: its motor, tariff and palm-heart price
     QLabel* increaseLabel_;
     QTableWidget* increaseGrid_; // row 0 and column 0 are the fixed header cells
     QLabel* levelCostLabel_;
@@ -96,6 +99,7 @@ private:
     QPushButton* exportButton_;
     QPushButton* analysisButton_;
     QPushButton* memoButton_;
+    QPushButton* simulateButton_;
     bool placed_ = false;
     // The error of the record's production-increase table, to be said at the next activation.
     QString errorDue_;

@@ -13,6 +13,9 @@
 #   analise-vale.png      whether it pays, at an expected production increase of 100 %
 #   analise-investimento.png  whether the investment pays over the system's life ("Vale o investimento?"),
 #                         at the same expected increase, level 1, the table's first productivity
+#   simular.png           Simular (Alt+S of the results): the palm-heart price typed as 10, the answer at once
+#   cenarios.png          that what-if kept as the scenario "Preço 10", and with the diesel motor as "Diesel,
+#                         preço 10", compared with the project's values
 # Usage: packaging/screenshots/take-screenshots.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
 #   BUILD_FOLDER   a build with the tests (the worked-example writer is tests/install/), default ./build
 #   OUTPUT_FOLDER  default: this script's folder
@@ -20,7 +23,8 @@
 # installed module).
 # Needs xvfb, openbox, xdotool and imagemagick. The click positions are the controls' places in the window
 # code (ui/mainwindow.cpp, ui/variableswindow.cpp, ui/electricmotorwindow.cpp, ui/resultswindow.cpp); the
-# analysis window's views are reached by their keys (Alt and the underlined letter of each tab); each
+# analysis window's views and Simular's boxes and tabs are reached by their keys (Alt and the underlined
+# letter); each
 # step waits for the window it should open and stops with a message when that window does not come.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -168,3 +172,27 @@ shot "$analysis" analise-vale.png
 xdotool key alt+i
 sleep 0.5
 shot "$analysis" analise-investimento.png
+
+# Simular: Alt+S of the results window puts the focus in the palm-heart price, its text selected; the price
+# typed replaces it and the answer follows. The what-if is then kept under a name (Alt+N, the name, Return),
+# again with the diesel motor (Alt+M, Down), and the scenarios' tab (Alt+C) compares both with the project's
+# values.
+results=$(window "Resultados")
+xdotool windowactivate --sync "$results"
+xdotool key alt+s
+simulation=$(window "Simular")
+xdotool type 10
+sleep 0.5
+shot "$simulation" simular.png
+xdotool key alt+n
+xdotool type "Preço 10"
+xdotool key Return
+sleep 0.5
+xdotool key alt+m Down
+xdotool key alt+n ctrl+a
+xdotool type "Diesel, preço 10"
+xdotool key Return
+sleep 0.5
+xdotool key alt+c
+sleep 0.5
+shot "$simulation" cenarios.png

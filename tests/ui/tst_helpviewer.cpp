@@ -11,9 +11,11 @@
 #include "ui/electricmotorwindow.h"
 #include "ui/formulaswindow.h"
 #include "ui/helpviewer.h"
+
 #include "ui/mainwindow.h"
 #include "ui/program.h"
 #include "ui/resultswindow.h"
+#include <QImage>
 
 #include <QApplication>
 #include <QDialog>
@@ -71,6 +73,8 @@ QString sectionHeading(int context) {
         return u8("Fórmulas");
     case helpcontext::analysis:
         return u8("Análise: qual motor compensa, o custo, o que mais pesa, se vale a pena");
+    case helpcontext::simulation:
+        return u8("Simular: mudar valores e comparar cenários");
     default:
         return u8("Ajuda do Jaravel");
     }
@@ -148,6 +152,7 @@ private slots:
     void cleanup();
 
     void titleIsFixed_data();
+    void simulationSectionShowsItsPicture();
     void titleIsFixed();
     void opensFullyOnTheScreen_data();
     void opensFullyOnTheScreen();
@@ -305,6 +310,19 @@ void TestHelpViewer::comesBackInsideTheScreen() {
 
 // ---- The sections ----
 
+// The Simular section shows the window's screenshot, built into the program with the help.
+void TestHelpViewer::simulationSectionShowsItsPicture() {
+    QTextBrowser* help = open(helpcontext::simulation);
+    QVERIFY(help);
+    const QString html = help->toHtml();
+    QVERIFY(html.contains(QStringLiteral("simular.png")));
+    const QVariant picture = help->loadResource(QTextDocument::ImageResource,
+                                                help->source().resolved(QUrl(QStringLiteral("simular.png"))));
+    QVERIFY(picture.isValid());
+    QImage image;
+    QVERIFY(image.loadFromData(picture.toByteArray()) || !picture.value<QImage>().isNull());
+}
+
 void TestHelpViewer::contextsLandOnTheirSection_data() {
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("context");
@@ -322,6 +340,7 @@ void TestHelpViewer::contextsLandOnTheirSection_data() {
     QTest::newRow("chart after results") << helpcontext::results << helpcontext::chart;
     QTest::newRow("formulas") << -1 << helpcontext::formulas;
     QTest::newRow("analysis after results") << helpcontext::results << helpcontext::analysis;
+    QTest::newRow("simulation after analysis") << helpcontext::analysis << helpcontext::simulation;
 }
 
 void TestHelpViewer::contextsLandOnTheirSection() {

@@ -61,6 +61,7 @@ private slots:
 
     void windowLayout();
     void evaluationFillsGridsAndChart();
+    void headingSaysWhatIsShown();
     void recordIsKeptAcrossActivations();
     void levelRecordsAgainstLevelCount_data();
     void levelRecordsAgainstLevelCount();
@@ -244,7 +245,14 @@ void TestResultsWindow::windowLayout() {
     QVERIFY(panel.contains(reportButton->geometry()) && panel.contains(exportButton->geometry()));
     QVERIFY(reportButton->geometry().top() > chartButton->geometry().bottom());
     QVERIFY(!reportButton->geometry().intersects(exportButton->geometry()));
-    QCOMPARE(increaseGrid()->geometry(), QRect(3, 24, 625, 193));
+    // The heading line over the tables, the grid under it still showing its seven rows whole.
+    auto* heading = find<QLabel>("headingLabel");
+    QVERIFY(heading);
+    QVERIFY(heading->geometry().bottom() < increaseLabel->geometry().top());
+    QVERIFY(increaseLabel->geometry().bottom() < increaseGrid()->geometry().top());
+    QCOMPARE(increaseGrid()->geometry(), QRect(3, 40, 625, 177));
+    activate(r);
+    QVERIFY(increaseGrid()->viewport()->height() >= 7 * increaseGrid()->rowHeight(0));
     QCOMPARE(levelCostGrid()->geometry(), QRect(3, 248, 273, 193));
     QCOMPARE(increaseLabel->text(),
              QStringLiteral("Acréscimo de Produção necessário para pagar o custo total da "
@@ -280,6 +288,32 @@ void TestResultsWindow::windowLayout() {
     QVERIFY(memoButton->geometry().bottom() < chartButton->geometry().top());
     QVERIFY(memoButton->fontMetrics().horizontalAdvance(memoButton->text()) < memoButton->width() - 8);
     QCOMPARE(nextTabStop(exportButton), static_cast<QWidget*>(memoButton));
+    // "Simular…" beside the level grid, clear of the grids and the button panel, after "Memória de cálculo…".
+    auto* simulateButton = find<QPushButton>("simulateButton");
+    QVERIFY(simulateButton);
+    QCOMPARE(simulateButton->text(), QStringLiteral("&Simular…"));
+    for (QWidget* other :
+         {static_cast<QWidget*>(levelCostGrid()), static_cast<QWidget*>(increaseGrid()), find("buttonFrame")})
+        QVERIFY2(!simulateButton->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+    QVERIFY(r->rect().contains(simulateButton->geometry()));
+    QCOMPARE(nextTabStop(memoButton), static_cast<QWidget*>(simulateButton));
+}
+
+// The line over the tables names the motor, the tariff and the palm-heart price of the evaluation shown,
+// and follows the next evaluation.
+void TestResultsWindow::headingSaysWhatIsShown() {
+    auto* heading = find<QLabel>("headingLabel");
+    QVERIFY(heading);
+    QVERIFY(heading->text().isEmpty());
+    calculateWithDiesel(threeEvapotranspirationLevels);
+    QCOMPARE(heading->text(), QStringLiteral("Motor Diesel · Preço do palmito de primeira: 2,00 R$/kg"));
+    QTest::mouseClick(find<QPushButton>("closeButton"), Qt::LeftButton);
+    project().setMainValue("PPAL", 12.5);
+    calculateWithElectric(threeEvapotranspirationLevels);
+    QCOMPARE(heading->text(),
+             QStringLiteral("Motor elétrico · Tarifa Verde · Preço do palmito de primeira: 12,50 R$/kg"));
+    // The whole line is seen: the label is as wide as its text needs.
+    QVERIFY(heading->fontMetrics().horizontalAdvance(heading->text()) <= heading->width());
 }
 
 // "Calcular" hands the record over: the grids and the chart show it.
@@ -1147,9 +1181,9 @@ void TestResultsWindow::withoutTheOutputsPluginEachSaysWhy() {
 void TestResultsWindow::keyboardWalk_data() {
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QStringList>("order");
-    const QStringList order = {"increaseGrid", "closeButton", "analysisButton",
-                               "chartButton",  "printButton", "reportButton",
-                               "exportButton", "memoButton",  "levelCostGrid"};
+    const QStringList order = {"increaseGrid",   "closeButton",  "analysisButton", "chartButton",
+                               "printButton",    "reportButton", "exportButton",   "memoButton",
+                               "simulateButton", "levelCostGrid"};
     QTest::newRow("Tab") << false << order;
     QStringList back;
     for (qsizetype i = order.size() - 2; i >= 0; --i)
@@ -1235,13 +1269,13 @@ void TestResultsWindow::savedFileSaysWhere() {
     // The link opens the folder, through the window's dialogs; the keyboard reaches it after the buttons.
     emit line->linkActivated(QStringLiteral("pasta"));
     QCOMPARE(dialogs().openedFolders, QStringList{dir.path()});
-    find("memoButton")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(find("memoButton"), Qt::Key_Tab);
+    find("simulateButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find("simulateButton"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), line);
     QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(dialogs().openedFolders, (QStringList{dir.path(), dir.path()}));
     // Its two stops show the focus, and Tab goes on round the window.
-    find("memoButton")->setFocus(Qt::TabFocusReason);
+    find("simulateButton")->setFocus(Qt::TabFocusReason);
     const QString fault = walkTabOrder({"savedNoticeLine", "savedNoticeCloseButton", "levelCostGrid"});
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QTest::mouseClick(child<QToolButton>(notice, "savedNoticeCloseButton"), Qt::LeftButton);

@@ -548,6 +548,13 @@ QString investmentHtml(const ReportDetails& details) {
     return html;
 }
 
+// The project's named scenarios side by side, from a new page, when the report is given them.
+QString scenariosHtml(const ReportDetails& details) {
+    if (!details.scenarios)
+        return QString();
+    return analysisHtml(*details.scenarios, true);
+}
+
 // The heading's lines: the project, who it is for and who made it, when, the motor and the factor.
 QString headingHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k) {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -618,6 +625,7 @@ QString documentHtml(const EvaluationRecord& record, const ReportDetails& detail
     // Then the analyses, every cost of every level and, last, what the evaluation was made from.
     html += investmentHtml(details);
     html += analysesHtml(details, charts);
+    html += scenariosHtml(details);
     html += termsHtml(record);
     html += QStringLiteral("<h2>Dados da avaliação</h2>");
     html += inputsHtml(record);
