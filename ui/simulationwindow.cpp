@@ -13,6 +13,7 @@
 #include "results/investment.h"
 #include "results/scenariofile.h"
 #include "ui/comparisonchart.h"
+#include "ui/look/savednotice.h"
 #include "ui/look/uistyle.h"
 #include "ui/windowdialogs.h"
 
@@ -907,7 +908,9 @@ void SimulationWindow::exportComparison() {
         storeOutputFile(*file, scenarioComparisonCsv(comparison_, numbers_.mark), project_);
     } catch (const std::exception& e) {
         dialogs_.showMessage(QString::fromUtf8(e.what()));
+        return;
     }
+    showSaved(this, *file, dialogs_);
 }
 
 } // namespace jaravel

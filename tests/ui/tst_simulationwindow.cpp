@@ -15,6 +15,7 @@
 #include "ui/comparisonchart.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/electricmotorwindow.h"
+#include "ui/look/savednotice.h"
 #include "ui/simulationwindow.h"
 
 #include <QComboBox>
@@ -482,6 +483,10 @@ void TestSimulationWindow::scenariosKeptReopenedAndCompared() {
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY(text.contains(QStringLiteral(";Projeto;Diesel\n")));
     QVERIFY(text.contains(QStringLiteral("1074,85 (mais barato)")));
+    // The window says where the file went.
+    SavedNotice* notice = SavedNotice::of(w);
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(child<QLabel>(notice, "savedNoticeLine")->text().contains(QStringLiteral("comparacao.csv")));
 }
 
 void TestSimulationWindow::scenarioRenamedAndDeleted() {
