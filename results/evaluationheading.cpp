@@ -21,15 +21,15 @@ const RecordInput* recordInput(const EvaluationRecord& record, std::string_view 
 
 } // namespace
 
+QString motorHeading(Motor motor) {
+    return groupHeading(motor == Motor::Diesel ? InputGroup::DieselMotor : InputGroup::ElectricMotor);
+}
+
 std::vector<QString> evaluationHeadingParts(const EvaluationRecord& record, QChar mark) {
     std::vector<QString> parts;
-    if (record.motor == Motor::Diesel) {
-        parts.push_back(groupHeading(InputGroup::DieselMotor));
-    } else {
-        parts.push_back(groupHeading(InputGroup::ElectricMotor));
-        if (record.tariff != Tariff::NotChosen)
-            parts.push_back(tariffHeading(record.tariff));
-    }
+    parts.push_back(motorHeading(record.motor));
+    if (record.motor == Motor::Electric && record.tariff != Tariff::NotChosen)
+        parts.push_back(tariffHeading(record.tariff));
     if (const RecordInput* price = recordInput(record, column::PPAL)) {
         QString text = price->caption + QStringLiteral(": ") + formatMoney(price->value, mark);
         if (!price->unit.isEmpty())

@@ -12,6 +12,9 @@
 
 namespace jaravel {
 
+// The motor as the windows head its values: "Motor elétrico", "Motor Diesel".
+QString motorHeading(Motor motor);
+
 // The parts of the heading in order: the motor ("Motor elétrico", "Motor Diesel"), the tariff of the
 // electric motor when one is chosen ("Tarifa Verde", "Tarifa Convencional A"), and the palm-heart price with
 // its caption and unit ("Preço do palmito de primeira: 2,50 R$/kg", the money formatter's text with `mark`)

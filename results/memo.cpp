@@ -5,6 +5,7 @@
 #include "project/captions.h"
 #include "project/columns.h"
 #include "project/factors.h"
+#include "results/evaluationheading.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -660,10 +661,6 @@ MemoSection investmentSection(const EvaluationRecord& record, const Investment& 
     return out;
 }
 
-QString motorText(const EvaluationRecord& record) {
-    return record.motor == Motor::Diesel ? QStringLiteral("Motor Diesel") : QStringLiteral("Motor elétrico");
-}
-
 } // namespace
 
 QString MemoLine::text() const {
@@ -684,7 +681,7 @@ CalculationMemo calculationMemo(const EvaluationRecord& record, const MemoOption
     memo.heading.emplace_back(
         QStringLiteral("Avaliação feita em"),
         brazil.toString(record.madeAt.toLocalTime(), QStringLiteral("dd/MM/yyyy 'às' HH:mm")));
-    memo.heading.emplace_back(QStringLiteral("Motor"), motorText(record));
+    memo.heading.emplace_back(QStringLiteral("Motor"), motorHeading(record.motor));
     if (record.motor == Motor::Electric)
         memo.heading.emplace_back(QStringLiteral("Tarifa"), tariffHeading(record.tariff));
     for (const RecordInputGroup& g : record.inputGroups)

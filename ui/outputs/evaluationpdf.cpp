@@ -7,6 +7,7 @@
 #include "results/analysis.h"
 #include "results/evaluationrecord.h"
 #include "results/investment.h"
+#include "results/recordheading.h"
 #include "results/reportdetails.h"
 #include "ui/look/uistyle.h"
 #include "ui/numberstyle.h"
@@ -558,9 +559,7 @@ QString scenariosHtml(const ReportDetails& details) {
 // The heading's lines: the project, who it is for and who made it, when, the motor and the factor.
 QString headingHtml(const EvaluationRecord& record, const ReportDetails& details, Factor k) {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const QString motor = record.motor == Motor::Diesel
-                              ? QStringLiteral("Motor diesel")
-                              : QStringLiteral("Motor elétrico, ") + tariffHeading(record.tariff);
+    const QString motor = motorAndTariffText(record);
     QStringList lines;
     lines << QStringLiteral("Projeto: <b>%1</b>").arg(escaped(record.projectFile));
     const QString client = details.client.trimmed();
