@@ -71,10 +71,7 @@ QStringList ComparisonChart::lineNames() const {
     return out;
 }
 
-void ComparisonChart::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const std::vector<double>& levels = comparison_.levels;
+std::optional<std::pair<double, double>> ComparisonChart::costAxis() const {
     double low = 0, high = 0;
     bool any = false;
     for (const ComparedScenario& s : comparison_.scenarios)
@@ -83,17 +80,30 @@ void ComparisonChart::paintEvent(QPaintEvent*) {
             high = any ? std::max(high, t) : t;
             any = true;
         }
-    if (!any || levels.empty()) {
+    if (!any)
+        return std::nullopt;
+    // Costs are drawn from zero (or from the lowest, when one is below it), so that a small difference
+    // between two scenarios looks as small as it is.
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    if (high - low < 0.01)
+        high = low + 1;
+    const double margin = (high - low) * 0.08;
+    if (low < 0)
+        low -= margin;
+    return std::pair{low, high + margin};
+}
+
+void ComparisonChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const std::vector<double>& levels = comparison_.levels;
+    const std::optional<std::pair<double, double>> axis = costAxis();
+    if (!axis || levels.empty()) {
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Nenhum cenário para desenhar."));
         return;
     }
-    if (high - low < 0.01) {
-        low -= 1;
-        high += 1;
-    }
-    const double margin = (high - low) * 0.08;
-    low -= margin;
-    high += margin;
+    const double low = axis->first, high = axis->second;
     const QFontMetrics fm = fontMetrics();
     const QString highText = formatMoney(high, mark_);
     const int left = fm.horizontalAdvance(highText) + 12;

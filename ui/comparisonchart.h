@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace jaravel {
 
 class ComparisonChart : public QWidget {
@@ -17,6 +20,9 @@ public:
     void showComparison(const ScenarioComparison& comparison);
     // The lines drawn: a scenario's name, for every scenario evaluated.
     QStringList lineNames() const;
+    // The cost axis, bottom and top (R$/ha/ano): from zero, or from below the lowest total when one is
+    // negative, to a little above the highest. Empty without totals.
+    std::optional<std::pair<double, double>> costAxis() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -253,6 +253,11 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     comparisonTable_->setWordWrap(true);
     comparisonTable_->setTextElideMode(Qt::ElideNone);
     comparisonTable_->setAccessibleName(QStringLiteral("Comparação de cenários"));
+    // The columns share the table's width, each at least wide enough for a total, so that the project and a
+    // few scenarios are read without scrolling sideways; the rows grow to their wrapped texts.
+    comparisonTable_->horizontalHeader()->setMinimumSectionSize(90);
+    comparisonTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    comparisonTable_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     comparisonChart_ = new ComparisonChart(numbers_.mark, scenariosPage);
     auto* scenariosLayout = new QVBoxLayout(scenariosPage);
     scenariosLayout->addWidget(scenarioFileLabel_);
@@ -885,10 +890,7 @@ void SimulationWindow::compare() {
         comparisonTable_->setItem(row, 0, readOnlyItem(t.notes[n], Qt::AlignLeft | Qt::AlignVCenter));
     }
     comparisonTable_->setVerticalHeaderLabels(rowTitles);
-    comparisonTable_->resizeColumnsToContents();
-    for (int c = 0; c < comparisonTable_->columnCount(); ++c)
-        comparisonTable_->setColumnWidth(c, std::min(comparisonTable_->columnWidth(c), 130));
-    comparisonTable_->resizeRowsToContents();
+
     static_cast<ComparisonChart*>(comparisonChart_)->showComparison(comparison_);
 }
 

@@ -467,6 +467,12 @@ void TestSimulationWindow::scenariosKeptReopenedAndCompared() {
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Preço do palmito de primeira (R$/kg): 10"));
     QCOMPARE(table->item(2, 2)->text(), QStringLiteral("1074,85 (mais barato)"));
     QCOMPARE(table->item(2, 0)->text(), QStringLiteral("1239,03"));
+    // The costs are drawn from zero: a difference of a few reais looks as small as it is.
+    const std::optional<std::pair<double, double>> axis =
+        find<ComparisonChart>("comparisonChart")->costAxis();
+    QVERIFY(axis);
+    QCOMPARE(axis->first, 0.0);
+    QVERIFY(axis->second > 1194.85);
     QCOMPARE(find<ComparisonChart>("comparisonChart")->lineNames(),
              QStringList({QStringLiteral("Projeto"), QStringLiteral("Preço 10"), QStringLiteral("Diesel")}));
     // Unticked, a scenario leaves the comparison.
