@@ -710,31 +710,19 @@ int main(int argc, char* argv[]) {
     // The results could be shown nowhere: leave the project as it is.
     if (stdoutClosed)
         return outputFailed(EBADF, false);
-    // A report that may not go where it was asked (a file of this project or of another, a link, a device)
-    // is refused before the sweep, so that the project stays as it was.
-    if (!a.reportFile.isEmpty()) {
-        if (const std::optional<QString> refused = outputDestinationRefusal(a.reportFile, a.project)) {
-            writeError(*refused + QStringLiteral("\nO projeto não foi alterado.\n"));
-            return exitRefused;
-        }
-        if (!outputs) {
-            writeError(outputsMissingMessage(outputsError) +
-                       QStringLiteral("\nO projeto não foi alterado.\n"));
-            return exitRefused;
-        }
-    }
-    // So is a memo's, and one whose name says no kind of file it can be written as.
-    if (!a.memoFile.isEmpty()) {
-        std::optional<QString> refused = outputDestinationRefusal(a.memoFile, a.project);
-        if (!refused && !memoFileKind(a.memoFile))
-            refused = memoFileKindRefusal(a.memoFile);
+    // A report or a memo that may not go where it was asked (a file of this project or of another, a link, a
+    // device), or a memo whose name says no kind of file it can be written as, is refused before the sweep,
+    // so that the project stays as it was; so is either without the outputs plugin that draws it.
+    for (const auto& [file, isMemo] : {std::pair{a.reportFile, false}, std::pair{a.memoFile, true}}) {
+        if (file.isEmpty())
+            continue;
+        std::optional<QString> refused = outputDestinationRefusal(file, a.project);
+        if (!refused && isMemo && !memoFileKind(file))
+            refused = memoFileKindRefusal(file);
+        if (!refused && !outputs)
+            refused = outputsMissingMessage(outputsError);
         if (refused) {
             writeError(*refused + QStringLiteral("\nO projeto não foi alterado.\n"));
-            return exitRefused;
-        }
-        if (!outputs) {
-            writeError(outputsMissingMessage(outputsError) +
-                       QStringLiteral("\nO projeto não foi alterado.\n"));
             return exitRefused;
         }
     }
