@@ -15,6 +15,7 @@
 #include "ui/comparisonchart.h"
 #include "ui/look/savednotice.h"
 #include "ui/look/uistyle.h"
+#include "ui/look/widgets.h"
 #include "ui/windowdialogs.h"
 
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -126,12 +128,17 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setMinimumWidth(list->sizeHint().width() + 24);
+    // The boxes inside take the focus, not the area around them: Tab into the list scrolls to the box.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     auto* left = new QVBoxLayout();
     left->addLayout(choices);
     left->addWidget(scroll, 1);
 
-    // The results, on the right.
+    // The results, on the right, in tabs. The tab widget, which hands its focus to its bar, is made before
+    // what its pages hold: Tab reaches it just before the bar, not again after "Fechar".
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("simulationTabs"));
     headingLabel_ = new QLabel(this);
     headingLabel_->setObjectName(QStringLiteral("headingLabel"));
     headingLabel_->setFont(sansFont(8, true));
@@ -284,8 +291,6 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     simulationPage->setObjectName(QStringLiteral("simulationPage"));
     simulationPage->setLayout(right);
 
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("simulationTabs"));
     tabs_->addTab(simulationPage, QStringLiteral("&Simulação"));
     tabs_->addTab(scenariosPage, QStringLiteral("&Cenários e comparação"));
     auto* closeRow = new QHBoxLayout();
@@ -332,6 +337,12 @@ SimulationWindow::SimulationWindow(ProjectTables& project, WindowDialogs& dialog
     });
     connect(storeButton_, &QPushButton::clicked, this, &SimulationWindow::storeIntoProject);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    // Tab as the window is read: the choices and the boxes on the left (as they are made), then the tab bar
+    // and the page shown, each row left to right, "Fechar" last.
+    chainTabOrder({tabs_->tabBar(), levelTable_, increaseGrid_, expectedEdit_, scenarioNameEdit_, keepButton_,
+                   storeButton_, scenarioList_, openButton, renameButton, deleteButton, productivityChoice_,
+                   exportButton, comparisonTable_, closeButton_});
+
     // Esc closes the window, as its button does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -724,6 +735,8 @@ void SimulationWindow::readScenarios() {
                                                                                   : Qt::Unchecked);
         item->setToolTip(changeTexts(sc, numbers_.mark).join(QLatin1Char('\n')));
     }
+    // An empty list has no row to show the focus on: Tab passes it by until a scenario is kept.
+    scenarioList_->setFocusPolicy(scenarios_.empty() ? Qt::NoFocus : Qt::StrongFocus);
     compare();
 }
 

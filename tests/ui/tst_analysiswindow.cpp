@@ -7,6 +7,7 @@
 #include "costmodel/evaluation.h"
 #include "costmodel/numberformat.h"
 #include "results/analysis.h"
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/dieselmotorwindow.h"
 #include "ui/helpviewer.h"
@@ -16,6 +17,7 @@
 #include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -30,6 +33,7 @@
 #include <QValueAxis>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -115,6 +119,8 @@ private slots:
     void expectedIncreaseAboveItsMaximumChangesNothing();
     void valueOutOfItsRangeIsNamedNotDrawn();
     void f1OpensItsHelpSection();
+    void keyboardWalk_data();
+    void keyboardWalk();
     void escClosesFromAnyControl_data();
     void escClosesFromAnyControl();
     void newEvaluationRefreshesTheOpenWindow();
@@ -600,6 +606,73 @@ void TestAnalysisWindow::f1OpensItsHelpSection() {
     QCOMPARE(helpAnchor(helpcontext::analysis), QStringLiteral("analise"));
     QVERIFY(help->toPlainText().contains(QStringLiteral("O que mais pesa")));
     help->close();
+}
+
+// Keyboard only, in each view: from the tab bar, Tab goes through the view's controls above its table, the
+// tables top to bottom, "Fechar" and back to the tab bar; Shift+Tab the same way back. Every stop is visible
+// and shows the focus; each table is left by one Tab (the arrows move inside it).
+void TestAnalysisWindow::keyboardWalk_data() {
+    QTest::addColumn<int>("view");
+    QTest::addColumn<bool>("financed");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("stops"); // after the tab bar, before "Fechar"
+    const QStringList inputs = {"investmentLevelBox", "productivityEdit", "investmentExpectedEdit",
+                                "yearsToFullBox",     "discountRateEdit", "horizonBox",
+                                "financedBox"};
+    const QStringList investment = inputs + QStringList{"investmentFlowTable", "investmentGridTable"};
+    const QStringList loan = inputs + QStringList{"financedShareEdit",   "loanRateEdit",
+                                                  "loanTermBox",         "graceBox",
+                                                  "amortizationBox",     "investmentFlowTable",
+                                                  "investmentGridTable", "investmentLoanTable"};
+    const struct {
+        const char* name;
+        int view;
+        bool financed;
+        QStringList stops;
+    } views[] = {
+        {"Qual motor compensa", AnalysisWindow::Comparison, false, {"comparisonTable"}},
+        {"Composição do custo", AnalysisWindow::Composition, false, {"compositionTable"}},
+        {"O que mais pesa",
+         AnalysisWindow::Sensitivity,
+         false,
+         {"movePercentBox", "levelBox", "sensitivityTable"}},
+        {"Vale a pena?", AnalysisWindow::PaysOff, false, {"expectedIncreaseEdit", "paysOffTable"}},
+        {"Vale o investimento?", AnalysisWindow::Investment, false, investment},
+        {"Vale o investimento?, financiado", AnalysisWindow::Investment, true, loan},
+    };
+    for (const auto& v : views)
+        for (bool backwards : {false, true})
+            QTest::addRow("%s, %s", v.name, backwards ? "Shift+Tab" : "Tab")
+                << v.view << v.financed << backwards << v.stops;
+}
+
+void TestAnalysisWindow::keyboardWalk() {
+    QFETCH(int, view);
+    QFETCH(bool, financed);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, stops);
+    // An expected increase, so that the investment's tables have their rows.
+    rememberExpectedIncrease(100);
+    evaluate(Motor::Electric, static_cast<int>(Tariff::Green));
+    AnalysisWindow* w = openAnalysis();
+    QVERIFY(w);
+    w->views()->setCurrentIndex(view);
+    if (financed)
+        child<QCheckBox>(w, "financedBox")->setChecked(true);
+    QWidget* bar = w->views()->tabBar();
+    QStringList order = stops;
+    order << "closeButton";
+    if (backwards)
+        std::reverse(order.begin(), order.end());
+    order << bar->objectName();
+    bar->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(bar->hasFocus());
+    const QString fault = walkTabOrder(order, backwards);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The tab bar's arrows go from view to view.
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, view == AnalysisWindow::Investment ? Qt::Key_Left : Qt::Key_Right);
+    QCOMPARE(w->views()->currentIndex(), view == AnalysisWindow::Investment ? view - 1 : view + 1);
 }
 
 void TestAnalysisWindow::escClosesFromAnyControl_data() {

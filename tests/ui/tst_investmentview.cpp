@@ -445,7 +445,8 @@ void TestInvestmentView::tabWalksTheInputsInOrder() {
                  << "loanTermBox"
                  << "graceBox"
                  << "amortizationBox";
-    expected << "closeButton";
+    // The tables under the inputs come next, "Fechar" after them.
+    expected << "investmentFlowTable";
     QWidget* box = child<QWidget>(view, "investmentLevelBox");
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());

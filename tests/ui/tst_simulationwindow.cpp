@@ -11,6 +11,7 @@
 #include "results/comparescenarios.h"
 #include "results/evaluationrecord.h"
 #include "results/scenariofile.h"
+#include "tests/fixtures/keyboardwalk.h"
 #include "tests/ui/evaluationfixture.h"
 #include "ui/comparisonchart.h"
 #include "ui/dieselmotorwindow.h"
@@ -24,10 +25,14 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace jaravel;
 using namespace jaravel::testing;
@@ -100,6 +105,8 @@ private slots:
     void closesWithTheResultsWindow();
     void noEvaluationNoSimulation();
     void escapeCloses();
+    void keyboardWalk_data();
+    void keyboardWalk();
 
 private:
     // "Calcular" of the electric motor window (the project's green tariff) for three evapotranspiration
@@ -610,6 +617,85 @@ void TestSimulationWindow::escapeCloses() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!w->isVisible());
     QVERIFY(results()->isVisible());
+}
+
+// Keyboard only, on each tab: from "Fechar", Tab reaches the motor and the tariff, the boxes of the values
+// top to bottom (the list scrolled to each), the tab bar, the page shown row by row, left to right, and
+// "Fechar" again; Shift+Tab goes the same way back. Every stop is visible and shows the focus, and each grid
+// is left by one Tab (the arrows move inside it).
+void TestSimulationWindow::keyboardWalk_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("kept"); // a scenario kept: the list has a row to go through
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("page");
+    const QStringList simulation = {"levelTable",       "increaseGrid",       "expectedIncreaseEdit",
+                                    "scenarioNameEdit", "keepScenarioButton", "storeButton"};
+    const QStringList buttons = {"openScenarioButton", "renameScenarioButton",   "deleteScenarioButton",
+                                 "productivityChoice", "exportComparisonButton", "comparisonTable"};
+    const QStringList scenarios = QStringList{"scenarioList"} + buttons;
+    QTest::newRow("Simulação, Tab") << 0 << false << false << simulation;
+    QTest::newRow("Simulação, Shift+Tab") << 0 << false << true << simulation;
+    QTest::newRow("Cenários e comparação, Tab") << 1 << true << false << scenarios;
+    QTest::newRow("Cenários e comparação, Shift+Tab") << 1 << true << true << scenarios;
+    // An empty list has nothing to show the focus on: Tab passes it by.
+    QTest::newRow("no scenario kept, Tab") << 1 << false << false << buttons;
+    QTest::newRow("no scenario kept, Shift+Tab") << 1 << false << true << buttons;
+}
+
+void TestSimulationWindow::keyboardWalk() {
+    QFETCH(int, tab);
+    QFETCH(bool, kept);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, page);
+    calculate();
+    SimulationWindow* w = openSimulation();
+    QVERIFY(w);
+    if (kept) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+        find<QLineEdit>("scenarioNameEdit")->setText(QStringLiteral("Preço 10"));
+        QTest::mouseClick(find<QPushButton>("keepScenarioButton"), Qt::LeftButton);
+        QCOMPARE(find<QListWidget>("scenarioList")->count(), 1);
+    }
+    auto* tabs = find<QTabWidget>("simulationTabs");
+    tabs->setCurrentIndex(tab);
+    // The boxes a value can be typed into now, as they are read: top to bottom.
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* box : find("inputList")->findChildren<QLineEdit*>())
+        if (box->isVisibleTo(w) && box->isEnabled())
+            boxes << box;
+    std::sort(boxes.begin(), boxes.end(),
+              [](const QLineEdit* a, const QLineEdit* b) { return a->y() < b->y(); });
+    QVERIFY(boxes.size() > 20);
+    QStringList order = {"motorChoice", "tariffChoice"};
+    for (const QLineEdit* box : boxes)
+        order << box->objectName();
+    order << tabs->tabBar()->objectName() << page << "closeButton";
+    if (backwards) {
+        std::reverse(order.begin(), order.end() - 1);
+    }
+    auto* close = find("closeButton");
+    close->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(close->hasFocus());
+    const QString fault = walkTabOrder(order, backwards);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The list scrolls to the box with the focus.
+    auto* scroll = find<QScrollArea>("inputScroll");
+    for (QLineEdit* box : {boxes.front(), boxes.back()}) {
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, backwards ? Qt::Key_Tab : Qt::Key_Backtab,
+                        backwards ? Qt::NoModifier : Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        const QRect shown(box->mapTo(scroll->viewport(), QPoint(0, 0)), box->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(box->objectName()));
+    }
+    // Inside a grid the arrows move from row to row.
+    auto* grid = find<QTableWidget>(tab == 0 ? "levelTable" : "comparisonTable");
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentRow(), 1);
 }
 
 QTEST_MAIN(TestSimulationWindow)

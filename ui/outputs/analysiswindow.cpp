@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStackedBarSeries>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -228,15 +229,17 @@ AnalysisWindow::AnalysisWindow(const ProjectTables& project, std::optional<doubl
     layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
 
-    setTabOrder(tabs_, percentBox_);
-    setTabOrder(percentBox_, levelBox_);
-    setTabOrder(levelBox_, expectedEdit_);
-    QWidget* previous = expectedEdit_;
+    // Tab as each view is read: the tab bar, the view's controls above its table, the table, "Fechar" last
+    // (the views not shown are skipped).
+    chainTabOrder({tabs_->tabBar(), tables_[Comparison], tables_[Composition], percentBox_, levelBox_,
+                   tables_[Sensitivity], expectedEdit_, tables_[PaysOff]});
+    QWidget* previous = tables_[PaysOff];
     for (QWidget* control : investmentView_->controls()) {
         setTabOrder(previous, control);
         previous = control;
     }
-    setTabOrder(previous, closeButton_);
+    chainTabOrder({previous, investmentView_->flowTable(), investmentView_->gridTable(),
+                   investmentView_->loanTable(), closeButton_});
 
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(percentBox_, &QSpinBox::valueChanged, this, [this](int) {

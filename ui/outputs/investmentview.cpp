@@ -299,6 +299,8 @@ InvestmentView::InvestmentView(QWidget* parent) : QWidget(parent) {
     inputsArea_->setFrameShape(QFrame::NoFrame);
     inputsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     inputsArea_->setFixedHeight(inputs->sizeHint().height());
+    // The inputs inside take the focus, not the area around them.
+    inputsArea_->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(inputsArea_);
     layout->addWidget(problem_);
     layout->addWidget(subtitle_);
