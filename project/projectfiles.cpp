@@ -311,11 +311,11 @@ void ProjectFiles::nameTables() {
 
 void ProjectFiles::removeScenarioFile() {
     // A new project starts without scenarios, as its tables start empty: those of a project that had the
-    // name before would speak of values it no longer holds. Anything but a regular file is not the
-    // program's and stays (reading it is refused later).
+    // name before would speak of values it no longer holds. Anything but a scenarios file this program
+    // wrote is not the program's and stays (reading it is refused later, and said).
     const QString scenarios = scenarioFileName(mainFile_);
     const QByteArray native = QFile::encodeName(scenarios);
-    if (!isRegularFile(native))
+    if (!isRegularFile(native) || !isScenarioFile(scenarios))
         return;
     if (::unlink(native.constData()) != 0 && errno != ENOENT)
         throw StorageError(storeFailureMessage(scenarios, systemErrorText(errno)).toStdString());

@@ -4,6 +4,10 @@
 #include "project/filestem.h"
 #include "project/projecttables.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace jaravel {
@@ -67,6 +71,17 @@ QString scenarioFileName(const QString& mainFile) {
     if (!stem.endsWith(QLatin1Char('.')))
         stem += QLatin1Char('.');
     return folder + stem + QLatin1String(scenarioFileSuffix);
+}
+
+bool isScenarioFile(const QString& path) {
+    QFile file(path);
+    // Larger than any scenarios file the program keeps: not one of its.
+    constexpr qint64 largest = 64 * 1024 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largest)
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() &&
+           document.object().value(QStringLiteral("formato")).toString() == QLatin1String(scenarioFileFormat);
 }
 
 } // namespace jaravel

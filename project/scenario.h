@@ -65,4 +65,11 @@ inline constexpr const char* scenarioFileSuffix = "cenarios.json";
 // Its reading and storing: results/scenariofile.h.
 QString scenarioFileName(const QString& mainFile);
 
+// The "formato" a scenarios file names itself with.
+inline constexpr const char* scenarioFileFormat = "jaravel-cenarios";
+
+// Whether the file at `path` is a scenarios file this program wrote: a JSON object whose "formato" is
+// scenarioFileFormat. What is not (a user's file that happens to have the name) is never removed.
+bool isScenarioFile(const QString& path);
+
 } // namespace jaravel

@@ -29,7 +29,6 @@ namespace jaravel {
 
 class ProjectTables;
 
-inline constexpr const char* scenarioFileFormat = "jaravel-cenarios";
 inline constexpr int scenarioFileVersion = 1;
 
 // A scenarios file that cannot be used. what() is the whole Portuguese message, naming the file: "O arquivo

@@ -121,13 +121,27 @@ TEST_F(ScenarioFilesTest, DeleteOfACopySharingTheTablesKeepsIt) {
 }
 
 TEST_F(ScenarioFilesTest, NewOverAProjectsNameStartsWithoutItsScenarios) {
+    const char* scenarios = R"({"formato": "jaravel-cenarios", "versao": 1, "cenarios": []})";
     newProject("campo.jrv");
-    write("campo.cenarios.json", "{}");
-    write("outro.cenarios.json", "{}");
+    write("campo.cenarios.json", scenarios);
+    write("outro.cenarios.json", scenarios);
     files.closeProject();
     newProject("campo.jrv");
     EXPECT_EQ(read("campo.cenarios.json"), "missing");
-    EXPECT_EQ(read("outro.cenarios.json"), "{}");
+    EXPECT_EQ(read("outro.cenarios.json"), scenarios);
+}
+
+// A file at the name that the program did not write — a user's JSON, a damaged one, anything else — is
+// never removed by New: it stays as it was (reading it is refused later, and said).
+TEST_F(ScenarioFilesTest, NewLeavesAFileThatIsNoScenariosFile) {
+    for (const char* content : {"{}", "[1, 2]", "não é JSON", R"({"formato": "outro"})", ""}) {
+        newProject("campo.jrv");
+        write("campo.cenarios.json", content);
+        files.closeProject();
+        newProject("campo.jrv");
+        EXPECT_EQ(read("campo.cenarios.json"), content) << content;
+        files.closeProject();
+    }
 }
 
 TEST_F(ScenarioFilesTest, NewLeavesAFolderAtItsName) {
