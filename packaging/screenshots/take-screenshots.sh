@@ -234,7 +234,8 @@ shot "$about" sobre.png 6
 xdotool key Escape
 helpmenu 1
 help=$(window "Ajuda do Jaravel")
-shot "$help" ajuda.png
+# The long page is laid out a while after it shows: the scroll bar settles once it is done.
+shot "$help" ajuda.png 3
 xdotool key Escape
 
 # Last, the diesel motor. Made active again after another of the program's windows, the main window shows
