@@ -5,6 +5,8 @@
 # levels 4, 5 and 6 typed in the variable entry, the electric motor (green tariff), Calcular, the chart.
 # Each window is captured with its openbox frame:
 #   janela-principal.png  the main window with the worked example's inputs
+#   variaveis.png         the variable entry ("Variáveis"), the levels 4, 5 and 6 typed
+#   motor-eletrico.png    the electric motor window with the green tariff's panel open
 #   resultados.png        the results: production increase and the annual cost of each level
 #   grafico.png           the chart
 #   analise-motor.png     the analysis window ("Análise…" of the results): which motor pays
@@ -16,6 +18,10 @@
 #   simular.png           Simular (Alt+S of the results): the palm-heart price typed as 10, the answer at once
 #   cenarios.png          that what-if kept as the scenario "Preço 10", and with the diesel motor as "Diesel,
 #                         preço 10", compared with the project's values
+#   formulas.png          the formulas window ("Ajuda" > "Fórmulas")
+#   sobre.png             About ("Ajuda" > "Sobre"), its slide finished
+#   ajuda.png             the help window at its contents ("Ajuda" > "Help")
+#   motor-diesel.png      the diesel motor window with the worked example's inputs
 # Usage: packaging/screenshots/take-screenshots.sh [BUILD_FOLDER [OUTPUT_FOLDER]]
 #   BUILD_FOLDER   a build with the tests (the worked-example writer is tests/install/), default ./build
 #   OUTPUT_FOLDER  default: this script's folder
@@ -24,8 +30,8 @@
 # Needs xvfb, openbox, xdotool and imagemagick. The click positions are the controls' places in the window
 # code (ui/mainwindow.cpp, ui/variableswindow.cpp, ui/electricmotorwindow.cpp, ui/resultswindow.cpp); the
 # analysis window's views and Simular's boxes and tabs are reached by their keys (Alt and the underlined
-# letter); each
-# step waits for the window it should open and stops with a message when that window does not come.
+# letter), the "Ajuda" menu's entries by the arrow keys; each step waits for the window it should open and
+# stops with a message when that window does not come.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
@@ -60,8 +66,9 @@ unset WAYLAND_DISPLAY SESSION_MANAGER
 
 "$writer" "$work/projeto"
 
-# A display of its own: Xvfb writes the number of the free display it took once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# A display of its own, a common laptop screen (the analysis window opens at its full size there): Xvfb
+# writes the number of the free display it took once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break
@@ -103,12 +110,12 @@ click() {
     sleep 0.5
 }
 # The window with its frame, without the pointer over it; no time stamps, so that a new run of the same
-# program gives the same file.
+# program gives the same file. $3: seconds to wait once the window is active (default half a second).
 shot() {
     # Shown as the active window (a new window is not always handed the focus under Xvfb).
     xdotool windowactivate --sync "$1"
     xdotool mousemove 0 0
-    sleep 0.5
+    sleep "${3:-0.5}"
     import -frame -window "$1" "$work/shot.png"
     convert "$work/shot.png" -strip "$out/$2"
     echo "$out/$2: $(identify -format '%wx%h' "$out/$2")"
@@ -135,6 +142,7 @@ for level in 4 5 6; do
     xdotool type "$level"
     xdotool key Return
 done
+shot "$variables" variaveis.png
 click "$variables" 245 420 # Continuar
 
 main=$(window "Avaliação Econômica da Irrigação na Jaravel — fazenda.jrv")
@@ -142,6 +150,12 @@ shot "$main" janela-principal.png
 
 click "$main" 536 $((menu + 372)) # Motor elétrico
 electric=$(window "Dados do Motor Eletrico")
+# The project's tariff is the green one, its button already down: the first click raises it (the stored
+# tariff stays), the second presses it again and opens its panel, which OK closes after checking it.
+click "$electric" 404 48 # Tarifa Verde
+click "$electric" 404 48
+shot "$electric" motor-eletrico.png
+click "$electric" 475 296 # OK of the panel
 click "$electric" 219 340 # Calcular
 results=$(window "Resultados")
 shot "$results" resultados.png
@@ -196,3 +210,44 @@ sleep 0.5
 xdotool key alt+c
 sleep 0.5
 shot "$simulation" cenarios.png
+
+# The "Ajuda" menu of the main window (no underlined letter: opened by a click on its title, right of
+# "Arquivo"); Down walks its entries: Help, Fórmulas, Sobre. Esc closes each window again.
+xdotool key Escape # Simular
+main=$(window "Avaliação Econômica da Irrigação na Jaravel — fazenda.jrv")
+helpmenu() {
+    xdotool windowactivate --sync "$main"
+    click "$main" 80 $((menu / 2))
+    for _ in $(seq 1 "$1"); do
+        xdotool key Down
+    done
+    xdotool key Return
+}
+helpmenu 2
+formulas=$(window "Formulas Utilizadas")
+shot "$formulas" formulas.png
+xdotool key Escape
+helpmenu 3
+about=$(window "Sobre")
+# The names slide in each time the window is activated: about 4 s.
+shot "$about" sobre.png 6
+xdotool key Escape
+helpmenu 1
+help=$(window "Ajuda do Jaravel")
+# The long page is laid out a while after it shows: the scroll bar settles once it is done.
+shot "$help" ajuda.png 3
+xdotool key Escape
+
+# Last, the diesel motor. Made active again after another of the program's windows, the main window shows
+# its title picture over every control; Reabrir (Ctrl+R) uncovers the left half and chooses the factor and
+# levels again, and the variable entry's Continuar uncovers the right half, where the motors' buttons are.
+xdotool windowactivate --sync "$main"
+xdotool key ctrl+r
+sleep 1
+click "$main" 221 $((menu + 396)) # Variáveis
+variables=$(window "Entrada de Variávies")
+click "$variables" 245 420 # Continuar
+main=$(window "Avaliação Econômica da Irrigação na Jaravel — fazenda.jrv")
+click "$main" 384 $((menu + 372)) # Motor diesel
+diesel=$(window "Dados do Motor Diesel")
+shot "$diesel" motor-diesel.png
