@@ -614,6 +614,7 @@ void TestAnalysisWindow::f1OpensItsHelpSection() {
 void TestAnalysisWindow::keyboardWalk_data() {
     QTest::addColumn<int>("view");
     QTest::addColumn<bool>("financed");
+    QTest::addColumn<bool>("withIncrease"); // an expected increase typed: the investment's tables have rows
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QStringList>("stops"); // after the tab bar, before "Fechar"
     const QStringList inputs = {"investmentLevelBox", "productivityEdit", "investmentExpectedEdit",
@@ -629,6 +630,7 @@ void TestAnalysisWindow::keyboardWalk_data() {
         int view;
         bool financed;
         QStringList stops;
+        bool withIncrease = true;
     } views[] = {
         {"Qual motor compensa", AnalysisWindow::Comparison, false, {"comparisonTable"}},
         {"Composição do custo", AnalysisWindow::Composition, false, {"compositionTable"}},
@@ -639,26 +641,29 @@ void TestAnalysisWindow::keyboardWalk_data() {
         {"Vale a pena?", AnalysisWindow::PaysOff, false, {"expectedIncreaseEdit", "paysOffTable"}},
         {"Vale o investimento?", AnalysisWindow::Investment, false, investment},
         {"Vale o investimento?, financiado", AnalysisWindow::Investment, true, loan},
+        // Without an expected increase the tables are empty: no stop where nothing can be shown focused.
+        {"Vale o investimento?, sem aumento esperado", AnalysisWindow::Investment, false, inputs, false},
     };
     for (const auto& v : views)
         for (bool backwards : {false, true})
             QTest::addRow("%s, %s", v.name, backwards ? "Shift+Tab" : "Tab")
-                << v.view << v.financed << backwards << v.stops;
+                << v.view << v.financed << v.withIncrease << backwards << v.stops;
 }
 
 void TestAnalysisWindow::keyboardWalk() {
     QFETCH(int, view);
     QFETCH(bool, financed);
+    QFETCH(bool, withIncrease);
     QFETCH(bool, backwards);
     QFETCH(QStringList, stops);
     // An expected increase, so that the investment's tables have their rows.
-    rememberExpectedIncrease(100);
+    rememberExpectedIncrease(withIncrease ? std::optional<double>(100) : std::nullopt);
     evaluate(Motor::Electric, static_cast<int>(Tariff::Green));
     AnalysisWindow* w = openAnalysis();
     QVERIFY(w);
     w->views()->setCurrentIndex(view);
-    if (financed)
-        child<QCheckBox>(w, "financedBox")->setChecked(true);
+    // Set either way: whether a loan is asked for is remembered from the run before.
+    child<QCheckBox>(w, "financedBox")->setChecked(financed);
     QWidget* bar = w->views()->tabBar();
     QStringList order = stops;
     order << "closeButton";

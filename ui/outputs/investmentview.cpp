@@ -78,6 +78,8 @@ void fillTable(QTableWidget* table, const AnalysisTable& t) {
         }
     }
     static_cast<WrappingHeader*>(table->horizontalHeader())->fitColumns();
+    // An empty table (no expected increase yet) is no stop of the keyboard: it could show no focus.
+    table->setFocusPolicy(rows > 0 ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
