@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -81,10 +82,27 @@ ProjectLayout storedWith(ProjectLayout layout, const std::vector<ValueChange>& c
 }
 
 // The JSON document without the moment of the evaluation.
+// Every "data" (when the evaluation ran) taken out, at any depth: "ambos" holds one record an option, each
+// with its own time, and two runs a second apart must still compare equal.
+QJsonValue withoutDates(const QJsonValue& value) {
+    if (value.isObject()) {
+        QJsonObject o = value.toObject();
+        o.remove(QStringLiteral("data"));
+        for (auto it = o.begin(); it != o.end(); ++it)
+            *it = withoutDates(*it);
+        return o;
+    }
+    if (value.isArray()) {
+        QJsonArray a = value.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i)
+            a[i] = withoutDates(a[i]);
+        return a;
+    }
+    return value;
+}
+
 QJsonObject comparable(const QString& json) {
-    QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
-    o.remove(QStringLiteral("data"));
-    return o;
+    return withoutDates(QJsonDocument::fromJson(json.toUtf8()).object()).toObject();
 }
 
 class AvaliarCenarios : public ::testing::Test {
