@@ -142,6 +142,15 @@ TEST_F(ScenarioFilesTest, NewLeavesAFileThatIsNoScenariosFile) {
         EXPECT_EQ(read("campo.cenarios.json"), content) << content;
         files.closeProject();
     }
+    // A link at the name, even to a scenarios file, is not the program's: the link and the file it names
+    // stay.
+    const char* scenarios = R"({"formato": "jaravel-cenarios", "versao": 1, "cenarios": []})";
+    QFile::remove(path("campo.cenarios.json"));
+    write("meus.json", scenarios);
+    ASSERT_TRUE(QFile::link(path("meus.json"), path("campo.cenarios.json")));
+    newProject("campo.jrv");
+    EXPECT_TRUE(QFileInfo(path("campo.cenarios.json")).isSymLink());
+    EXPECT_EQ(read("meus.json"), scenarios);
 }
 
 TEST_F(ScenarioFilesTest, NewLeavesAFolderAtItsName) {

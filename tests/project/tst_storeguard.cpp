@@ -337,6 +337,62 @@ TEST_P(StoreWithoutSwap, AFileForTheUserIsRenamedInPlace) {
     EXPECT_EQ(entries(dir.path()), QStringList({"r.pdf", "t.db"}));
 }
 
+// Without the swap, what stands at the name and is no regular file — a FIFO, a folder — is not replaced:
+// the store is refused, the entry left as it was and no temporary file left behind.
+TEST_P(StoreWithoutSwap, AnythingButAFileAtItsNameIsLeftAsItWas) {
+    if (!GetParam().exists)
+        GTEST_SKIP() << "only with something at the name";
+    const QString target = dir.filePath("r.pdf");
+    for (const bool fifo : {true, false}) {
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(native(target).constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("r.pdf"));
+        }
+        const QByteArray before = standing(target);
+        EXPECT_NE(storeWithoutSwap([&] { storeFileAtomically(target, "%PDF-1.4 novo", systemStoreSync()); }),
+                  "");
+        EXPECT_EQ(standing(target), before);
+        EXPECT_EQ(entries(dir.path()), QStringList({"r.pdf", "t.db"}));
+        if (fifo) {
+            ASSERT_TRUE(QFile::remove(target));
+        } else {
+            ASSERT_TRUE(QDir(dir.path()).rmdir("r.pdf"));
+        }
+    }
+}
+
+// The same when another program puts the FIFO or the folder there while the store writes: the look at the
+// name just before the plain rename refuses it, and the entry stays as the other program left it.
+TEST_P(StoreWithoutSwap, AnythingButAFilePutThereMeanwhileIsLeftAsItWas) {
+    const QString target = dir.filePath("r.pdf");
+    for (const bool fifo : {true, false}) {
+        if (GetParam().exists) {
+            ASSERT_TRUE(writeBytes(target, "%PDF-1.4 velho"));
+        }
+        sync.interfered = false;
+        sync.interfere = [&] {
+            QFile::remove(target);
+            if (fifo) {
+                EXPECT_EQ(::mkfifo(native(target).constData(), 0600), 0);
+            } else {
+                EXPECT_TRUE(QDir(dir.path()).mkdir("r.pdf"));
+            }
+        };
+        EXPECT_EQ(storeWithoutSwap([&] { storeFileAtomically(target, "%PDF-1.4 novo", sync); }),
+                  storeFailureMessage(target, QStringLiteral("não é um arquivo comum")).toStdString());
+        sync.interfere = nullptr;
+        EXPECT_TRUE(sync.interfered);
+        EXPECT_EQ(standing(target), fifo ? QByteArray("fifo") : QByteArray("folder"));
+        EXPECT_EQ(entries(dir.path()), QStringList({"r.pdf", "t.db"}));
+        if (fifo) {
+            ASSERT_TRUE(QFile::remove(target));
+        } else {
+            ASSERT_TRUE(QDir(dir.path()).rmdir("r.pdf"));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Errors, StoreWithoutSwap,
                          ::testing::Values(NoSwapCase{"ReplacingEINVAL", EINVAL, true},
                                            NoSwapCase{"ReplacingENOSYS", ENOSYS, true},
